@@ -1,0 +1,51 @@
+#include "control.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kardiv {
+namespace {
+
+TEST(ControlSet, HandlerRunsOnlyWhenTheCheckMarkChanges) {
+    ControlSet set;
+    int runs = 0;
+    Control& box = set.Add({.name = "C_DLP", .kind = ControlKind::CheckBox});
+    box.handler = [&] { ++runs; };
+    set.SetChecked(box, false);
+    EXPECT_EQ(runs, 0);
+    set.SetChecked(box, true);
+    set.SetChecked(box, true);
+    EXPECT_EQ(runs, 1);
+}
+
+TEST(ControlSet, CheckingARadioButtonUnchecksItsSiblingsAndRunsEachChangedHandler) {
+    ControlSet set;
+    std::vector<std::string> log;
+    auto radio = [&](const char* name, const char* parent, bool checked) -> Control& {
+        Control& c = set.Add({.name = name, .kind = ControlKind::RadioButton, .parent = parent,
+                              .checked = checked});
+        c.handler = [&log, &c] { log.push_back(c.name + (c.checked ? "+" : "-")); };
+        return c;
+    };
+    Control& vcp = radio("RB_KDV_VCP", "GB_KDV", true);
+    Control& hid = radio("RB_KDV_HID", "GB_KDV", false);
+    Control& other = radio("RB_KBD_HID", "GB_KBD", true);
+    set.SetChecked(hid, true);
+    EXPECT_EQ(log, (std::vector<std::string>{"RB_KDV_VCP-", "RB_KDV_HID+"}));
+    EXPECT_FALSE(vcp.checked);
+    EXPECT_TRUE(other.checked);
+}
+
+TEST(ControlSet, ComboBoxSelectionByText) {
+    Control combo{.name = "CB_Deli", .kind = ControlKind::ComboBox, .items = {"_", "CR"}};
+    EXPECT_EQ(SelectedText(combo), "");
+    EXPECT_TRUE(SelectText(combo, "CR"));
+    EXPECT_EQ(SelectedText(combo), "CR");
+    EXPECT_FALSE(SelectText(combo, "LF"));
+    EXPECT_EQ(SelectedText(combo), "CR");
+}
+
+} // namespace
+} // namespace kardiv

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages the project builds and tests with. Idempotent: nothing is
+# fetched when every package is already there.
+set -euo pipefail
+packages=(
+    build-essential cmake ninja-build pkg-config git
+    googletest libgtest-dev libgmock-dev
+    clang-14 libclang-rt-14-dev clang-format-14
+    qt6-base-dev libudev-dev libx11-dev libxtst-dev
+    xvfb xauth x11-utils xdotool imagemagick udev
+    mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64
+)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo=sudo
+echo "Installing: ${missing[*]}"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# Every test of the project, from a fresh Debian 12 machine: installs what is missing, builds the
+# sanitizer tree (all native tests, window tests under Xvfb), the libFuzzer tree (bounded fuzzing
+# plus the regression corpora), the x64 Windows tree (its tests under wine64) and the x86 Windows
+# tree (compiled only: this machine runs no 32-bit processes).
+set -uo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+jobs=$(nproc)
+fuzz_seconds=${KARDIV_FUZZ_SECONDS:-20}
+
+scripts/setup-deps.sh || exit 1
+
+passed=0
+failed=0
+# Runs ctest in a tree and adds its counts to the totals.
+run_ctest() {
+    local dir=$1
+    shift
+    local log=$dir/ctest-summary.log
+    (cd "$dir" && ctest --output-on-failure -j"$jobs" "$@") 2>&1 | tee "$log"
+    local line total bad
+    line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n1)
+    if [ -z "$line" ]; then
+        echo "ctest in $dir ran no test"
+        failed=$((failed + 1))
+        return
+    fi
+    total=$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$line")
+    bad=$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<<"$line")
+    passed=$((passed + total - bad))
+    failed=$((failed + bad))
+}
+
+stage() { printf '\n==== %s\n' "$*"; }
+# build DIR TARGET CMAKE-ARGS...
+build() {
+    local dir=$1 target=$2
+    shift 2
+    cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null && cmake --build "$dir" -j"$jobs" --target "$target"
+}
+
+# A private X display for the window tests and the lock-light tests.
+xvfb_pid=""
+start_xvfb() {
+    for n in $(seq 90 120); do
+        [ -e /tmp/.X11-unix/X$n ] && continue
+        Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+        xvfb_pid=$!
+        for _ in $(seq 50); do
+            [ -e /tmp/.X11-unix/X$n ] && export DISPLAY=:$n && return 0
+            sleep 0.1
+        done
+        kill $xvfb_pid 2>/dev/null
+    done
+    return 1
+}
+cleanup() {
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    [ -n "${KARDIV_WINEPREFIX:-}" ] && rm -rf "$KARDIV_WINEPREFIX"
+}
+trap cleanup EXIT
+
+stage "native build with AddressSanitizer and UBSan"
+if build build/asan all -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKARDIV_SANITIZE=ON; then
+    start_xvfb || echo "no X display could be started; window tests will skip"
+    ASAN_OPTIONS=detect_leaks=1 run_ctest build/asan
+else
+    echo "native build failed"
+    failed=$((failed + 1))
+fi
+
+stage "libFuzzer targets, ${fuzz_seconds}s each"
+if build build/fuzz fuzzers -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-14 \
+    -DCMAKE_CXX_COMPILER=clang++-14 -DKARDIV_FUZZ=ON -DKARDIV_BUILD_QT=OFF \
+    -DKARDIV_FUZZ_SECONDS="$fuzz_seconds"; then
+    run_ctest build/fuzz -j1
+else
+    echo "fuzz build failed"
+    failed=$((failed + 1))
+fi
+
+stage "Windows x64 build, tests under wine64"
+export KARDIV_WINEPREFIX
+KARDIV_WINEPREFIX=$(mktemp -d /tmp/kardiv-wine.XXXXXX)
+rmdir "$KARDIV_WINEPREFIX"
+if build build/mingw64 all -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-x86_64.cmake"; then
+    run_ctest build/mingw64 -j1
+else
+    echo "x64 Windows build failed"
+    failed=$((failed + 1))
+fi
+
+stage "Windows x86 build (compiled only)"
+if ! build build/mingw32 all -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake"; then
+    echo "x86 Windows build failed"
+    failed=$((failed + 1))
+fi
+
+echo
+echo "Total: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]

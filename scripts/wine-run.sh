@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Runs a Windows program under wine64 in the prefix of this test run (KARDIV_WINEPREFIX, made fresh
+# by scripts/test.sh); without one, a private prefix is made on first use.
+set -euo pipefail
+wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
+prefix=${KARDIV_WINEPREFIX:-${TMPDIR:-/tmp}/kardiv-wine-$(id -u)}
+export WINEPREFIX=$prefix WINEDEBUG=${WINEDEBUG:--all}
+# No desktop integration, no Mono or Gecko downloads (there is no network to fetch them from).
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+if [ ! -f "$prefix/system.reg" ]; then
+    mkdir -p "$prefix"
+    "$wine" wineboot -i >/dev/null 2>&1 || true
+    "$(dirname "$wine")/wineserver" -w 2>/dev/null || wineserver -w
+fi
+exec "$wine" "$@"
