@@ -42,20 +42,23 @@ void ControlSet::SetChecked(Control& control, bool checked) {
     if (control.checked == checked) {
         return;
     }
+    // Every state changes before any handler runs, so each handler sees the group as it ends.
+    std::vector<Control*> changed;
     if (control.kind == ControlKind::RadioButton && checked) {
         for (Control* other : order_) {
             if (other != &control && other->kind == ControlKind::RadioButton &&
                 other->parent == control.parent && other->checked) {
                 other->checked = false;
-                if (other->handler) {
-                    other->handler();
-                }
+                changed.push_back(other);
             }
         }
     }
     control.checked = checked;
-    if (control.handler) {
-        control.handler();
+    changed.push_back(&control);
+    for (Control* c : changed) {
+        if (c->handler) {
+            c->handler();
+        }
     }
 }
 

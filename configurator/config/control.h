@@ -34,7 +34,8 @@ inline constexpr std::uint32_t Black = Rgb(0, 0, 0);
 inline constexpr std::uint32_t Red = Rgb(255, 0, 0);
 
 struct Font {
-    int heightPx = 0; // 0: the front end's default font
+    std::string family; // empty: the front end's default font
+    int heightPx = 0;   // 0: the default size
     bool bold = false;
     bool strikeOut = false;
     std::uint32_t color = Black;

@@ -1,17 +1,25 @@
 #include "control.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
 namespace kardiv {
 namespace {
 
+Control Make(const char* name, ControlKind kind, const char* parent = "", bool checked = false) {
+    Control c;
+    c.name = name;
+    c.kind = kind;
+    c.parent = parent;
+    c.checked = checked;
+    return c;
+}
+
 TEST(ControlSet, HandlerRunsOnlyWhenTheCheckMarkChanges) {
     ControlSet set;
     int runs = 0;
-    Control& box = set.Add({.name = "C_DLP", .kind = ControlKind::CheckBox});
+    Control& box = set.Add(Make("C_DLP", ControlKind::CheckBox));
     box.handler = [&] { ++runs; };
     set.SetChecked(box, false);
     EXPECT_EQ(runs, 0);
@@ -24,8 +32,7 @@ TEST(ControlSet, CheckingARadioButtonUnchecksItsSiblingsAndRunsEachChangedHandle
     ControlSet set;
     std::vector<std::string> log;
     auto radio = [&](const char* name, const char* parent, bool checked) -> Control& {
-        Control& c = set.Add({.name = name, .kind = ControlKind::RadioButton, .parent = parent,
-                              .checked = checked});
+        Control& c = set.Add(Make(name, ControlKind::RadioButton, parent, checked));
         c.handler = [&log, &c] { log.push_back(c.name + (c.checked ? "+" : "-")); };
         return c;
     };
@@ -39,7 +46,8 @@ TEST(ControlSet, CheckingARadioButtonUnchecksItsSiblingsAndRunsEachChangedHandle
 }
 
 TEST(ControlSet, ComboBoxSelectionByText) {
-    Control combo{.name = "CB_Deli", .kind = ControlKind::ComboBox, .items = {"_", "CR"}};
+    Control combo = Make("CB_Deli", ControlKind::ComboBox);
+    combo.items = {"_", "CR"};
     EXPECT_EQ(SelectedText(combo), "");
     EXPECT_TRUE(SelectText(combo, "CR"));
     EXPECT_EQ(SelectedText(combo), "CR");

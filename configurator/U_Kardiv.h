@@ -1,0 +1,133 @@
+// The configurator's main window without a toolkit: its controls and their states, the session
+// with the reader in use, the timers' effects and every handler. A front end draws the controls,
+// forwards the user's events to the handlers and drives the three timers.
+#pragma once
+
+#include "U_Info.h"
+#include "U_Sobre.h"
+#include "attributes.h"
+#include "card_monitor.h"
+#include "config_form.h"
+#include "control.h"
+#include "script_text.h"
+#include "window_services.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kardiv {
+
+inline constexpr std::uint16_t VRN418Pid = 0x0418;
+inline constexpr std::uint16_t VRK652Pid = 0x0652;
+inline constexpr std::string_view ProgramVersion = "1.5";
+inline constexpr std::string_view DisconnectedCaption = "       Leitor\r\nDesconectado";
+
+// One row of the model table, keyed by the reader's USB product id.
+struct ReaderModel {
+    std::string_view ModelName;
+    std::string_view ModelPicture;
+    std::string_view KdvCaption;
+    int KdvTop;
+    int KdvHeight;
+    bool KeyboardGroup;
+    std::string_view SpecificationDocument; // empty: none
+};
+
+const ReaderModel& ModelForPid(std::uint16_t pid);
+
+class TF_VRN418 : private ConfigHost {
+public:
+    explicit TF_VRN418(WindowServices& services);
+    TF_VRN418(const TF_VRN418&) = delete;
+    TF_VRN418& operator=(const TF_VRN418&) = delete;
+
+    // The set-up the window's creation runs.
+    void FormCreate();
+
+    ControlSet& Controls() { return controls_; }
+    const ControlSet& Controls() const { return controls_; }
+    ConfigForm& Config() { return config_; }
+    CardMonitor& Monitor() { return monitor_; }
+    TF_Info& F_Info() { return info_; }
+    TF_Sobre& F_Sobre() { return about_; }
+
+    // Session values.
+    T_Attributes CurrentReader;
+    int CurrentPort = 0; // 0 before any reader, -1 after a removal
+    std::string ModelName = "KDV";
+    std::string ModelPicture = "I_VRN418";
+    bool Synced = false;
+    int EnabledTrackCount = 0;
+    bool TwoTrackHead = false;
+    int IdleTicks = 0;
+    std::uint16_t FirmwareRevision() const override { return CurrentReader.Revision; }
+
+    void IdentifyModel();
+    void SetSynced(bool on) override;
+
+    // The user's actions. A click on a control that is hidden or disabled does nothing, as in
+    // the window; Click() finds the handler by name.
+    bool Click(std::string_view controlName);
+    void E_DiG1Click(Control& field);
+    void FormKeyDown(std::uint16_t key, ShiftState shift);
+    void FormDropFiles(const std::vector<std::string>& files);
+    void MI_LoadClick();
+    void MI_SaveClick();
+    void LoadScript(const std::string& path);
+    void MI_InfoClick();
+    void MI_ManualClick();
+    void MI_EspcClick();
+    void MI_SairClick();
+    void MI_SobreClick();
+
+    // Timer ticks, driven by the front end while the timer control is enabled.
+    void TimerTimeOutTimer();
+    void TimerProgTimer();
+
+    // The card monitor's window layout.
+    void ResetMonitorLayout();
+    void OpenMonitorLayout();
+    void CloseMonitorLayout();
+
+    const Control* FocusedControl() const { return focused_; }
+    void SetFocus(const Control* control) { focused_ = control; }
+
+private:
+    void WireHandlers();
+    void OpenDocument(const std::string& path);
+    void SetReaderControlsEnabled(bool enabled);
+
+    // ConfigHost
+    void SetTwoTrackHead(bool on) override { TwoTrackHead = on; }
+    void ShowMessage(std::string_view text) override { services_.ShowMessage(text); }
+
+    // The card monitor's view of the window.
+    class MonitorView : public MonitorHost {
+    public:
+        explicit MonitorView(TF_VRN418& window) : w_(window) {}
+        int IdleTicks() const override { return w_.IdleTicks; }
+        void ResetIdleTicks() override { w_.IdleTicks = 0; }
+        int EnabledTrackCount() const override { return w_.EnabledTrackCount; }
+        int WindowWidth() const override;
+        void SetWindowWidth(int width) override;
+        void SetModelPictureLeft(int left) override;
+        int TextWidth(std::string_view caption) const override;
+        void FocusWindow() override { w_.focused_ = nullptr; }
+
+    private:
+        TF_VRN418& w_;
+    };
+
+    WindowServices& services_;
+    ControlSet controls_;
+    ConfigForm config_;
+    MonitorView monitorView_;
+    CardMonitor monitor_;
+    TF_Info info_;
+    TF_Sobre about_;
+    const Control* focused_ = nullptr;
+};
+
+} // namespace kardiv

@@ -1,0 +1,94 @@
+// The reader configuration as the main window holds it, with the rules that tie its controls
+// together: send order and tracks, the three-state sentinels, the interface rule, English and Mac
+// mode, the delimiter presets, key capture, the block built from it and applied to it, and
+// scripts loaded into it.
+#pragma once
+
+#include "abnt_key_table.h"
+#include "config_block_codec.h"
+#include "control.h"
+#include "script_text.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kardiv {
+
+// What the configuration needs of the window around it.
+class ConfigHost {
+public:
+    virtual ~ConfigHost() = default;
+    virtual std::uint16_t FirmwareRevision() const = 0;
+    virtual void SetSynced(bool on) = 0;
+    virtual void SetTwoTrackHead(bool on) = 0;
+    virtual void ShowMessage(std::string_view text) = 0;
+};
+
+enum class SentinelMode { Off, QuestionMark, Colon };
+
+// L_DT1's caption, which is where the window keeps the sentinel mode.
+std::string_view TrackOneCaption(SentinelMode mode);
+
+inline constexpr std::uint16_t EnglishMacColonRevision = 0x0140;
+
+class ConfigForm {
+public:
+    // Binds to the controls of CreateMainWindowLayout and wires their handlers.
+    ConfigForm(ControlSet& controls, ConfigHost& host);
+    ConfigForm(const ConfigForm&) = delete;
+    ConfigForm& operator=(const ConfigForm&) = delete;
+
+    int SequenceIndex = 0;
+    bool UserDelimiterMode = false;
+
+    bool IsTrackEnabled(int track) const;
+    void SetTrackEnabled(int track, bool on);
+    void ShowSequence();
+
+    SentinelMode CurrentSentinelMode() const; // read from L_DT1's caption, where it is kept
+    void SentinelCycle();
+
+    bool EnglishMode() const;
+    bool MacMode() const;
+    void SetEnglishMode(bool on);
+    void SetMacMode(bool on);
+    void ClearDelimiters();
+
+    void InterfaceRule();
+    void FillPresetList(bool hid, int index);
+    void ApplyPreset();
+    void RecognisePreset();
+
+    void CaptureKey(std::uint16_t key, ShiftState shift, const Control* focused);
+
+    // The 60-byte image of the settings, or nothing when a firmware gate refuses them (the
+    // refusal and the no-track warning are shown through the host).
+    std::optional<ConfigBuffer> BuildConfigBlock();
+    // A returned image (length and CRC already checked) put back into the settings.
+    void ApplyConfigBlock(const ConfigBuffer& buffer);
+
+    ScriptSettings CurrentScriptSettings() const;
+    // Applies validated script lines; false (with the message shown) when they do not validate.
+    bool ApplyScript(const ScriptLines& lines);
+
+    // Handlers of the window's controls, reachable for a front end's own events.
+    void SB_SwapClick();
+    void MI_InglesClick();
+    void MI_MACClick();
+    void CB_DeliChange();
+
+private:
+    void WireHandlers();
+    void TrackChanged(Control& label, const Control& box);
+    void C_DLPClick();
+    void GoToSentinelMode(SentinelMode mode);
+    void SetGlobalFieldsVisible(bool visible);
+    bool ReaderHid() const;
+
+    ControlSet& controls_;
+    ConfigHost& host_;
+};
+
+} // namespace kardiv

@@ -1,0 +1,23 @@
+// Reading and writing .tvk files. A script is a few hundred bytes; anything far larger is not one.
+#pragma once
+
+#include "script_text.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace kardiv {
+
+inline constexpr std::size_t MaxScriptFileSize = 1 << 20;
+
+struct ScriptFileRead {
+    std::optional<ScriptLines> lines; // nothing when the file could not be read
+    std::string error;                // why, for the user
+};
+
+ScriptFileRead ReadScriptFile(const std::string& path);
+// Writes the lines with CR LF ends, replacing the file; false with error set when it cannot.
+bool WriteScriptFile(const std::string& path, const ScriptLines& lines, std::string& error);
+
+} // namespace kardiv

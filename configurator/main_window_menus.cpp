@@ -1,0 +1,130 @@
+// The menus' own actions: scripts, reader information, help documents, About and exit.
+#include "U_Kardiv.h"
+#include "script_file.h"
+
+#include <cstdio>
+#include <filesystem>
+
+namespace kardiv {
+namespace {
+
+constexpr std::string_view ScriptDialogTitle = "Entre com nome do arquivo .tvk";
+constexpr std::string_view ScriptFilter = "Script tvk|*.tvk";
+constexpr std::string_view ManualDocument = ".\\..\\manuais\\Manual_Kardiv.pdf";
+
+// The extension as the file name shows it: from the last dot of the last path element.
+std::string UpperExtension(const std::string& path) {
+    const auto slash = path.find_last_of("/\\");
+    const auto dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
+        return {};
+    }
+    std::string ext = path.substr(dot);
+    for (char& c : ext) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return ext;
+}
+
+std::string Hex2(unsigned value) {
+    char text[3];
+    std::snprintf(text, sizeof text, "%02X", value & 0xFF);
+    return text;
+}
+
+} // namespace
+
+void TF_VRN418::MI_LoadClick() {
+    const std::string name =
+        services_.AskFileName(FileDialog::Open, ScriptDialogTitle, ScriptFilter);
+    if (name.empty()) {
+        return;
+    }
+    std::error_code ec;
+    if (!std::filesystem::exists(name, ec)) {
+        services_.ShowMessage("Arquivo " + name + " não encontrado");
+        return;
+    }
+    LoadScript(name);
+}
+
+void TF_VRN418::FormDropFiles(const std::vector<std::string>& files) {
+    if (files.empty()) {
+        return;
+    }
+    if (UpperExtension(files.front()) != ".TVK") {
+        services_.ShowMessage("Extenção do arquivo deve ser .tvk");
+        return;
+    }
+    LoadScript(files.front());
+}
+
+void TF_VRN418::LoadScript(const std::string& path) {
+    const ScriptFileRead read = ReadScriptFile(path);
+    if (!read.lines) {
+        services_.ShowMessage(read.error);
+        return;
+    }
+    config_.ApplyScript(*read.lines);
+}
+
+void TF_VRN418::MI_SaveClick() {
+    const std::string name =
+        services_.AskFileName(FileDialog::Save, ScriptDialogTitle, ScriptFilter);
+    if (name.empty()) {
+        return;
+    }
+    std::string error;
+    if (!WriteScriptFile(name, WriteScriptLines(config_.CurrentScriptSettings()), error)) {
+        services_.ShowMessage(error);
+    }
+}
+
+void TF_VRN418::MI_InfoClick() {
+    const std::uint16_t revision = FirmwareRevision();
+    info_.L_COM = CurrentReader.FriendlyName;
+    info_.L_FW = "Versão Fw = " + Hex2(revision >> 8) + "." + Hex2(revision);
+    info_.L_SN = revision >= 0x9999 ? "SN = " + CurrentReader.SerialNumber : "";
+    if (revision < 0x0150) {
+        info_.L_Track.clear();
+    } else if (!Synced) {
+        info_.L_Track = "Leitor Trilhas ???";
+    } else {
+        info_.L_Track = TwoTrackHead ? "Leitor Trilhas 1,2" : "Leitor Trilhas 1,2,3";
+    }
+    services_.ShowInfoWindow();
+}
+
+void TF_VRN418::OpenDocument(const std::string& path) {
+    const int result = services_.OpenDocument(path);
+    if (result >= 32) {
+        return;
+    }
+    if (result == 2 || result == 3) {
+        services_.ShowMessage("Não localizo " + path);
+    } else {
+        services_.ShowMessage("Erro pdf " + std::to_string(result));
+    }
+}
+
+void TF_VRN418::MI_ManualClick() {
+    OpenDocument(std::string(ManualDocument));
+}
+
+void TF_VRN418::MI_EspcClick() {
+    const std::string_view document = ModelForPid(CurrentReader.Pid).SpecificationDocument;
+    if (!document.empty()) {
+        OpenDocument(std::string(document));
+    }
+}
+
+void TF_VRN418::MI_SairClick() {
+    services_.Quit(0);
+}
+void TF_VRN418::MI_SobreClick() {
+    services_.ShowAboutWindow();
+}
+
+} // namespace kardiv
