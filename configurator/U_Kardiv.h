@@ -13,6 +13,7 @@
 #include "window_services.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,6 +68,10 @@ public:
     void IdentifyModel();
     void SetSynced(bool on) override;
 
+    // A read-back reply (what arrived of the 60 bytes) checked and put onto the window; false,
+    // with the message shown, when it is short or its CRC does not match.
+    bool ApplyReadBack(std::span<const std::uint8_t> reply);
+
     // The user's actions. A click on a control that is hidden or disabled does nothing, as in
     // the window; Click() finds the handler by name.
     bool Click(std::string_view controlName);
@@ -75,7 +80,8 @@ public:
     void FormDropFiles(const std::vector<std::string>& files);
     void MI_LoadClick();
     void MI_SaveClick();
-    void LoadScript(const std::string& path);
+    // False when the file cannot be read as a script (the reason is shown).
+    bool LoadScript(const std::string& path);
     void MI_InfoClick();
     void MI_ManualClick();
     void MI_EspcClick();

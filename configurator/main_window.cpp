@@ -1,4 +1,7 @@
 #include "U_Kardiv.h"
+
+#include <algorithm>
+
 #include "main_window_layout.h"
 
 namespace kardiv {
@@ -140,6 +143,23 @@ void TF_VRN418::SetSynced(bool on) {
         return;
     }
     ResetMonitorLayout();
+}
+
+bool TF_VRN418::ApplyReadBack(std::span<const std::uint8_t> reply) {
+    if (reply.size() < ConfigBlockSize) {
+        services_.ShowMessage("Leitura insuficiente " + std::to_string(reply.size()));
+        return false;
+    }
+    ConfigBuffer buffer;
+    buffer.fill(0xFF);
+    std::copy_n(reply.begin(), ConfigBlockSize, buffer.begin());
+    if (!BlockCrcMatches(buffer)) {
+        services_.ShowMessage("Erro de CRC ");
+        return false;
+    }
+    config_.ApplyConfigBlock(buffer);
+    SetSynced(true);
+    return true;
 }
 
 // ---- timers

@@ -61,13 +61,14 @@ void TF_VRN418::FormDropFiles(const std::vector<std::string>& files) {
     LoadScript(files.front());
 }
 
-void TF_VRN418::LoadScript(const std::string& path) {
+bool TF_VRN418::LoadScript(const std::string& path) {
     const ScriptFileRead read = ReadScriptFile(path);
     if (!read.lines) {
         services_.ShowMessage(read.error);
-        return;
+        return false;
     }
     config_.ApplyScript(*read.lines);
+    return true;
 }
 
 void TF_VRN418::MI_SaveClick() {

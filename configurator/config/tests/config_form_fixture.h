@@ -5,6 +5,8 @@
 #include "control.h"
 #include "main_window_layout.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 

@@ -1,0 +1,29 @@
+// The window's services on a terminal: boxes become lines on standard error, there are no
+// dialogs, and text is measured as a fixed-width font would show it.
+#pragma once
+
+#include <iosfwd>
+
+#include "window_services.h"
+
+namespace kardiv {
+
+class ConsoleServices : public WindowServices {
+public:
+    explicit ConsoleServices(std::ostream& messages) : messages_(messages) {}
+
+    void ShowMessage(std::string_view text) override;
+    int TextWidth(std::string_view caption) const override;
+    std::string AskFileName(FileDialog, std::string_view, std::string_view) override { return {}; }
+    int OpenDocument(const std::string&) override { return 2; }
+    void ShowInfoWindow() override {}
+    void ShowAboutWindow() override {}
+    void SetBusyCursor(bool) override {}
+    void RepaintNow() override {}
+    void Quit(int) override {}
+
+private:
+    std::ostream& messages_;
+};
+
+} // namespace kardiv

@@ -1,0 +1,219 @@
+#include "edit_command.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "config_block_codec.h"
+#include "hex_text.h"
+#include "tool_commands.h"
+
+namespace kardiv {
+namespace {
+
+struct CliRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+template <typename Command>
+CliRun Invoke(Command command, std::vector<std::string> words) {
+    std::vector<std::string_view> args(words.begin(), words.end());
+    std::ostringstream out, err;
+    const int status = command(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+CliRun Edit(std::vector<std::string> words) { return Invoke(RunEditCommand, std::move(words)); }
+
+// The value of a key in the printed JSON (the text between its colon and the next comma).
+std::string JsonValue(const std::string& json, const std::string& key) {
+    const auto at = json.find("\"" + key + "\":");
+    if (at == std::string::npos) {
+        return "<missing>";
+    }
+    const auto start = at + key.size() + 3;
+    std::size_t end = start;
+    for (bool quoted = false; end < json.size(); ++end) {
+        const char c = json[end];
+        if (c == '"' && json[end - 1] != '\\') {
+            quoted = !quoted;
+        } else if (!quoted && (c == ',' || c == '}') && json[start] != '[') {
+            break;
+        } else if (!quoted && c == ']') {
+            ++end;
+            break;
+        }
+    }
+    return json.substr(start, end - start);
+}
+
+class TempFile {
+public:
+    explicit TempFile(const std::string& content) {
+        path_ = (std::filesystem::temp_directory_path() /
+                 ("kardiv-cli-test-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".tvk"))
+                    .string();
+        std::ofstream(path_, std::ios::binary) << content;
+    }
+    ~TempFile() { std::remove(path_.c_str()); }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+std::string BlockHex(const ConfigBuffer& b) { return HexBytes(std::span(b.data(), 60)); }
+
+TEST(EditCommand, StartStateAsJson) {
+    const CliRun r = Edit({"--print", "json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"RB_KDV_HID", "true"},        {"RB_KBD_HID", "true"},
+        {"English", "false"},          {"SequenceIndex", "0"},
+        {"C_Tb", "true"},              {"C_DLP", "false"},
+        {"C_SendBCC_Enabled", "false"}, {"MI_Ingles_Enabled", "true"},
+        {"SentinelMode", "\"Off\""},   {"CB_Deli", "\"Usuário\""},
+        {"CB_Deli_Items", "[\"Usuário\",\"Enter\",\"^A..^B Enter\"]"},
+        {"UserDelimiterMode", "true"}, {"Synced", "false"},
+        {"L_Tc", "\"T3\""},            {"L_DT1", "\"[trilha 1]\""},
+        {"E_DfT32", "\"\""},           {"Hidden", "[]"}};
+    for (const auto& [key, value] : expected) {
+        EXPECT_EQ(JsonValue(r.out, key), value) << key;
+    }
+    EXPECT_EQ(r.out.front(), '{');
+    EXPECT_EQ(r.out.substr(r.out.size() - 2), "}\n");
+}
+
+TEST(EditCommand, WorkedScriptLoadsAndSavesToTheSameLines) {
+    const std::string script = "{TVK gerado por Kardiv V1.5}\r\n[QVKDV]\r\n&HID\r\n&THID\r\n&INGLES\r\n"
+                               "\r\n&SEQ 231\r\n&M1L\r\n&M2L\r\n&M3L\r\n&DLI\r\n&M1S \r\n&M1E ENTER\r\n"
+                               "&M2S \r\n&M2E ENTER\r\n&M3S \r\n&M3E ENTER\r\n&MGS \r\n&MGE \r\n[FIM]\r\n";
+    TempFile file(script);
+    const CliRun r = Edit({"load=" + file.path(), "--print", "tvk"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, script);
+}
+
+TEST(EditCommand, ReadBackReplies) {
+    ConfigBuffer b;
+    b.fill(0xFF);
+    b[0] = 0x80 | 0x70;
+    b[1] = 0x00;
+    const std::uint8_t end[] = {0x3F, 0x0D, 0x0A, 0x00};
+    for (std::size_t g = 2; g < 58; g += 7) {
+        b[g] = 0x00;
+    }
+    std::copy(std::begin(end), std::end(end), b.begin() + TConfigBlock::Track1End);
+    StoreBlockCrc(b);
+    const std::string hex = BlockHex(b);
+
+    CliRun r = Edit({"apply=" + hex, "--print", "json"});
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(JsonValue(r.out, "E_DfT11"), "\"CR\"");
+    EXPECT_EQ(JsonValue(r.out, "E_DfT12"), "\"LF\"");
+    EXPECT_EQ(JsonValue(r.out, "SentinelMode"), "\"QuestionMark\"");
+    EXPECT_EQ(JsonValue(r.out, "Synced"), "true");
+    EXPECT_EQ(JsonValue(r.out, "Hidden"), "[\"E_DfG1\",\"E_DfG2\",\"E_DiG1\",\"E_DiG2\",\"E_DiT12\",\"E_DiT22\",\"E_DiT32\"]");
+
+    r = Edit({"apply=" + hex.substr(0, 118), "--print", "json"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "Leitura insuficiente 59\n");
+    EXPECT_EQ(JsonValue(r.out, "Synced"), "false");
+
+    std::string corrupt = hex;
+    corrupt[119] = corrupt[119] == '0' ? '1' : '0';
+    r = Edit({"apply=" + corrupt, "--print", "json"});
+    EXPECT_EQ(r.err, "Erro de CRC \n");
+    EXPECT_EQ(JsonValue(r.out, "RB_KDV_HID"), "true");
+}
+
+TEST(EditCommand, RawBytesThatAreNotUtf8AreEscapedByteByByte) {
+    ConfigBuffer b;
+    b.fill(0xFF);
+    b[0] = 0x70;
+    b[1] = 0x00;
+    for (std::size_t g = 2; g < 58; g += 7) {
+        b[g] = 0x00;
+    }
+    b[TConfigBlock::GlobalStart] = 0xC3;
+    b[TConfigBlock::GlobalStart + 1] = 0x00;
+    b[TConfigBlock::Track1Start] = 0x02;
+    b[TConfigBlock::Track1Start + 1] = 0x00;
+    StoreBlockCrc(b);
+    const CliRun r = Edit({"apply=" + BlockHex(b), "--print", "json"});
+    EXPECT_EQ(JsonValue(r.out, "E_DiG1"), "\"\\u00C3\"");
+    EXPECT_EQ(JsonValue(r.out, "E_DiT11"), "\"STX\"");
+}
+
+TEST(EditCommand, ClicksKeysAndPresetsActAsInTheWindow) {
+    CliRun r = Edit({"--model", "VRN-418", "click=RB_KBD_VCP", "click=E_DfT11", "key=66+ctrl",
+                  "click=E_DfT12", "key=13", "preset=Nada", "--print", "json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(JsonValue(r.out, "RB_KBD_HID"), "true"); // the keyboard group is hidden
+    EXPECT_EQ(JsonValue(r.out, "E_DfT11"), "\"^B\"");
+    EXPECT_EQ(JsonValue(r.out, "E_DfT12"), "\"ENTER\"");
+
+    r = Edit({"click=RB_KDV_VCP", "preset=CR LF", "click=C_DLP", "click=C_DLP", "--print", "json"});
+    EXPECT_EQ(JsonValue(r.out, "CB_Deli"), "\"CR LF\"");
+    EXPECT_EQ(JsonValue(r.out, "SentinelMode"), "\"Off\"");
+    EXPECT_EQ(JsonValue(r.out, "E_DfT22"), "\"LF\"");
+    EXPECT_EQ(JsonValue(r.out, "C_Capital_Enabled"), "false");
+}
+
+TEST(EditCommand, BlockIsPrintedOrRefused) {
+    CliRun r = Edit({"--print", "block"});
+    ASSERT_EQ(r.status, 0);
+    ASSERT_EQ(r.out.size(), 121u);
+    EXPECT_EQ(r.out.substr(0, 6), "700700");
+
+    r = Edit({"--firmware", "013F", "click=MI_Ingles", "--print", "block"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "VRN418 com Firmware Versão<1.4 não aceita modo inglês\n");
+
+    r = Edit({"click=C_Ta", "click=C_Tb", "click=C_Tc", "--print", "block"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "Sem trilhas ativadas o leitor não funcionará corretamente\n");
+}
+
+TEST(EditCommand, BadArgumentsExitWithTwoAndOneLine) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"click=C_Ta"},
+        {"--print", "xml"},
+        {"--print"},
+        {"--firmware", "150", "--print", "json"},
+        {"--firmware", "01G0", "--print", "json"},
+        {"--model", "VRX-1", "--print", "json"},
+        {"click=SB_Prog", "--print", "json"},
+        {"key=13+meta", "--print", "json"},
+        {"key=70000", "--print", "json"},
+        {"apply=ABC", "--print", "json"},
+        {"frobnicate", "--print", "json"},
+        {"load=/nonexistent/dir/x.tvk", "--print", "json"},
+    };
+    for (const auto& words : cases) {
+        const CliRun r = Edit(words);
+        EXPECT_EQ(r.status, 2) << words[0];
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST(ToolCommands, EncodeAndCrc) {
+    EXPECT_EQ(Invoke(RunEncodeCommand, {"--hid", "^:"}).out, "13 3A\n");
+    EXPECT_EQ(Invoke(RunEncodeCommand, {"--vcp", "  "}).out, "\n");
+    EXPECT_EQ(Invoke(RunCrcCommand, {"313233343536373839"}).out, "29B1\n");
+    EXPECT_EQ(Invoke(RunCrcCommand, {"3"}).status, 2);
+    EXPECT_EQ(Invoke(RunEncodeCommand, {"CR"}).status, 2);
+}
+
+} // namespace
+} // namespace kardiv
