@@ -1,5 +1,11 @@
 #include "edit_command.h"
 
+#include "U_Kardiv.h"
+#include "console_services.h"
+#include "hex_text.h"
+#include "main_window_layout.h"
+#include "settings_json.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -7,12 +13,6 @@
 #include <ostream>
 #include <string>
 #include <vector>
-
-#include "U_Kardiv.h"
-#include "console_services.h"
-#include "hex_text.h"
-#include "main_window_layout.h"
-#include "settings_json.h"
 
 namespace kardiv {
 namespace {
@@ -116,8 +116,8 @@ std::string_view OptionValue(std::span<const std::string_view> args, std::size_t
 }
 
 bool IsOption(std::string_view arg, std::string_view option) {
-    return arg == option || (arg.starts_with(option) && arg.size() > option.size() &&
-                             arg[option.size()] == '=');
+    return arg == option ||
+           (arg.starts_with(option) && arg.size() > option.size() && arg[option.size()] == '=');
 }
 
 EditOptions ParseEditOptions(std::span<const std::string_view> args) {
@@ -169,7 +169,8 @@ bool RunAction(TF_VRN418& window, const Action& a) {
         return window.LoadScript(std::string(a.value));
     }
     if (a.verb == "apply") {
-        window.ApplyReadBack(*ParseHexBytes(a.value));
+        const std::vector<std::uint8_t> reply = *ParseHexBytes(a.value);
+        window.ApplyReadBack(reply.data(), static_cast<int>(reply.size()));
     } else if (a.verb == "click") {
         window.Click(a.value);
     } else if (a.verb == "preset") {

@@ -9,11 +9,12 @@
 #include "card_monitor.h"
 #include "config_form.h"
 #include "control.h"
+#include "lock_keys.h"
 #include "script_text.h"
 #include "window_services.h"
 
 #include <cstdint>
-#include <span>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,7 +71,21 @@ public:
 
     // A read-back reply (what arrived of the 60 bytes) checked and put onto the window; false,
     // with the message shown, when it is short or its CRC does not match.
-    bool ApplyReadBack(std::span<const std::uint8_t> reply);
+    bool ApplyReadBack(const std::uint8_t* reply, int count);
+
+    // The reader session: the device watch's two events, and the port they open and close.
+    bool ReaderInserted(const T_Attributes& attributes);
+    bool ReaderRemoved(const T_Attributes& attributes);
+    bool OpenReaderPort(int port);
+    void FormDestroy();
+
+    // The exchange with the reader; the knock needs the keyboard's lock keys.
+    void SetLockKeys(LockKeys keys) { lockKeys_ = std::move(keys); }
+    void SB_ProgClick();
+    void SB_ReadClick();
+    void ReadBackReader();
+    bool SyncReader();
+    void MI_MonitorClick();
 
     // The user's actions. A click on a control that is hidden or disabled does nothing, as in
     // the window; Click() finds the handler by name.
@@ -91,6 +106,7 @@ public:
     // Timer ticks, driven by the front end while the timer control is enabled.
     void TimerTimeOutTimer();
     void TimerProgTimer();
+    void TimerSerialTimer();
 
     // The card monitor's window layout.
     void ResetMonitorLayout();
@@ -102,6 +118,16 @@ public:
 
 private:
     void WireHandlers();
+    void RunExchange(const std::function<void()>& body);
+    bool WaitForByte(std::uint8_t expected);
+    bool WaitAck();
+    void DrainInput();
+    void SendCommand(std::uint8_t command);
+    void EndExchange();
+    void ProgramBody();
+    void ReadBackBody();
+    void ToggleHidMonitor();
+    void ToggleVcpMonitor();
     void OpenDocument(const std::string& path);
     void SetReaderControlsEnabled(bool enabled);
 
@@ -134,6 +160,8 @@ private:
     TF_Info info_;
     TF_Sobre about_;
     const Control* focused_ = nullptr;
+    LockKeys lockKeys_;
+    ConfigBuffer workingBuffer_{};
 };
 
 } // namespace kardiv

@@ -1,8 +1,7 @@
 #include "U_Kardiv.h"
+#include "main_window_layout.h"
 
 #include <algorithm>
-
-#include "main_window_layout.h"
 
 namespace kardiv {
 namespace {
@@ -64,6 +63,9 @@ void TF_VRN418::WireHandlers() {
     controls_["MI_Manual"].handler = [this] { MI_ManualClick(); };
     controls_["MI_Espc"].handler = [this] { MI_EspcClick(); };
     controls_["MI_Sobre"].handler = [this] { MI_SobreClick(); };
+    controls_["MI_Monitor"].handler = [this] { MI_MonitorClick(); };
+    controls_["SB_Prog"].handler = [this] { SB_ProgClick(); };
+    controls_["SB_Read"].handler = [this] { SB_ReadClick(); };
 }
 
 void TF_VRN418::FormCreate() {
@@ -145,14 +147,14 @@ void TF_VRN418::SetSynced(bool on) {
     ResetMonitorLayout();
 }
 
-bool TF_VRN418::ApplyReadBack(std::span<const std::uint8_t> reply) {
-    if (reply.size() < ConfigBlockSize) {
-        services_.ShowMessage("Leitura insuficiente " + std::to_string(reply.size()));
+bool TF_VRN418::ApplyReadBack(const std::uint8_t* reply, int count) {
+    if (count < static_cast<int>(ConfigBlockSize)) {
+        services_.ShowMessage("Leitura insuficiente " + std::to_string(count));
         return false;
     }
     ConfigBuffer buffer;
     buffer.fill(0xFF);
-    std::copy_n(reply.begin(), ConfigBlockSize, buffer.begin());
+    std::copy_n(reply, ConfigBlockSize, buffer.begin());
     if (!BlockCrcMatches(buffer)) {
         services_.ShowMessage("Erro de CRC ");
         return false;
