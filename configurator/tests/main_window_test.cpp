@@ -1,6 +1,11 @@
 #include "U_Kardiv.h"
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace kardiv {
 namespace {
@@ -8,24 +13,212 @@ namespace {
 class Services : public WindowServices {
 public:
     std::vector<std::string> messages;
+    std::string chosenFile;
+    int documentResult = 42;
+    std::string openedDocument;
+    int infoShown = 0;
+
     void ShowMessage(std::string_view text) override { messages.emplace_back(text); }
     int TextWidth(std::string_view caption) const override {
         return 7 * static_cast<int>(caption.size());
     }
-    std::string AskFileName(FileDialog, std::string_view, std::string_view) override { return {}; }
-    int OpenDocument(const std::string&) override { return 2; }
-    void ShowInfoWindow() override {}
+    std::string AskFileName(FileDialog, std::string_view, std::string_view) override {
+        return chosenFile;
+    }
+    int OpenDocument(const std::string& path) override {
+        openedDocument = path;
+        return documentResult;
+    }
+    void ShowInfoWindow() override { ++infoShown; }
     void ShowAboutWindow() override {}
     void SetBusyCursor(bool) override {}
     void RepaintNow() override {}
     void Quit(int) override {}
 };
 
-TEST(MainWindow, BuildsAndSetsUp) {
+class MainWindowTest : public ::testing::Test {
+protected:
+    MainWindowTest() : window(services) { window.FormCreate(); }
+
+    void Attach(std::uint16_t pid, std::uint16_t revision = 0x0150) {
+        window.CurrentReader.Pid = pid;
+        window.CurrentReader.Revision = revision;
+        window.IdentifyModel();
+    }
+    Control& C(std::string_view name) { return window.Controls()[name]; }
+
     Services services;
-    TF_VRN418 window(services);
-    window.FormCreate();
-    EXPECT_EQ(window.Controls()["F_VRN418"].caption, "Programador KDV V1.5");
+    TF_VRN418 window;
+};
+
+TEST_F(MainWindowTest, SetUpLeavesTheNoReaderState) {
+    EXPECT_EQ(C("F_VRN418").caption, "Programador KDV V1.5");
+    EXPECT_EQ(C("SB_Prog").caption, "       Leitor\r\nDesconectado");
+    EXPECT_FALSE(C("SB_Prog").enabled);
+    EXPECT_FALSE(C("MI_Monitor").enabled);
+    EXPECT_TRUE(C("I_VRN418").visible);
+    EXPECT_FALSE(C("GB_KBD").visible);
+    EXPECT_TRUE(C("RB_KDV_HID").checked);
+    EXPECT_EQ(window.CurrentPort, 0);
+    // TimerProg runs from the start; its tick enables the buttons even without a reader.
+    ASSERT_TRUE(C("TimerProg").enabled);
+    window.TimerProgTimer();
+    EXPECT_TRUE(C("SB_Read").enabled);
+    EXPECT_FALSE(C("TimerProg").enabled);
+}
+
+TEST_F(MainWindowTest, ModelsShapeTheWindow) {
+    Attach(VRK652Pid);
+    EXPECT_EQ(C("GB_KDV").caption, "Interface KDV");
+    EXPECT_EQ(C("GB_KDV").top, 8);
+    EXPECT_EQ(C("GB_KDV").height, 56);
+    EXPECT_TRUE(C("GB_KBD").visible);
+    EXPECT_EQ(C("SB_Prog").caption, "Programa\r\n   VRK-652");
+    EXPECT_EQ(C("SB_Read").caption, "         Le\r\nProgramação");
+    EXPECT_TRUE(C("I_VRK652").visible);
+    EXPECT_FALSE(C("I_VRN418").visible);
+    EXPECT_EQ(C("F_VRN418").caption, "Programador VRK-652 V1.5");
+
+    Attach(VRN418Pid);
+    EXPECT_EQ(C("GB_KDV").top, 16);
+    EXPECT_FALSE(C("GB_KBD").visible);
+    EXPECT_FALSE(C("I_VRK652").visible);
+
+    Attach(0x1234);
+    EXPECT_EQ(window.ModelName, "KDV");
+    EXPECT_EQ(C("SB_Read").caption, "       Leitor\r\nDesconectado");
+    EXPECT_FALSE(C("MI_Espc").enabled);
+}
+
+TEST_F(MainWindowTest, SyncedShowsInTheCaptionsAndCountsTracks) {
+    Attach(VRN418Pid);
+    window.Click("C_Tb");
+    window.SetSynced(true);
+    EXPECT_EQ(C("F_VRN418").caption, "Programador VRN-418 V1.5 Sincronizado");
+    EXPECT_EQ(window.EnabledTrackCount, 2);
+    EXPECT_EQ(C("MI_Monitor").caption, "Ativa Monitor &HID");
+    window.Click("MI_Ingles"); // English and Mac mode leave the window synchronised
+    EXPECT_TRUE(window.Synced);
+    window.Click("C_Capital");
+    EXPECT_EQ(C("F_VRN418").caption, "Programador VRN-418 V1.5");
+    EXPECT_EQ(C("MI_Monitor").caption, "Ativa Monitor");
+}
+
+TEST_F(MainWindowTest, ClicksOnHiddenOrDisabledControlsAreIgnored) {
+    EXPECT_FALSE(window.Click("RB_KBD_VCP")); // GB_KBD hidden without a VRK-652
+    window.OpenMonitorLayout();
+    EXPECT_FALSE(window.Click("C_Ta")); // inside a locked group
+    EXPECT_TRUE(C("C_Ta").checked);
+    window.CloseMonitorLayout();
+    EXPECT_TRUE(window.Click("C_Ta"));
+}
+
+TEST_F(MainWindowTest, FieldClickClearsAndClosesTheMonitorArea) {
+    window.Config().SetEnglishMode(true);
+    C("E_DfT11").caption = "ENTER";
+    window.SetSynced(true);
+    C("F_VRN418").width = 600;
+    window.Click("E_DfT11");
+    EXPECT_EQ(C("E_DfT11").caption, "");
+    EXPECT_FALSE(window.Synced);
+    EXPECT_FALSE(window.Config().EnglishMode());
+    EXPECT_EQ(C("F_VRN418").width, 456);
+    EXPECT_EQ(window.FocusedControl(), &C("E_DfT11"));
+    window.SetSynced(true);
+    window.FormKeyDown(13, 0);
+    EXPECT_EQ(C("E_DfT11").caption, "ENTER");
+    EXPECT_TRUE(window.Synced);
+}
+
+TEST_F(MainWindowTest, MonitorTakesKeysWhileOn) {
+    window.Click("E_DfT11");
+    window.Monitor().HidMonitorOn = true;
+    window.FormKeyDown('A', 0);
+    EXPECT_EQ(C("E_DfT11").caption, "");
+    EXPECT_EQ(C("L_L1Read").caption, ".A");
+}
+
+TEST_F(MainWindowTest, ChangeWhileMonitorIsOpenClosesItForGood) {
+    window.Monitor().VcpMonitorOn = true;
+    C("TimerSerial").enabled = true;
+    window.OpenMonitorLayout();
+    window.SetSynced(false);
+    EXPECT_FALSE(window.Monitor().VcpMonitorOn);
+    EXPECT_FALSE(C("TimerSerial").enabled);
+    EXPECT_TRUE(C("GB_Seq").enabled);
+    EXPECT_EQ(C("F_VRN418").height, 324);
+}
+
+TEST_F(MainWindowTest, ReaderInformation) {
+    struct Case {
+        std::uint16_t revision;
+        bool synced;
+        bool twoTracks;
+        const char* fw;
+        const char* track;
+        const char* sn;
+    };
+    const Case cases[] = {
+        {0x0140, true, false, "Versão Fw = 01.40", "", ""},
+        {0x014F, true, false, "Versão Fw = 01.4F", "", ""},
+        {0x0150, false, false, "Versão Fw = 01.50", "Leitor Trilhas ???", ""},
+        {0x0150, true, true, "Versão Fw = 01.50", "Leitor Trilhas 1,2", ""},
+        {0x9999, true, false, "Versão Fw = 99.99", "Leitor Trilhas 1,2,3", "SN = K123"},
+    };
+    for (const Case& c : cases) {
+        window.CurrentReader.Revision = c.revision;
+        window.CurrentReader.SerialNumber = "K123";
+        window.CurrentReader.FriendlyName = "VRK-652 (COM4)";
+        window.Synced = c.synced;
+        window.TwoTrackHead = c.twoTracks;
+        window.MI_InfoClick();
+        EXPECT_EQ(window.F_Info().L_FW, c.fw);
+        EXPECT_EQ(window.F_Info().L_Track, c.track) << c.fw;
+        EXPECT_EQ(window.F_Info().L_SN, c.sn);
+        EXPECT_EQ(window.F_Info().L_COM, "VRK-652 (COM4)");
+    }
+    EXPECT_EQ(services.infoShown, 5);
+}
+
+TEST_F(MainWindowTest, HelpDocuments) {
+    services.documentResult = 2;
+    window.MI_ManualClick();
+    Attach(VRK652Pid);
+    services.documentResult = 3;
+    window.MI_EspcClick();
+    services.documentResult = 31;
+    window.MI_EspcClick();
+    services.documentResult = 33;
+    window.MI_EspcClick();
+    EXPECT_EQ(services.messages,
+              (std::vector<std::string>{"Não localizo .\\..\\manuais\\Manual_Kardiv.pdf",
+                                        "Não localizo .\\..\\manuais\\Especificacao_VRK652Kdv.pdf",
+                                        "Erro pdf 31"}));
+}
+
+TEST_F(MainWindowTest, LoadingScripts) {
+    const auto dir = std::filesystem::temp_directory_path();
+    const std::string path = (dir / "kardiv-window-test.TVK").string();
+    std::ofstream(path, std::ios::binary) << "[QVKDV]\r\n&CDC\r\n&M1E CR\r\n[FIM]\r\n";
+
+    window.FormDropFiles({(dir / "notes.txt").string(), path});
+    EXPECT_EQ(services.messages.back(), "Extenção do arquivo deve ser .tvk");
+    window.FormDropFiles({path});
+    EXPECT_TRUE(C("RB_KDV_VCP").checked);
+    EXPECT_EQ(C("E_DfT11").caption, "CR");
+
+    services.chosenFile = (dir / "kardiv-missing.tvk").string();
+    window.MI_LoadClick();
+    EXPECT_EQ(services.messages.back(), "Arquivo " + services.chosenFile + " não encontrado");
+
+    services.chosenFile = (dir / "kardiv-saved.tvk").string();
+    window.MI_SaveClick();
+    std::ifstream saved(services.chosenFile, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.rfind("{TVK gerado por Kardiv V1.5}\r\n[QVKDV]\r\n&CDC\r\n&THID\r\n", 0), 0u);
+    EXPECT_NE(text.find("&M1E CR\r\n"), std::string::npos);
+    std::remove(path.c_str());
+    std::remove(services.chosenFile.c_str());
 }
 
 } // namespace
