@@ -1,0 +1,166 @@
+#include "install_run.h"
+
+#include "exec_section.h"
+#include "file_copy.h"
+#include "localized_dialog.h"
+#include "path_text.h"
+#include "shortcuts.h"
+
+namespace kardiv {
+
+const char* const kUninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+
+namespace {
+bool IsLetter(char c) {
+    char upper = UpperAscii(std::string_view(&c, 1))[0];
+    return upper >= 'A' && upper <= 'Z';
+}
+
+void CopySystemSection(InstallSession& session, const char* header, const std::string& folder,
+                       bool force) {
+    auto entries = session.script.EntryList(header);
+    for (const auto& entry : entries.value_or(std::vector<std::string>{})) {
+        if (!CopyOneFile(session, session.workingFolder + entry, folder, force)) {
+            throw InstallError{std::string("Erro na cópia de ") + header + entry};
+        }
+    }
+}
+
+void CleanUp(InstallSession& session) {
+    auto entries = session.script.EntryList("[CleanUp]");
+    for (const auto& entry : entries.value_or(std::vector<std::string>{})) {
+        auto path = session.installedFolder + entry;
+        // A clean-up entry may only reach into the installed package.
+        if (LeavesFolder(entry) || !DeleteSilently(session, path)) {
+            throw InstallError{"Erro apagando [CleanUp]" + path};
+        }
+    }
+}
+
+std::string InstalledFolderFor(InstallSession& session, const std::string& chosen) {
+    auto name = FileNamePart(session.workingFolder);
+    if (name.empty()) {
+        // A package at a drive's root would copy the whole drive.
+        throw InstallError{"Pasta do pacote inválida: " + session.workingFolder};
+    }
+    return chosen + "\\" + name;
+}
+
+void RecordInstallDir(InstallSession& session, const std::string& chosen) {
+    session.script.RecordInstallDir(chosen);
+    auto path = session.workingFolder + "\\install.ini";
+    if (!session.platform.WriteWholeFile(path, session.script.Text())) {
+        throw InstallError{"Não consegue criar " + path};
+    }
+}
+} // namespace
+
+std::string PackageBaseName(const std::string& packageName) {
+    auto v = packageName.find('V');
+    if (v == std::string::npos) {
+        return packageName;
+    }
+    auto base = packageName.substr(0, v);
+    while (!base.empty() && !IsLetter(base.back())) {
+        base.pop_back();
+    }
+    return base.empty() ? packageName : base;
+}
+
+void CheckPreviousInstall(InstallSession& session) {
+    auto base = PackageBaseName(session.packageName);
+    auto keys = session.platform.SubkeyNames(kUninstallKey);
+    for (const auto& key : keys.value_or(std::vector<std::string>{})) {
+        if (ContainsNoCase(key, base)) {
+            session.dialogs.PlainMessage("É necessário desinstalar \"" + key +
+                                         "\"\r\nAbortando...");
+            throw ProgramEnd{ExitCode::Aborted};
+        }
+    }
+}
+
+std::string ChooseInstallDir(InstallSession& session) {
+    auto& platform = session.platform;
+    auto fallback = platform.ShellFolderPath(kCsidlProgramFiles, false) + "\\Tavo";
+    bool created = !platform.DirectoryExists(fallback) && platform.MakeDirectory(fallback);
+    auto proposal = fallback;
+    Answer answer;
+    for (;;) {
+        answer =
+            LocalizedDialog(session.dialogs, Question::InstallDir,
+                            "Usar \"" + proposal + "\" Como diretório de instalação?", proposal,
+                            DialogKind::Confirmation, {Answer::Yes, Answer::No, Answer::Abort});
+        if (answer == Answer::Yes || answer == Answer::Abort) {
+            break;
+        }
+        platform.ChangeDirectory("C:\\");
+        proposal = session.dialogs.ChooseFolder(proposal);
+    }
+    if (proposal != fallback && created) {
+        platform.ChangeDirectory("C:\\");
+        platform.RemoveEmptyDirectory(fallback);
+    }
+    if (answer == Answer::Abort) {
+        throw ProgramEnd{ExitCode::Aborted};
+    }
+    platform.ChangeDirectory(session.workingFolder);
+    return proposal;
+}
+
+void RegisterUninstall(InstallSession& session, const std::string& name, const std::string& folder,
+                       const std::string& exeName) {
+    auto key = std::string(kUninstallKey) + "\\" + name;
+    auto& platform = session.platform;
+    if (!platform.CreateKey(key)) {
+        throw InstallError{"Erro Registro " + session.packageName};
+    }
+    const std::pair<const char*, std::string> values[] = {
+        {"DisplayName", name},
+        {"InstallLocation", "\"" + folder + "\""},
+        {"UninstallString", "\"" + folder + "\\" + exeName + "\" \"" + folder + "\""},
+    };
+    for (const auto& [valueName, value] : values) {
+        if (auto error = platform.WriteString(key, valueName, value)) {
+            throw InstallError{*error};
+        }
+    }
+}
+
+void CopyFolder(InstallSession& session, const std::string& source,
+                const std::string& destination) {
+    if (!session.platform.ShellCopy(source, destination, session.unattended)) {
+        throw InstallError{"Copia cancelada"};
+    }
+}
+
+void InstallRun(InstallSession& session) {
+    auto& platform = session.platform;
+    platform.SetHourglass(true);
+    CheckPreviousInstall(session);
+    auto chosen = ChooseInstallDir(session);
+    SetProgress(session, 10);
+    session.installedFolder = InstalledFolderFor(session, chosen);
+    RecordInstallDir(session, chosen);
+    RegisterUninstall(session, session.packageName, session.installedFolder, "install.exe");
+    SetProgress(session, 20);
+    CopyFolder(session, session.workingFolder, chosen);
+    SetProgress(session, 30);
+    CopySystemSection(session, "[Fonts]", session.windowsFolder + "\\Fonts", true);
+    SetProgress(session, 40);
+    CopySystemSection(session, "[system32]", session.systemFolder, false);
+    if (session.is64BitWindows) {
+        CopySystemSection(session, "[system64]", session.nativeSystemFolder, false);
+    }
+    SetProgress(session, 50);
+    platform.SetHourglass(false);
+    RunExecSection(session, false);
+    SetProgress(session, 60);
+    platform.SetHourglass(false);
+    InstallShortcutSections(session);
+    SetProgress(session, 80);
+    CleanUp(session);
+    SetProgress(session, 90);
+    platform.SetHourglass(false);
+}
+
+} // namespace kardiv

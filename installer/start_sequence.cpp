@@ -1,0 +1,128 @@
+#include "start_sequence.h"
+
+#include "install_run.h"
+#include "localized_dialog.h"
+#include "os_version.h"
+#include "uninstall_run.h"
+
+namespace kardiv {
+
+namespace {
+const char* const kScriptProblem = "Problemas no arquivo install.ini";
+
+bool AskYesNo(InstallSession& session, Question question, const std::string& text) {
+    auto answer = LocalizedDialog(session.dialogs, question, text, session.packageName,
+                                  DialogKind::Confirmation, {Answer::Yes, Answer::No});
+    return answer != Answer::No;
+}
+
+void Detect(InstallSession& session) {
+    auto& platform = session.platform;
+    session.windowsFolder = platform.WindowsFolder();
+    session.systemFolder = platform.SystemFolder();
+    session.nativeSystemFolder = platform.NativeSystemFolder();
+    session.osIndex = GetOperatingSystem(platform);
+    auto is64 = platform.Is64BitWindows();
+    if (!is64) {
+        session.dialogs.PlainMessage("Invalid handle");
+        throw ProgramEnd{ExitCode::Failed};
+    }
+    session.is64BitWindows = *is64;
+    platform.ShowLabel("Detectado " + OsName(session.osIndex) + (*is64 ? "-64" : "-32"));
+}
+
+ExitCode StartSequence(InstallSession& session, const std::vector<std::string>& arguments,
+                       const std::string& passOn) {
+    SetProgress(session, 0);
+    session.workingFolder = session.platform.ProgramFolder();
+    std::string mode = "Instalação";
+    bool uninstalling = false;
+    if (!arguments.empty() && session.platform.DirectoryExists(arguments[0])) {
+        mode = "Desinstalação";
+        HandOver(session, arguments[0], passOn);
+        uninstalling = true;
+    }
+    session.platform.Pause(100);
+    bool ok = RunScript(session, uninstalling);
+    session.dialogs.PlainMessage((ok ? "Fim da " : "Falha 3 na ") + mode);
+    if (!ok) {
+        return session.declined ? ExitCode::Declined : ExitCode::Failed;
+    }
+    return session.uninstallReport.empty() ? ExitCode::Success : ExitCode::RemovalsFailed;
+}
+} // namespace
+
+void SetProgress(InstallSession& session, int percent) {
+    session.platform.ShowProgress(percent,
+                                  "Instalação TAVO V2.4 -" + std::to_string(percent) + "%");
+}
+
+bool LoadInstallScript(InstallSession& session) {
+    auto path = session.workingFolder + "\\install.ini";
+    if (!session.platform.FileExists(path)) {
+        return false;
+    }
+    auto bytes = session.platform.ReadWholeFile(path);
+    if (!bytes) {
+        // A script that is there but cannot be read must not pass for "nothing to do".
+        throw InstallError{kScriptProblem};
+    }
+    session.script = InstallScript(*bytes);
+    return true;
+}
+
+void ConfirmRun(InstallSession& session, bool uninstalling) {
+    auto& script = session.script;
+    if (!script.FindSection("[Install]")) {
+        throw InstallError{kScriptProblem};
+    }
+    session.packageName = script.NextLine();
+    if (!uninstalling) {
+        if (!AskYesNo(session, Question::Install, "Instala " + session.packageName + " ?")) {
+            throw ProgramEnd{ExitCode::Declined};
+        }
+        return;
+    }
+    if (!script.FindSection("[InstDir]")) {
+        throw InstallError{kScriptProblem};
+    }
+    if (!AskYesNo(session, Question::Uninstall, "Desinstala " + session.packageName + " ?")) {
+        session.declined = true;
+        throw InstallError{"Abortando desinstalação"};
+    }
+}
+
+bool RunScript(InstallSession& session, bool uninstalling) {
+    session.overwriteAll = false;
+    bool ok = true;
+    session.platform.ChangeDirectory(session.workingFolder);
+    try {
+        if (LoadInstallScript(session)) {
+            ConfirmRun(session, uninstalling);
+            if (uninstalling) {
+                UninstallRun(session);
+            } else {
+                InstallRun(session);
+            }
+        }
+    } catch (const InstallError& error) {
+        session.dialogs.PlainMessage("Abortando instalação " + error.text);
+        ok = false;
+    }
+    session.script = InstallScript();
+    SetProgress(session, 100);
+    return ok;
+}
+
+ExitCode Timer1Timer(InstallSession& session, const std::vector<std::string>& arguments,
+                     const std::string& passOn) {
+    try {
+        Detect(session);
+        return StartSequence(session, arguments, passOn);
+    } catch (const ProgramEnd& end) {
+        session.script = InstallScript();
+        return end.code;
+    }
+}
+
+} // namespace kardiv

@@ -1,0 +1,271 @@
+#include "install_run.h"
+#include "installer_fixture.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace kardiv {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+TEST_F(InstallerTest, InstallsThePackageWhereTheScriptSays) {
+    ASSERT_EQ(Run(), ExitCode::Success);
+
+    EXPECT_EQ(platform.label, "Detectado Win7-64");
+    EXPECT_EQ(
+        dialogs.AskedTexts(),
+        (Strings{"Instala Kardiv V1.5 ?",
+                 "Usar \"C:\\Program Files\\Tavo\" Como diretório de instalação?",
+                 "***ATENÇÂO***\r\nInstalar o driver?", "Criar atalho no Desktop para Kardiv.exe ?",
+                 "Adicionar Kardiv.exe ao Menu Iniciar ?",
+                 "Adicionar Manual.pdf ao Menu Iniciar ?"}));
+    EXPECT_EQ(dialogs.messages, Strings{"Fim da Instalação"});
+    EXPECT_EQ(platform.progress,
+              (std::vector<int>{0, 10, 20, 30, 40, 50, 60, 70, 75, 80, 90, 100}));
+    EXPECT_EQ(platform.caption, "Instalação TAVO V2.4 -100%");
+
+    auto script = *platform.ReadWholeFile(std::string(kPkg) + "\\install.ini");
+    EXPECT_TRUE(
+        script.ends_with("[CleanUp] \\tmp.txt\r\n[InstDir]\r\nC:\\Program Files\\Tavo\r\n"));
+    EXPECT_EQ(platform.ReadWholeFile(std::string(kInstalled) + "\\install.ini"), script);
+    EXPECT_TRUE(platform.HasFile(std::string(kInstalled) + "\\manuais\\Manual.pdf"));
+    EXPECT_FALSE(platform.HasFile(std::string(kInstalled) + "\\tmp.txt")) << "cleaned up";
+
+    auto key = std::string(kUninstallRoot) + "\\Kardiv V1.5";
+    EXPECT_EQ(platform.registry[key]["DisplayName"], "Kardiv V1.5");
+    EXPECT_EQ(platform.registry[key]["InstallLocation"], "\"C:\\Program Files\\Tavo\\Kardiv\"");
+    EXPECT_EQ(
+        platform.registry[key]["UninstallString"],
+        "\"C:\\Program Files\\Tavo\\Kardiv\\install.exe\" \"C:\\Program Files\\Tavo\\Kardiv\"");
+
+    EXPECT_TRUE(platform.HasFile("C:\\Windows\\Fonts\\k.ttf"));
+    auto inf = platform.files.at("C:\\Windows\\SysWOW64\\tavovcp.inf");
+    EXPECT_EQ(inf.content, std::string(20000, 'i'));
+    EXPECT_EQ(inf.time, 77) << "the source's time stamp";
+    EXPECT_TRUE(platform.HasFile("C:\\Windows\\Sysnative\\k64.dll"));
+
+    ASSERT_EQ(platform.started.size(), 2u);
+    EXPECT_EQ(platform.started[0].file, "pnputil");
+    EXPECT_EQ(platform.started[0].parameters, "\"-a driver.inf\"");
+    EXPECT_EQ(platform.started[1].file, std::string(kPkg) + "\\portdrv.exe");
+    EXPECT_EQ(platform.started[1].parameters, "\"\"");
+    EXPECT_TRUE(platform.started[1].wait);
+
+    auto desktop = platform.shortcuts.at("C:\\Users\\tec\\Desktop\\Kardiv.lnk");
+    EXPECT_EQ(desktop.first, std::string(kInstalled) + "\\Kardiv.exe");
+    auto manual =
+        platform.shortcuts.at("C:\\ProgramData\\Start Menu\\Programs\\Kardiv V1.5\\Manual.lnk");
+    EXPECT_EQ(manual.first, std::string(kInstalled) + "\\manuais\\Manual.pdf");
+    EXPECT_EQ(manual.second, std::string(kInstalled) + "\\manuais");
+}
+
+TEST_F(InstallerTest, ThirtyTwoBitWindowsSkipsSystem64AndReadsItsOwnExecSection) {
+    platform.wow64 = false;
+    ASSERT_EQ(Run(), ExitCode::Success);
+    EXPECT_EQ(platform.label, "Detectado Win7-32");
+    EXPECT_TRUE(platform.HasFile("C:\\Windows\\SysWOW64\\tavovcp.inf"));
+    EXPECT_FALSE(platform.HasFile("C:\\Windows\\Sysnative\\k64.dll"));
+    ASSERT_EQ(platform.started.size(), 1u);
+    EXPECT_EQ(platform.started[0].file, std::string(kPkg) + "\\portdrv.exe");
+}
+
+TEST_F(InstallerTest, InstallQuestionNoEndsSilentlyButClosingItGoesOn) {
+    dialogs.answers = {Answer::No};
+    EXPECT_EQ(Run(), ExitCode::Declined);
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_FALSE(platform.DirectoryExists(kInstalled));
+
+    dialogs.answers = {Answer::Cancel};
+    EXPECT_EQ(Run(), ExitCode::Success);
+    EXPECT_TRUE(platform.DirectoryExists(kInstalled));
+}
+
+TEST_F(InstallerTest, MissingScriptIsNothingToDo) {
+    platform.files.erase(std::string(kPkg) + "\\install.ini");
+    EXPECT_EQ(Run(), ExitCode::Success);
+    EXPECT_EQ(dialogs.messages, Strings{"Fim da Instalação"});
+    EXPECT_TRUE(dialogs.asked.empty());
+}
+
+TEST_F(InstallerTest, FailingSixtyFourBitQueryEndsWithItsText) {
+    platform.wow64 = std::nullopt;
+    EXPECT_EQ(Run(), ExitCode::Failed);
+    EXPECT_EQ(dialogs.messages, Strings{"Invalid handle"});
+}
+
+TEST(PackageBaseName, KeepsTheProductBeforeTheVersion) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Kardiv V1.5", "Kardiv"},  {"Kardiv-2 V3", "Kardiv"},    {"TavoV2", "Tavo"},
+        {"Leitor x V", "Leitor x"}, {"Sem versao", "Sem versao"}, {"V1.0", "V1.0"},
+        {"12 V1", "12 V1"},
+    };
+    for (const auto& [name, base] : cases) {
+        EXPECT_EQ(PackageBaseName(name), base) << name;
+    }
+}
+
+TEST_F(InstallerTest, AnEarlierInstallationOfTheProductBlocksInAnyCase) {
+    platform.CreateKey(std::string(kUninstallRoot) + "\\Old KARDIV v1.0");
+    EXPECT_EQ(Run(), ExitCode::Aborted);
+    EXPECT_EQ(dialogs.messages,
+              Strings{"É necessário desinstalar \"Old KARDIV v1.0\"\r\nAbortando..."});
+    EXPECT_FALSE(platform.DirectoryExists("C:\\Program Files\\Tavo"));
+
+    platform.registry.erase(std::string(kUninstallRoot) + "\\Old KARDIV v1.0");
+    ASSERT_EQ(Run(), ExitCode::Success);
+    dialogs.messages.clear();
+    EXPECT_EQ(Run(), ExitCode::Aborted) << "its own entry blocks a second install";
+    EXPECT_EQ(dialogs.messages,
+              Strings{"É necessário desinstalar \"Kardiv V1.5\"\r\nAbortando..."});
+}
+
+TEST_F(InstallerTest, DirectoryQuestionOpensTheFolderDialogAndAsksAgain) {
+    platform.AddFolder("D:\\Apps");
+    dialogs.answers = {Answer::Yes, Answer::No, Answer::No, Answer::Yes};
+    dialogs.folderChoices = {"C:\\Program Files\\Tavo", "D:\\Apps"};
+    ASSERT_EQ(Run(), ExitCode::Success);
+    auto texts = dialogs.AskedTexts();
+    EXPECT_EQ(texts[1], "Usar \"C:\\Program Files\\Tavo\" Como diretório de instalação?");
+    EXPECT_EQ(texts[2], texts[1]) << "a cancelled folder dialog proposes the same folder";
+    EXPECT_EQ(texts[3], "Usar \"D:\\Apps\" Como diretório de instalação?");
+    EXPECT_TRUE(platform.HasFile("D:\\Apps\\Kardiv\\Kardiv.exe"));
+    EXPECT_FALSE(platform.DirectoryExists("C:\\Program Files\\Tavo")) << "made and not used";
+    EXPECT_EQ(platform.registry[std::string(kUninstallRoot) + "\\Kardiv V1.5"]["InstallLocation"],
+              "\"D:\\Apps\\Kardiv\"");
+}
+
+TEST_F(InstallerTest, AbortInTheDirectoryQuestionEndsAndKeepsTheMadeDefault) {
+    dialogs.answers = {Answer::Yes, Answer::Abort};
+    EXPECT_EQ(Run(), ExitCode::Aborted);
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(platform.DirectoryExists("C:\\Program Files\\Tavo"));
+    EXPECT_FALSE(platform.registry.count(std::string(kUninstallRoot) + "\\Kardiv V1.5"));
+}
+
+struct FailureRow {
+    const char* name;
+    std::function<void(FakePlatform&)> fault;
+    std::string error;
+    bool infoBox = false;
+};
+
+TEST_F(InstallerTest, EveryFailureStopsTheRunWithItsText) {
+    const std::string sys = "C:\\Windows\\SysWOW64\\tavovcp.inf";
+    const std::string script = std::string(kPkg) + "\\install.ini";
+    const FailureRow rows[] = {
+        {"registry", [](FakePlatform& p) { p.registryReadOnly = true; },
+         "Erro Registro Kardiv V1.5"},
+        {"shell copy", [](FakePlatform& p) { p.shellCopyFails = true; }, "Copia cancelada"},
+        {"font missing",
+         [](FakePlatform& p) { p.files.erase(std::string(kPkg) + "\\fonts\\k.ttf"); },
+         "Erro na cópia de [Fonts]\\fonts\\k.ttf", true},
+        {"system file missing",
+         [](FakePlatform& p) { p.files.erase(std::string(kPkg) + "\\sys\\k64.dll"); },
+         "Erro na cópia de [system64]\\sys\\k64.dll", true},
+        {"target in use",
+         [&](FakePlatform& p) {
+             p.AddFile(sys, "old");
+             p.undeletable.insert(sys);
+         },
+         sys + " em uso???, finalize todos os programas"},
+        {"source unreadable",
+         [](FakePlatform& p) { p.unstartable.insert(std::string(kPkg) + "\\sys\\tavovcp.inf"); },
+         "Não consegue abrir C:\\pkg\\Kardiv\\sys\\tavovcp.inf"},
+        {"target not creatable", [&](FakePlatform& p) { p.uncreatable.insert(sys); },
+         "Não consegue criar " + sys},
+        {"disk full", [](FakePlatform& p) { p.writeFailsAfter = 10000; },
+         "Não consegue gravar " + sys},
+        {"exec program missing",
+         [](FakePlatform& p) { p.files.erase(std::string(kPkg) + "\\portdrv.exe"); },
+         "Erro executando portdrv.exe"},
+        {"shortcut not saved",
+         [](FakePlatform& p) { p.uncreatable.insert("C:\\Users\\tec\\Desktop\\Kardiv.lnk"); },
+         "Erro na cópia de [Desktop]\\Kardiv.exe"},
+        {"clean-up fails",
+         [](FakePlatform& p) { p.undeletable.insert(std::string(kInstalled) + "\\tmp.txt"); },
+         "Erro apagando [CleanUp]" + std::string(kInstalled) + "\\tmp.txt"},
+        {"clean-up leaves the package",
+         [&](FakePlatform& p) {
+             auto text = kSampleScript;
+             text.replace(text.find("\\tmp.txt"), 8, "\\..\\..\\x");
+             p.AddFile(script, text);
+         },
+         "Erro apagando [CleanUp]" + std::string(kInstalled) + "\\..\\..\\x"},
+        {"no [Install]", [&](FakePlatform& p) { p.AddFile(script, "[Fonts] \\a.ttf\r\n"); },
+         "Problemas no arquivo install.ini"},
+        {"empty", [&](FakePlatform& p) { p.AddFile(script, ""); },
+         "Problemas no arquivo install.ini"},
+        {"binary",
+         [&](FakePlatform& p) { p.AddFile(script, std::string("MZ\x90\0\x03\0\xff", 7)); },
+         "Problemas no arquivo install.ini"},
+        {"script not writable", [&](FakePlatform& p) { p.uncreatable.insert(script); },
+         "Não consegue criar " + script},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        FakePlatform fresh = platform;
+        FakeDialogs freshDialogs;
+        row.fault(fresh);
+        InstallSession session(fresh, freshDialogs);
+        EXPECT_EQ(Timer1Timer(session, {}, ""), ExitCode::Failed);
+        EXPECT_EQ(freshDialogs.messages,
+                  (Strings{"Abortando instalação " + row.error, "Falha 3 na Instalação"}));
+        EXPECT_EQ(freshDialogs.infoBoxes.size(), row.infoBox ? 1u : 0u);
+        EXPECT_EQ(fresh.progress.back(), 100);
+    }
+}
+
+TEST_F(InstallerTest, OverwriteQuestionsKeepReplaceOrReplaceAll) {
+    platform.AddFile("C:\\Windows\\Fonts\\k.ttf", "old font");
+    platform.AddFile("C:\\Windows\\SysWOW64\\tavovcp.inf", "old inf");
+    platform.AddFile("C:\\Windows\\Sysnative\\k64.dll", "old dll");
+
+    dialogs.answers = {Answer::Yes, Answer::Yes, Answer::No};
+    ASSERT_EQ(Run(), ExitCode::Success);
+    EXPECT_EQ(platform.files["C:\\Windows\\Fonts\\k.ttf"].content, "font") << "fonts forced";
+    EXPECT_EQ(platform.files["C:\\Windows\\SysWOW64\\tavovcp.inf"].content, "old inf");
+    EXPECT_EQ(dialogs.asked[2].text,
+              "Arquivo C:\\Windows\\SysWOW64\\tavovcp.inf já existe, sobreescrever?");
+    EXPECT_EQ(dialogs.asked[3].text,
+              "Arquivo C:\\Windows\\Sysnative\\k64.dll já existe, sobreescrever?");
+    EXPECT_EQ(platform.files["C:\\Windows\\Sysnative\\k64.dll"].content, "dll64");
+
+    platform.registry.erase(std::string(kUninstallRoot) + "\\Kardiv V1.5");
+    platform.AddFile("C:\\Windows\\SysWOW64\\tavovcp.inf", "old inf");
+    platform.AddFile("C:\\Windows\\Sysnative\\k64.dll", "old dll");
+    dialogs.asked.clear();
+    dialogs.answers = {Answer::Yes, Answer::Yes, Answer::YesToAll};
+    ASSERT_EQ(Run(), ExitCode::Success);
+    EXPECT_EQ(platform.files["C:\\Windows\\SysWOW64\\tavovcp.inf"].content.size(), 20000u);
+    EXPECT_EQ(platform.files["C:\\Windows\\Sysnative\\k64.dll"].content, "dll64");
+    EXPECT_EQ(dialogs.asked[3].text, "***ATENÇÂO***\r\nInstalar o driver?") << "no second question";
+}
+
+TEST_F(InstallerTest, CopiesInChunksOf8192Bytes) {
+    ASSERT_EQ(Run(), ExitCode::Success);
+    // 20000 bytes of the .inf: two full chunks and the rest
+    const std::vector<std::size_t> inf{8192, 8192, 3616};
+    auto& chunks = platform.chunkSizes;
+    EXPECT_NE(std::search(chunks.begin(), chunks.end(), inf.begin(), inf.end()), chunks.end());
+}
+
+TEST_F(InstallerTest, ExecAndShortcutQuestionsAnsweredNoSkipWhatTheyShould) {
+    // install, directory, exec question: no; desktop: no; both Start entries: yes
+    dialogs.answers = {Answer::Yes, Answer::Yes, Answer::No, Answer::No};
+    ASSERT_EQ(Run(), ExitCode::Success);
+    ASSERT_EQ(platform.started.size(), 1u) << "the label entry ran, the asked one did not";
+    EXPECT_EQ(platform.started[0].file, "pnputil");
+    EXPECT_FALSE(platform.shortcuts.count("C:\\Users\\tec\\Desktop\\Kardiv.lnk"));
+    EXPECT_EQ(platform.shortcuts.size(), 2u);
+}
+
+TEST_F(InstallerTest, PackageAtADriveRootIsRefused) {
+    platform.programFolder = "C:";
+    platform.AddFile("C:\\install.ini", kSampleScript);
+    EXPECT_EQ(Run(), ExitCode::Failed);
+    EXPECT_EQ(dialogs.messages.front(), "Abortando instalação Pasta do pacote inválida: C:");
+}
+
+} // namespace
+} // namespace kardiv

@@ -1,0 +1,204 @@
+#include "installer_fixture.h"
+#include "uninstall_run.h"
+
+#include <functional>
+
+namespace kardiv {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+// The package installed, then the installed copy started with its folder; the hand-over
+// already happened, so this runs as the temporary copy.
+class UninstallTest : public InstallerTest {
+protected:
+    void SetUp() override {
+        before = platform;
+        ASSERT_EQ(Run(), ExitCode::Success);
+        platform.AddFile("C:\\WINDOWS\\Temp\\install.exe", "MZ");
+        platform.programFolder = "C:\\WINDOWS\\Temp";
+        platform.processes = {"C:\\WINDOWS\\Temp\\install.exe", "explorer.exe"};
+        platform.started.clear();
+        platform.progress.clear();
+        dialogs = FakeDialogs();
+    }
+
+    ExitCode Uninstall() { return Run({kInstalled}); }
+
+    FakePlatform before;
+};
+
+TEST_F(UninstallTest, RemovesEverythingTheInstallPut) {
+    ASSERT_EQ(Uninstall(), ExitCode::Success);
+    EXPECT_EQ(dialogs.AskedTexts(), Strings{"Desinstala Kardiv V1.5 ?"});
+    EXPECT_EQ(dialogs.messages, Strings{"Fim da Desinstalação"});
+    EXPECT_TRUE(dialogs.reports.empty());
+    ASSERT_EQ(platform.started.size(), 1u);
+    EXPECT_EQ(platform.started[0].file, std::string(kInstalled) + "\\cleanup.exe");
+    EXPECT_EQ(platform.progress,
+              (std::vector<int>{0, 10, 20, 30, 40, 50, 60, 70, 75, 80, 90, 100}));
+
+    auto files = platform.files;
+    files.erase("C:\\WINDOWS\\Temp\\install.exe"); // the hand-over copy stays
+    files.erase(std::string(kPkg) + "\\install.ini");
+    auto originalFiles = before.files;
+    originalFiles.erase(std::string(kPkg) + "\\install.ini");
+    EXPECT_EQ(files.size(), originalFiles.size());
+    for (const auto& [path, file] : originalFiles) {
+        EXPECT_TRUE(files.count(path)) << path;
+    }
+    auto folders = platform.folders;
+    folders.erase("C:\\Users\\tec\\Desktop"); // the shell's own folders, made on first use
+    folders.erase("C:\\Users\\tec");
+    folders.erase("C:\\Users");
+    folders.erase("C:\\ProgramData\\Start Menu\\Programs");
+    folders.erase("C:\\ProgramData\\Start Menu");
+    folders.erase("C:\\ProgramData");
+    EXPECT_EQ(folders, before.folders);
+    EXPECT_EQ(platform.registry, before.registry);
+}
+
+TEST_F(UninstallTest, FailedRemovalsGoToTheReportWindowAndFile) {
+    platform.files.erase("C:\\Users\\tec\\Desktop\\Kardiv.lnk"); // declined at install time
+    ASSERT_EQ(Uninstall(), ExitCode::RemovalsFailed);
+    const std::string file = "C:\\Program Files\\Tavo\\Kardiv V1.5_Unistall_Log";
+    EXPECT_EQ(platform.ReadWholeFile(file), "Não foi possivel remover [Desktop] Kardiv.lnk\r\n");
+    ASSERT_EQ(dialogs.reports.size(), 1u);
+    EXPECT_EQ(dialogs.reports[0], (Strings{"Não foi possivel remover [Desktop] Kardiv.lnk",
+                                           "   ***Relatorio gravado em:***", "   " + file}));
+    EXPECT_EQ(dialogs.messages, Strings{"Fim da Desinstalação"});
+    EXPECT_FALSE(platform.DirectoryExists(kInstalled));
+    EXPECT_TRUE(platform.DirectoryExists("C:\\Program Files\\Tavo")) << "it holds the report";
+}
+
+struct RemovalRow {
+    const char* name;
+    std::function<void(FakePlatform&)> fault;
+    std::string line;
+};
+
+TEST_F(UninstallTest, EveryFailedRemovalHasItsLineAndTheRunGoesOn) {
+    const RemovalRow rows[] = {
+        {"font", [](FakePlatform& p) { p.undeletable.insert("C:\\Windows\\Fonts\\k.ttf"); },
+         "Não foi possivel remover [Fonts] k.ttf"},
+        {"system32",
+         [](FakePlatform& p) { p.undeletable.insert("C:\\Windows\\SysWOW64\\tavovcp.inf"); },
+         "Erro removendo [system32]tavovcp.inf"},
+        {"system64",
+         [](FakePlatform& p) { p.undeletable.insert("C:\\Windows\\Sysnative\\k64.dll"); },
+         "Erro removendo [system64]k64.dll"},
+        {"start",
+         [](FakePlatform& p) {
+             p.files.erase("C:\\ProgramData\\Start Menu\\Programs\\Kardiv V1.5\\Kardiv.lnk");
+         },
+         "Não foi possivel remover [Start] Kardiv.lnk"},
+        {"uninstall program",
+         [](FakePlatform& p) { p.unstartable.insert(std::string(kInstalled) + "\\cleanup.exe"); },
+         "Erro executando cleanup.exe"},
+        {"package folder", [](FakePlatform& p) { p.undeletable.insert(kInstalled); },
+         "Nao foi possivel remover " + std::string(kInstalled)},
+        {"uninstall entry",
+         [](FakePlatform& p) { p.registry.erase(std::string(kUninstallRoot) + "\\Kardiv V1.5"); },
+         "Erro removendo registro Kardiv V1.5"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        FakePlatform fresh = platform;
+        FakeDialogs freshDialogs;
+        row.fault(fresh);
+        InstallSession session(fresh, freshDialogs);
+        EXPECT_EQ(Timer1Timer(session, {kInstalled}, ""), ExitCode::RemovalsFailed);
+        ASSERT_EQ(freshDialogs.reports.size(), 1u);
+        EXPECT_EQ(freshDialogs.reports[0].front(), row.line);
+        EXPECT_EQ(freshDialogs.reports[0].size(), 3u);
+        EXPECT_EQ(freshDialogs.messages, Strings{"Fim da Desinstalação"});
+        EXPECT_FALSE(fresh.registry.count(std::string(kUninstallRoot) + "\\Kardiv V1.5"));
+    }
+}
+
+TEST_F(UninstallTest, StartMenuFolderStaysWhileItHoldsOtherShortcuts) {
+    platform.AddFile("C:\\ProgramData\\Start Menu\\Programs\\Kardiv V1.5\\Mine.lnk", "x");
+    ASSERT_EQ(Uninstall(), ExitCode::Success);
+    EXPECT_TRUE(platform.DirectoryExists("C:\\ProgramData\\Start Menu\\Programs\\Kardiv V1.5"));
+    EXPECT_FALSE(
+        platform.HasFile("C:\\ProgramData\\Start Menu\\Programs\\Kardiv V1.5\\Kardiv.lnk"));
+}
+
+TEST_F(UninstallTest, DeclinedOrBrokenScriptRemovesNothing) {
+    dialogs.answers = {Answer::No};
+    EXPECT_EQ(Uninstall(), ExitCode::Declined);
+    EXPECT_EQ(dialogs.messages, (Strings{"Abortando instalação Abortando desinstalação",
+                                         "Falha 3 na Desinstalação"}));
+    EXPECT_TRUE(platform.DirectoryExists(kInstalled));
+
+    dialogs = FakeDialogs();
+    platform.AddFile(std::string(kInstalled) + "\\install.ini", kSampleScript); // no [InstDir]
+    EXPECT_EQ(Uninstall(), ExitCode::Failed);
+    EXPECT_EQ(dialogs.messages, (Strings{"Abortando instalação Problemas no arquivo install.ini",
+                                         "Falha 3 na Desinstalação"}));
+    EXPECT_TRUE(dialogs.asked.empty());
+    EXPECT_TRUE(platform.HasFile("C:\\Windows\\Fonts\\k.ttf"));
+}
+
+TEST_F(UninstallTest, InstalledCopyHandsOverToTheTemporaryFolder) {
+    platform.programFolder = kInstalled;
+    platform.files.erase("C:\\WINDOWS\\Temp\\install.exe");
+    InstallSession session(platform, dialogs);
+    EXPECT_EQ(Timer1Timer(session, {kInstalled}, " \"*unattended\""), ExitCode::Success);
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(dialogs.asked.empty());
+    EXPECT_TRUE(platform.HasFile("C:\\WINDOWS\\Temp\\install.exe"));
+    ASSERT_EQ(platform.started.size(), 1u);
+    EXPECT_EQ(platform.started[0].file, "C:\\WINDOWS\\Temp\\install.exe");
+    EXPECT_EQ(platform.started[0].parameters,
+              "\"" + std::string(kInstalled) + "\" \"*unattended\"");
+    EXPECT_FALSE(platform.started[0].wait);
+    EXPECT_TRUE(platform.DirectoryExists(kInstalled));
+}
+
+TEST_F(UninstallTest, HandOverFailuresEndWithTheirNumber) {
+    platform.programFolder = kInstalled;
+    platform.unstartable.insert("C:\\WINDOWS\\Temp\\install.exe");
+    EXPECT_EQ(Uninstall(), ExitCode::Failed);
+    EXPECT_EQ(dialogs.messages, Strings{"Falha 1 na Desinstalação"});
+    EXPECT_EQ(platform.deleteAtReboot, Strings{"C:\\WINDOWS\\Temp\\install.exe"});
+
+    dialogs = FakeDialogs();
+    platform.files.erase(std::string(kInstalled) + "\\install.exe");
+    EXPECT_EQ(Uninstall(), ExitCode::Failed);
+    EXPECT_EQ(dialogs.infoBoxes,
+              Strings{"Arquivo " + std::string(kInstalled) + "\\install.exe não existe"});
+    EXPECT_EQ(dialogs.messages, Strings{"Falha 1 na Desinstalação"});
+
+    dialogs = FakeDialogs();
+    platform.programFolder = "C:\\WINDOWS\\Temp";
+    platform.processes = {"INSTALL.EXE", "C:\\WINDOWS\\Temp\\install.exe"};
+    EXPECT_EQ(Uninstall(), ExitCode::Failed);
+    EXPECT_EQ(dialogs.messages, Strings{"Falha 2 na Desinstalação"});
+    EXPECT_TRUE(platform.DirectoryExists(kInstalled));
+}
+
+TEST_F(UninstallTest, TemporaryCopyWaitsForTheFirstInstanceToEnd) {
+    platform.programFolder = "c:\\windows\\temp"; // the same folder, written otherwise
+    platform.processes = {"install.exe", "C:\\Program Files\\Tavo\\Kardiv\\install.exe"};
+    platform.processesEndAfterPauses = 3;
+    platform.pauses = 0;
+    EXPECT_EQ(Uninstall(), ExitCode::Success);
+    EXPECT_EQ(platform.pauses, 3 + 1) << "three waits, then the pause before the run";
+    EXPECT_TRUE(platform.started.size() == 1u);
+}
+
+TEST(CountProcesses, MatchesFileNameOrWholeImageInAnyCase) {
+    FakePlatform platform;
+    platform.processes = {"install.exe", "C:\\x\\INSTALL.EXE", "install.exe.bak",
+                          "C:\\install.exe\\other.exe", "uninstall.exe"};
+    EXPECT_EQ(CountProcesses(platform, "Install.exe"), 2);
+}
+
+TEST_F(InstallerTest, FirstArgumentThatIsNoFolderMeansInstall) {
+    ASSERT_EQ(Run({"C:\\does\\not\\exist"}), ExitCode::Success);
+    EXPECT_EQ(dialogs.asked.front().text, "Instala Kardiv V1.5 ?");
+}
+
+} // namespace
+} // namespace kardiv

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "install_session.h"
+
+#include <string>
+
+namespace kardiv {
+
+extern const char* const kHandOverFolder;
+
+int CountProcesses(InstallerPlatform& platform, const std::string& fileName);
+
+// Moves the uninstall out of the package folder: copies install.exe to the temporary folder,
+// starts the copy with the same folder (and passOn, the options of this run) and ends; in the
+// copy, waits for the first instance to be gone and takes the folder as WorkingFolder.
+void HandOver(InstallSession& session, const std::string& argument, const std::string& passOn);
+
+void UnregisterUninstall(InstallSession& session, const std::string& name);
+// The folder part of WorkingFolder, the package name and "_Unistall_Log".
+std::string ReportFilePath(const InstallSession& session);
+
+void UninstallRun(InstallSession& session);
+
+} // namespace kardiv
