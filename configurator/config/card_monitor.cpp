@@ -40,7 +40,10 @@ std::string CardMonitor::ReceivedByteText(std::uint8_t b) {
         return "";
     }
     if (b < 32) {
-        return "<" + std::string(ControlNames[b]) + ">";
+        std::string name(1, '<');
+        name += ControlNames[b];
+        name += '>';
+        return name;
     }
     if (b == '&') {
         return "&&";

@@ -24,6 +24,16 @@ constexpr std::size_t DirectiveChars = 5;
 constexpr std::size_t ValueChars = 20;
 constexpr std::size_t FieldChars = 10;
 
+// The line, upper-cased (ASCII letters), contains text; without copying the line, which may be
+// huge.
+bool UpperContains(std::string_view line, std::string_view text) {
+    auto upperEquals = [](char a, char b) {
+        return (a >= 'a' && a <= 'z' ? a - 'a' + 'A' : a) == b;
+    };
+    return text.empty() || std::search(line.begin(), line.end(), text.begin(), text.end(),
+                                       upperEquals) != line.end();
+}
+
 bool InRange(const ScriptLines& lines, const ScriptRange& range, std::size_t index) {
     return range.FirstDirectiveLine >= 0 &&
            index >= static_cast<std::size_t>(range.FirstDirectiveLine) &&
@@ -47,7 +57,7 @@ bool FindOpeningLabel(const ScriptLines& lines, ScriptRange& range) {
         if (TrimControls(lines[i]).starts_with('&')) {
             return false;
         }
-        if (UpperAscii(lines[i]).find(OpeningLabel) != std::string::npos) {
+        if (UpperContains(lines[i], OpeningLabel)) {
             range.FirstDirectiveLine = static_cast<int>(i + 1);
             return true;
         }
@@ -58,7 +68,7 @@ bool FindOpeningLabel(const ScriptLines& lines, ScriptRange& range) {
 bool FindClosingLabel(const ScriptLines& lines, ScriptRange& range) {
     for (std::size_t i = static_cast<std::size_t>(range.FirstDirectiveLine); i < lines.size();
          ++i) {
-        if (UpperAscii(lines[i]).find(ClosingLabel) != std::string::npos) {
+        if (UpperContains(lines[i], ClosingLabel)) {
             range.LastDirectiveLine = static_cast<int>(i) - 1;
             return true;
         }
@@ -127,9 +137,7 @@ ScriptValidation ValidateScript(const ScriptLines& lines) {
 }
 
 bool HasDirective(const ScriptLines& lines, const ScriptRange& range, std::string_view name) {
-    auto contains = [name](const std::string& line) {
-        return UpperAscii(line).find(name) != std::string::npos;
-    };
+    auto contains = [name](const std::string& line) { return UpperContains(line, name); };
     return FindInRange(lines, range, contains) < lines.size();
 }
 
