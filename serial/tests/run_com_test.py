@@ -1,0 +1,63 @@
+#!/usr/bin/env python3
+"""Runs a Windows test program under Wine with COM7 mapped to a pseudo-terminal whose peer
+echoes every byte back. Arguments: the wine wrapper script, the program, its arguments."""
+import os
+import pty
+import select
+import subprocess
+import sys
+import threading
+import tty
+
+
+def prefix_dir():
+    prefix = os.environ.get("KARDIV_WINEPREFIX")
+    if prefix:
+        return prefix
+    return os.path.join(os.environ.get("TMPDIR", "/tmp"), "kardiv-wine-%d" % os.getuid())
+
+
+def echo(master, stop):
+    while not stop.is_set():
+        ready, _, _ = select.select([master], [], [], 0.05)
+        if not ready:
+            continue
+        try:
+            data = os.read(master, 4096)
+        except OSError:
+            continue
+        if data:
+            os.write(master, data)
+
+
+def main():
+    wine_run, program = sys.argv[1], sys.argv[2:]
+    prefix = prefix_dir()
+    if not os.path.exists(os.path.join(prefix, "system.reg")):
+        subprocess.run([wine_run, "cmd", "/c", "exit"], check=False,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    master, slave = pty.openpty()
+    tty.setraw(slave)
+    dosdevices = os.path.join(prefix, "dosdevices")
+    os.makedirs(dosdevices, exist_ok=True)
+    links = {"com7": os.ttyname(slave), "com42": None}
+    for name, target in links.items():
+        path = os.path.join(dosdevices, name)
+        if os.path.lexists(path):
+            os.remove(path)
+        if target:
+            os.symlink(target, path)
+    stop = threading.Event()
+    peer = threading.Thread(target=echo, args=(master, stop), daemon=True)
+    peer.start()
+    try:
+        result = subprocess.run([wine_run] + program, check=False)
+    finally:
+        stop.set()
+        peer.join()
+        os.remove(os.path.join(dosdevices, "com7"))
+    return result.returncode
+
+
+if __name__ == "__main__":
+    sys.exit(main())

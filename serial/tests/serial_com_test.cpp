@@ -1,0 +1,102 @@
+// The Windows backend under Wine: COM7 is a pseudo-terminal whose peer echoes every byte
+// (run_com_test.py maps it in the prefix's dosdevices).
+#include "trace_capture.h"
+#include "u_serialst.h"
+
+#include <chrono>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <vector>
+#include <windows.h>
+
+namespace kardiv {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::StartsWith;
+
+constexpr int Port = 7;
+
+bool UnderWine() {
+    return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
+}
+
+class ComPort : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(Open_Comm(Port, 9600, 8, 0, 2, 0, 5, 25)); }
+    void TearDown() override { Close_Comm(Port); }
+    void WaitQueued(int count) {
+        for (int i = 0; i < 1000 && In_Queue(Port) < count; ++i) {
+            Wait_ms(1);
+        }
+    }
+};
+
+TEST_F(ComPort, EchoedBytesComeBack) {
+    const std::uint8_t command[] = {0x1C, 0x60, 0x00, 0xFF, 0x45};
+    send_buffer_rs(Port, command, 5);
+    std::uint8_t buffer[60] = {};
+    EXPECT_EQ(Wait_Data_Rs(Port, buffer, 5, 1000), 5);
+    EXPECT_THAT(std::vector<std::uint8_t>(buffer, buffer + 5),
+                ElementsAre(0x1C, 0x60, 0x00, 0xFF, 0x45));
+    send_data_rs(Port, 0x45);
+    EXPECT_EQ(Wait_Data_Rs(Port, buffer, 1, 1000), 1);
+    EXPECT_EQ(buffer[0], 0x45);
+}
+
+TEST_F(ComPort, ReadTakesAtMostTheMaximumAndLeavesTheRest) {
+    const std::uint8_t bytes[] = {1, 2, 3, 4, 5};
+    send_buffer_rs(Port, bytes, 5);
+    WaitQueued(5);
+    EXPECT_EQ(Read_Comm(Port, 2), 2);
+    EXPECT_EQ(In_Queue(Port), 3);
+    std::uint8_t buffer[60] = {};
+    EXPECT_EQ(Wait_Data_Rs(Port, buffer, 60, 20), 3);
+    EXPECT_EQ(buffer[0], 3);
+    EXPECT_EQ(Get_Data_Rs(Port, buffer, 60), 0);
+}
+
+TEST_F(ComPort, SecondOpenIsRefusedAndTheFirstKeepsWorking) {
+    if (UnderWine()) {
+        GTEST_SKIP() << "Wine does not enforce exclusive access to serial devices";
+    }
+    testing::TraceCapture trace;
+    EXPECT_FALSE(Open_Comm(Port, 9600, 8, 0, 2, 0, 5, 25));
+    EXPECT_TRUE(trace.Has(3, "Try openning COM7"));
+    EXPECT_TRUE(trace.Has(1, "<-Open_Comm(7,9600,8,0,2,0)=0"));
+    EXPECT_FALSE(Is_Comm_Open(Port));
+    send_data_rs(Port, 0x06);
+    std::uint8_t buffer[1] = {};
+    EXPECT_EQ(Wait_Data_Rs(Port, buffer, 1, 1000), 1);
+}
+
+TEST_F(ComPort, CloseAndReopen) {
+    Close_Comm(Port);
+    EXPECT_FALSE(Is_Comm_Open(Port));
+    std::uint8_t buffer[1] = {};
+    EXPECT_EQ(Get_Data_Rs(Port, buffer, 1), -1);
+    EXPECT_TRUE(Open_Comm(Port, 9600, 8, 0, 2, 0, 5, 25));
+}
+
+TEST(ComPortAbsent, OpenFailsAndUsesTheDeviceNamespaceFromTen) {
+    testing::TraceCapture trace;
+    EXPECT_FALSE(Open_Comm(42, 9600, 8, 0, 2, 0, 5, 25));
+    EXPECT_TRUE(trace.Has(3, "Try openning \\\\.\\COM42"));
+    EXPECT_FALSE(Is_Comm_Open(42));
+}
+
+TEST(ComErrors, SystemMessagesAndTheFallback) {
+    EXPECT_THAT(Get_Error_Text(2), ::testing::Not(StartsWith("Error in FormatMessage")));
+    EXPECT_FALSE(Get_Error_Text(2).empty());
+    EXPECT_THAT(Get_Error_Text(0x2FFFFFFF), StartsWith("Error in FormatMessage: "));
+}
+
+TEST(ComTimers, WaitLastsItsTime) {
+    Test_HD_Timer();
+    const auto before = std::chrono::steady_clock::now();
+    Wait_ms(20);
+    EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(19));
+}
+
+} // namespace
+} // namespace kardiv
