@@ -1,12 +1,13 @@
 // kardiv-cli: the configurator's engine on the command line.
+#include "edit_command.h"
+#include "reader_commands.h"
+#include "tool_commands.h"
+
 #include <array>
 #include <iostream>
 #include <span>
 #include <string_view>
 #include <vector>
-
-#include "edit_command.h"
-#include "tool_commands.h"
 
 namespace {
 
@@ -25,6 +26,22 @@ Offline:
           key=CODE[+shift][+ctrl][+alt]   a key press (Windows virtual-key code, decimal)
         Messages the window would show go to standard error.
         Exit status: 0 printed, 1 the block was refused, 2 bad arguments or unreadable file.
+With a reader (PORT is a device path such as /dev/ttyACM0 or a port name COMn):
+  read --port PORT [--model M] [--firmware HHHH] [--print json|tvk|block]
+        the knock and the read-back; the reader's settings printed as edit prints them
+  program --port PORT [--model M] [--firmware HHHH] FILE.tvk
+        the knock, the script programmed, then read back and compared
+  monitor --port PORT [--model M] [--firmware HHHH] [--plain] [--seconds N]
+        the card monitor of a reader that sends its cards as serial bytes (USB VCP): the five
+        lines, redrawn as bytes arrive (--plain: each card once, no terminal codes), until Ctrl-C
+  Every reader command also takes --trace FILE[:LEVEL] (the serial library's call trace).
+  --model is VRN-418 or VRK-652 (default VRK-652), --firmware the reader's revision (default
+  0150): the configurator takes both from the device; here they come from the command line.
+  Exit status: 0 done, 1 the block was refused, 2 bad arguments or unreadable file, 3 the port
+  could not be opened or the reader did not answer as it should, 4 the reader holds other
+  values than were programmed (the differing block fields are named).
+
+Tools:
   encode --hid|--vcp TEXT   the bytes of a delimiter text
   crc HEX                   the block CRC of the bytes
 
@@ -38,8 +55,11 @@ struct Entry {
     Command run;
 };
 
-constexpr std::array<Entry, 3> Commands = {{
+constexpr std::array<Entry, 6> Commands = {{
     {"edit", kardiv::RunEditCommand},
+    {"read", kardiv::RunReadCommand},
+    {"program", kardiv::RunProgramCommand},
+    {"monitor", kardiv::RunMonitorCommand},
     {"encode", kardiv::RunEncodeCommand},
     {"crc", kardiv::RunCrcCommand},
 }};

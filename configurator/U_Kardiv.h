@@ -79,6 +79,14 @@ public:
     bool OpenReaderPort(int port);
     void FormDestroy();
 
+    // How the last exchange with the reader ended.
+    enum class ExchangeOutcome { None, NoPort, NoAnswer, Refused, NoAck, ShortReply, BadCrc, Done };
+    ExchangeOutcome LastExchange = ExchangeOutcome::None;
+    // The block last sent to the reader and the last complete reply read back (the exchange's
+    // own buffer is reused for commands and stray input, so these are kept apart).
+    const ConfigBuffer& LastBlockSent() const { return lastBlockSent_; }
+    const ConfigBuffer& LastReply() const { return lastReply_; }
+
     // The exchange with the reader; the knock needs the keyboard's lock keys.
     void SetLockKeys(LockKeys keys) { lockKeys_ = std::move(keys); }
     void SB_ProgClick();
@@ -162,6 +170,8 @@ private:
     const Control* focused_ = nullptr;
     LockKeys lockKeys_;
     ConfigBuffer workingBuffer_{};
+    ConfigBuffer lastBlockSent_{};
+    ConfigBuffer lastReply_{};
 };
 
 } // namespace kardiv

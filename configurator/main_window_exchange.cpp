@@ -46,7 +46,9 @@ void TF_VRN418::RunExchange(const std::function<void()>& body) {
         services_.SetBusyCursor(false);
         controls_["TimerProg"].enabled = true;
     };
+    LastExchange = ExchangeOutcome::NoPort;
     if (Is_Comm_Open(CurrentPort)) {
+        LastExchange = ExchangeOutcome::NoAnswer;
         if (!SyncReader()) {
             services_.ShowMessage(ModelName + " não responde");
         } else {
@@ -157,13 +159,17 @@ void TF_VRN418::ProgramBody() {
     SendCommand(ProgramCommand);
     const auto block = config_.BuildConfigBlock();
     if (!block) {
+        LastExchange = ExchangeOutcome::Refused;
         return; // the reader got the command without a block; the close command follows
     }
     workingBuffer_ = *block;
+    lastBlockSent_ = *block;
     send_buffer_rs(CurrentPort, workingBuffer_.data(), static_cast<int>(ConfigBlockSize));
     if (WaitAck()) {
+        LastExchange = ExchangeOutcome::Done;
         SetSynced(true);
     } else {
+        LastExchange = ExchangeOutcome::NoAck;
         services_.ShowMessage("Erro na Programação");
     }
 }
@@ -173,7 +179,13 @@ void TF_VRN418::ReadBackBody() {
     Wait_ms(KnockStepMs);
     const int n =
         Wait_Data_Rs(CurrentPort, workingBuffer_.data(), static_cast<int>(ConfigBlockSize), 500);
-    ApplyReadBack(workingBuffer_.data(), n);
+    if (ApplyReadBack(workingBuffer_.data(), n)) {
+        lastReply_ = workingBuffer_;
+        LastExchange = ExchangeOutcome::Done;
+    } else {
+        LastExchange = n < static_cast<int>(ConfigBlockSize) ? ExchangeOutcome::ShortReply
+                                                             : ExchangeOutcome::BadCrc;
+    }
 }
 
 void TF_VRN418::MI_MonitorClick() {

@@ -1,0 +1,21 @@
+// kardiv-cli's commands that talk to a reader on a serial port: read, program, monitor.
+#pragma once
+
+#include <iosfwd>
+#include <span>
+#include <string_view>
+
+namespace kardiv {
+
+// Exit status of the reader commands.
+inline constexpr int ExitOk = 0;
+inline constexpr int ExitRefused = 1; // the block was refused by a firmware gate
+inline constexpr int ExitBadArguments = 2;
+inline constexpr int ExitNoReader = 3; // port not opened, no answer, short or corrupt reply
+inline constexpr int ExitMismatch = 4; // the reader holds something else than was sent
+
+int RunReadCommand(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
+int RunProgramCommand(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
+int RunMonitorCommand(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
+
+} // namespace kardiv
