@@ -1,0 +1,220 @@
+// Drives the installer under Wine as a technician would: starts a program, waits for each
+// expected window, checks its text and presses one of its buttons.
+//
+//   dialog_driver run STEPS PROGRAM [ARGUMENTS...]
+//   dialog_driver wait-gone NAME.EXE SECONDS
+//
+// STEPS holds one step a line, UTF-8: caption|text the window shows|button caption.
+// The run ends when every step was answered and no install.exe runs any more.
+// clang-format off
+#include <windows.h>
+#include <tlhelp32.h>
+// clang-format on
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Step {
+    std::wstring caption;
+    std::wstring text;
+    std::wstring button;
+};
+
+std::wstring FromUtf8(const std::string& text) {
+    int length =
+        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(),
+                        length);
+    return wide;
+}
+
+std::string ToUtf8(const std::wstring& text) {
+    int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                     nullptr, 0, nullptr, nullptr);
+    std::string narrow(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(),
+                        length, nullptr, nullptr);
+    return narrow;
+}
+
+std::vector<Step> ReadSteps(const char* path) {
+    std::vector<Step> steps;
+    std::ifstream file(path);
+    std::string line;
+    while (std::getline(file, line)) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        auto first = line.find('|');
+        auto last = line.rfind('|');
+        if (line.empty() || first == last) {
+            continue;
+        }
+        steps.push_back({FromUtf8(line.substr(0, first)),
+                         FromUtf8(line.substr(first + 1, last - first - 1)),
+                         FromUtf8(line.substr(last + 1))});
+    }
+    return steps;
+}
+
+// Asks the window itself: for controls of another process GetWindowText gives only the
+// text they were created with.
+std::wstring WindowText(HWND window) {
+    DWORD_PTR length = 0;
+    SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 1000, &length);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutW(window, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data()),
+                        SMTO_ABORTIFHUNG, 1000, &copied);
+    text.resize(static_cast<std::size_t>(copied));
+    return text;
+}
+
+struct Found {
+    const Step* step;
+    HWND window = nullptr;
+    HWND button = nullptr;
+    std::wstring texts;
+};
+
+BOOL CALLBACK InspectChild(HWND child, LPARAM data) {
+    auto* found = reinterpret_cast<Found*>(data);
+    wchar_t className[64];
+    GetClassNameW(child, className, 64);
+    auto text = WindowText(child);
+    if (lstrcmpiW(className, L"Button") == 0) {
+        if (text == found->step->button) {
+            found->button = child;
+        }
+    } else {
+        found->texts += text + L"\n";
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK InspectTop(HWND window, LPARAM data) {
+    auto* found = reinterpret_cast<Found*>(data);
+    if (!IsWindowVisible(window) || WindowText(window) != found->step->caption) {
+        return TRUE;
+    }
+    Found candidate{found->step, nullptr, nullptr, {}};
+    EnumChildWindows(window, InspectChild, reinterpret_cast<LPARAM>(&candidate));
+    if (candidate.texts.find(found->step->text) == std::wstring::npos) {
+        found->texts += candidate.texts; // kept for the failure message
+        return TRUE;
+    }
+    candidate.window = window;
+    *found = candidate;
+    return FALSE;
+}
+
+bool Answer(const Step& step, int seconds) {
+    for (int tick = 0; tick < seconds * 10; ++tick) {
+        Found found{&step, nullptr, nullptr, {}};
+        EnumWindows(InspectTop, reinterpret_cast<LPARAM>(&found));
+        if (found.window && found.button) {
+            std::printf("answered \"%s\" with %s\n", ToUtf8(step.text).c_str(),
+                        ToUtf8(step.button).c_str());
+            PostMessageW(found.window, WM_COMMAND,
+                         MAKEWPARAM(GetDlgCtrlID(found.button), BN_CLICKED),
+                         reinterpret_cast<LPARAM>(found.button));
+            Sleep(300);
+            return true;
+        }
+        if (tick == seconds * 10 - 1) {
+            std::printf("texts seen under that caption:\n%s\n", ToUtf8(found.texts).c_str());
+        }
+        Sleep(100);
+    }
+    std::printf("no window \"%s\" showing \"%s\" with a button \"%s\"\n",
+                ToUtf8(step.caption).c_str(), ToUtf8(step.text).c_str(),
+                ToUtf8(step.button).c_str());
+    return false;
+}
+
+// Ends every process of that name, so that a failed run leaves nothing behind.
+void EndAll(const wchar_t* name) {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more;
+         more = Process32NextW(snapshot, &entry)) {
+        if (lstrcmpiW(entry.szExeFile, name) == 0) {
+            if (HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, entry.th32ProcessID)) {
+                TerminateProcess(process, 99);
+                CloseHandle(process);
+            }
+        }
+    }
+    CloseHandle(snapshot);
+}
+
+int CountRunning(const wchar_t* name) {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    int count = 0;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more;
+         more = Process32NextW(snapshot, &entry)) {
+        count += lstrcmpiW(entry.szExeFile, name) == 0;
+    }
+    CloseHandle(snapshot);
+    return count;
+}
+
+bool WaitGone(const wchar_t* name, int seconds) {
+    for (int tick = 0; tick < seconds * 10; ++tick) {
+        if (CountRunning(name) == 0) {
+            return true;
+        }
+        Sleep(100);
+    }
+    std::printf("%s still runs\n", ToUtf8(name).c_str());
+    EndAll(name);
+    return false;
+}
+
+int Run(int argc, wchar_t** argv) {
+    auto steps = ReadSteps(ToUtf8(argv[2]).c_str());
+    std::wstring commandLine;
+    for (int i = 3; i < argc; ++i) {
+        commandLine += L"\"" + std::wstring(argv[i]) + L"\" ";
+    }
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+        std::printf("cannot start %s\n", ToUtf8(argv[3]).c_str());
+        return 1;
+    }
+    for (const auto& step : steps) {
+        if (!Answer(step, 30)) {
+            EndAll(L"install.exe");
+            return 1;
+        }
+    }
+    WaitForSingleObject(process.hProcess, 30000);
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    std::printf("exit code %lu\n", code);
+    return WaitGone(L"install.exe", 30) ? 0 : 1;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc >= 4 && std::wstring(argv[1]) == L"run") {
+        return Run(argc, argv);
+    }
+    if (argc == 4 && std::wstring(argv[1]) == L"wait-gone") {
+        return WaitGone(argv[2], _wtoi(argv[3])) ? 0 : 1;
+    }
+    std::printf("usage: dialog_driver run STEPS PROGRAM [ARGUMENTS...] | wait-gone NAME SECONDS\n");
+    return 2;
+}

@@ -1,0 +1,164 @@
+#!/usr/bin/env bash
+# Installs the sample package for real in the Wine prefix of this test run and removes it
+# again through its registered uninstall command, then checks that the prefix is as before.
+#   install_wine_test.sh dialogs|unattended PACKAGE DIALOG_DRIVER PNPUTIL_STAND_IN
+# "dialogs" answers the real windows through the dialog driver; "unattended" runs without
+# them, from an answers file, and reads the log.
+set -euo pipefail
+mode=$1 package=$2 driver=$3 pnputil=$4
+root=$(cd "$(dirname "$0")/../../.." && pwd)
+run=$root/scripts/wine-run.sh
+export KARDIV_WINEPREFIX=${KARDIV_WINEPREFIX:-${TMPDIR:-/tmp}/kardiv-wine-$(id -u)}
+c=$KARDIV_WINEPREFIX/drive_c
+work=$(mktemp -d)
+xvfb=""
+cleanup() {
+    rm -rf "$work" "$c/pkg"
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+    return 0
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+check() { # description, command...
+    local what=$1
+    shift
+    "$@" || fail "$what"
+    echo "ok: $what"
+}
+
+# The windows need a display; the test command usually provides one.
+if [ -z "${DISPLAY:-}" ]; then
+    for n in $(seq 140 170); do
+        [ -e /tmp/.X11-unix/X$n ] && continue
+        Xvfb :$n -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+        xvfb=$!
+        for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
+        export DISPLAY=:$n
+        break
+    done
+fi
+
+"$run" cmd /c exit >/dev/null 2>&1
+# Desktop integration off: the desktop is a folder of the prefix, not the user's home.
+for desktop in "$c"/users/*/Desktop; do
+    if [ -L "$desktop" ]; then
+        rm "$desktop" && mkdir "$desktop"
+    fi
+done
+
+uninstall_key='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall'
+snapshot() {
+    (cd "$c" && find . \( -path './windows/temp' -o -path './users/*/Temp' -o -path './pkg' \
+        -o -path './users/*/AppData/Local' -o -path './windows/Installer' \) -prune -o -print |
+        LC_ALL=C sort)
+    "$run" reg query "$uninstall_key" /s 2>/dev/null | tr -d '\r'
+}
+snapshot >"$work/before"
+
+mkdir -p "$c/pkg"
+cp -r "$package" "$c/pkg/Kardiv"
+cp "$pnputil" "$c/pkg/Kardiv/driver/pnputil.exe"
+program=$(grep -a '^\[Desktop\]' "$package/install.ini" | awk '{print $2}' | tr -d '\r')
+program=${program#\\}
+link=${program%.*}.lnk
+installed="$c/Program Files/Tavo/Kardiv"
+desktop=$(ls -d "$c"/users/*/Desktop | grep -v /Public/ | head -n1)
+start_menu="$c/ProgramData/Microsoft/Windows/Start Menu/Programs/Kardiv V1.5"
+
+has_text() { grep -aqF -- "$2" "$1"; }
+in_folder() { # file name, folder name: where the file landed under windows/
+    local found
+    found=$(find "$c/windows" -maxdepth 2 -iname "$1" | head -n1)
+    [ -n "$found" ] && [ "$(basename "$(dirname "$found")" | tr A-Z a-z)" = "$2" ]
+}
+recorded() {
+    cmp -s <(tail -c 34 "$installed/install.ini") <(printf '[InstDir]\r\nC:\\Program Files\\Tavo\r\n')
+}
+ansi() { printf '%s' "$1" | iconv -f utf-8 -t cp1252; }
+
+check_installed() {
+    check "package copied" test -f "$installed/install.exe" -a -f "$installed/manuais/LEIAME.txt"
+    check "clean-up ran" test ! -e "$installed/leia-antes.txt"
+    check "directory recorded in the installed script" recorded
+    check "font copied" test -f "$c/windows/Fonts/kardiv-sinais.ttf"
+    check "[system32] file in the 32-bit system folder" in_folder tavovcp.inf syswow64
+    check "[system64] file in the 64-bit system folder" in_folder tavovcp.cat system32
+    "$run" reg query "$uninstall_key\\Kardiv V1.5" /v UninstallString | tr -d '\r' >"$work/entry"
+    check "uninstall entry" has_text "$work/entry" \
+        '"C:\Program Files\Tavo\Kardiv\install.exe" "C:\Program Files\Tavo\Kardiv"'
+    check "Start-menu shortcut" has_text "$start_menu/$link" "$program"
+    check "exec section ran portdrv, portdrv ran pnputil" has_text \
+        "$c/pkg/Kardiv/driver/pnputil-args.txt" '-a C:\Windows\SysWOW64\tavovcp.inf'
+}
+
+uninstall_command() {
+    sed -nE 's/.*REG_SZ +"([^"]*)" "([^"]*)"$/\1\n\2/p' "$work/entry"
+}
+
+check_removed() {
+    check "temporary copy left in C:\\WINDOWS\\Temp" test -f "$c/windows/temp/install.exe"
+    check "package folder removed" test ! -e "$installed"
+    check "font removed" test ! -e "$c/windows/Fonts/kardiv-sinais.ttf"
+    check "Start-menu folder removed" test ! -e "$start_menu"
+}
+
+if [ "$mode" = dialogs ]; then
+    cat >"$work/install.steps" <<STEPS
+Confirmação|Instala Kardiv V1.5 ?|&Sim
+Confirmação|Usar "C:\\Program Files\\Tavo" Como diretório de instalação?|&Sim
+Confirmação|Criar atalho no Desktop para $program ?|&Sim
+Confirmação|Adicionar $program ao Menu Iniciar ?|&Sim
+Confirmação|Adicionar LEIAME.txt ao Menu Iniciar ?|&Não
+Instalação|Fim da Instalação|OK
+STEPS
+    cp "$work/install.steps" "$c/pkg/install.steps"
+    check "install answered through its windows" \
+        "$run" "$driver" run 'C:\pkg\install.steps' 'C:\pkg\Kardiv\install.exe'
+    check_installed
+    check "desktop shortcut" test -f "$desktop/$link"
+    check "declined shortcut not made" test ! -e "$start_menu/LEIAME.lnk"
+
+    mapfile -t command < <(uninstall_command)
+    cat >"$c/pkg/uninstall.steps" <<STEPS
+Confirmação|Desinstala Kardiv V1.5 ?|&Sim
+***Relatório de desinstalação***|Não foi possivel remover [Start] LEIAME.lnk|OK
+Instalação|Fim da Desinstalação|OK
+STEPS
+    check "registered uninstall command answered through its windows" \
+        "$run" "$driver" run 'C:\pkg\uninstall.steps' "${command[0]}" "${command[1]}"
+    check_removed
+    report="$c/Program Files/Tavo/Kardiv V1.5_Unistall_Log"
+    check "report file beside the removed package" \
+        test "$(cat "$report")" = "$(ansi $'Não foi possivel remover [Start] LEIAME.lnk\r')"
+    rm "$report"
+    rmdir "$c/Program Files/Tavo"
+else
+    printf 'Instala=sim\r\nDiretorio=C:\\Program Files\\Tavo\r\nDesktop=nao\r\n' >"$c/pkg/answers.txt"
+    check "unattended install ends with success" "$run" 'C:\pkg\Kardiv\install.exe' '*unattended' \
+        '*answers=C:\pkg\answers.txt' '*log=C:\pkg\install.log'
+    check "install log" has_text "$c/pkg/install.log" "$(ansi 'Fim da Instalação')"
+    check_installed
+    check "desktop shortcut declined by the answers file" test ! -e "$desktop/$link"
+
+    mapfile -t command < <(uninstall_command)
+    check "unattended uninstall hands over" "$run" "${command[0]}" "${command[1]}" '*unattended' \
+        '*log=C:\pkg\uninstall.log'
+    check "temporary copy finished" "$run" "$driver" wait-gone install.exe 60
+    check "uninstall log reports the declined shortcut" has_text "$c/pkg/uninstall.log" \
+        "$(ansi 'Não foi possivel remover [Desktop] ')$link"
+    check "uninstall log" has_text "$c/pkg/uninstall.log" "$(ansi 'Fim da Desinstalação')"
+    check_removed
+    rm "$c/Program Files/Tavo/Kardiv V1.5_Unistall_Log"
+    rmdir "$c/Program Files/Tavo"
+fi
+
+rm -f "$c/windows/temp/install.exe"
+snapshot >"$work/after"
+if ! diff "$work/before" "$work/after"; then
+    fail "the prefix is not as it was before the install"
+fi
+echo "ok: prefix as before"
+echo "PASS: $mode"

@@ -1,0 +1,397 @@
+#include "win32_platform.h"
+
+#include "install_window.h"
+#include "win32_text.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+#include <shlobj.h>
+#include <tlhelp32.h>
+
+namespace kardiv {
+
+namespace {
+constexpr DWORD kStillActive = 259;
+
+bool IsSixtyFourBitProcess() {
+    return sizeof(void*) == 8;
+}
+
+std::string DoubleNulList(const std::string& path) {
+    return path + std::string(2, '\0');
+}
+} // namespace
+
+void ProcessPendingMessages() {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+Win32Platform::Win32Platform(HWND window) : window_(window) {}
+
+bool Win32Platform::FileExists(const std::string& path) {
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool Win32Platform::DirectoryExists(const std::string& path) {
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::string Win32Platform::FullPath(const std::string& path) {
+    char buffer[MAX_PATH * 4];
+    DWORD length = GetFullPathNameA(path.c_str(), sizeof buffer, buffer, nullptr);
+    return length == 0 || length >= sizeof buffer ? path : std::string(buffer, length);
+}
+
+bool Win32Platform::MakeDirectory(const std::string& path) {
+    return CreateDirectoryA(path.c_str(), nullptr) != 0;
+}
+
+bool Win32Platform::RemoveEmptyDirectory(const std::string& path) {
+    return RemoveDirectoryA(path.c_str()) != 0;
+}
+
+bool Win32Platform::ChangeDirectory(const std::string& path) {
+    return SetCurrentDirectoryA(path.c_str()) != 0;
+}
+
+std::optional<std::string> Win32Platform::ReadWholeFile(const std::string& path) {
+    int handle = OpenForReading(path);
+    if (handle < 0) {
+        return std::nullopt;
+    }
+    std::string content;
+    char buffer[8192];
+    long count = 0;
+    while ((count = ReadChunk(handle, buffer, sizeof buffer)) > 0) {
+        content.append(buffer, static_cast<std::size_t>(count));
+    }
+    CloseFile(handle);
+    if (count < 0) {
+        return std::nullopt;
+    }
+    return content;
+}
+
+bool Win32Platform::WriteWholeFile(const std::string& path, const std::string& bytes) {
+    int handle = CreateForWriting(path);
+    if (handle < 0) {
+        return false;
+    }
+    bool ok = WriteChunk(handle, bytes.data(), bytes.size());
+    CloseFile(handle);
+    return ok;
+}
+
+int Win32Platform::OpenForReading(const std::string& path) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return -1;
+    }
+    files_[nextHandle_] = file;
+    return nextHandle_++;
+}
+
+int Win32Platform::CreateForWriting(const std::string& path) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return -1;
+    }
+    files_[nextHandle_] = file;
+    return nextHandle_++;
+}
+
+long Win32Platform::ReadChunk(int handle, char* buffer, std::size_t size) {
+    DWORD read = 0;
+    if (!ReadFile(files_.at(handle), buffer, static_cast<DWORD>(size), &read, nullptr)) {
+        return -1;
+    }
+    return static_cast<long>(read);
+}
+
+bool Win32Platform::WriteChunk(int handle, const char* buffer, std::size_t size) {
+    DWORD written = 0;
+    return WriteFile(files_.at(handle), buffer, static_cast<DWORD>(size), &written, nullptr) &&
+           written == size;
+}
+
+void Win32Platform::CopyModificationTime(int from, int to) {
+    FILETIME written;
+    if (GetFileTime(files_.at(from), nullptr, nullptr, &written)) {
+        SetFileTime(files_.at(to), nullptr, nullptr, &written);
+    }
+}
+
+void Win32Platform::CloseFile(int handle) {
+    CloseHandle(files_.at(handle));
+    files_.erase(handle);
+}
+
+bool Win32Platform::RemoveFile(const std::string& path) {
+    return DeleteFileA(path.c_str()) != 0;
+}
+
+void Win32Platform::DeleteAtReboot(const std::string& path) {
+    MoveFileExA(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+}
+
+bool Win32Platform::ShellCopy(const std::string& source, const std::string& destination,
+                              bool quiet) {
+    auto from = DoubleNulList(source);
+    auto to = DoubleNulList(destination);
+    SHFILEOPSTRUCTA operation{};
+    operation.hwnd = window_;
+    operation.wFunc = FO_COPY;
+    operation.pFrom = from.c_str();
+    operation.pTo = to.c_str();
+    if (quiet) {
+        operation.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOERRORUI | FOF_NOCONFIRMMKDIR;
+    }
+    return SHFileOperationA(&operation) == 0 && !operation.fAnyOperationsAborted;
+}
+
+bool Win32Platform::ShellDelete(const std::string& path, bool showProgress) {
+    auto from = DoubleNulList(path);
+    SHFILEOPSTRUCTA operation{};
+    operation.hwnd = showProgress ? window_ : nullptr;
+    operation.wFunc = FO_DELETE;
+    operation.pFrom = from.c_str();
+    operation.fFlags = FOF_NOCONFIRMATION | (showProgress ? 0 : FOF_SILENT);
+    return SHFileOperationA(&operation) == 0 && !operation.fAnyOperationsAborted;
+}
+
+std::string Win32Platform::ShellFolderPath(int csidl, bool create) {
+    wchar_t path[MAX_PATH] = L"";
+    SHGetSpecialFolderPathW(nullptr, path, csidl, create);
+    return ToAnsi(path);
+}
+
+bool Win32Platform::SaveShortcut(const std::string& target, const std::string& workingDirectory,
+                                 const std::string& linkPath) {
+    IShellLinkA* link = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                reinterpret_cast<void**>(&link)))) {
+        return false;
+    }
+    link->SetPath(target.c_str());
+    link->SetWorkingDirectory(workingDirectory.c_str());
+    IPersistFile* file = nullptr;
+    bool saved = false;
+    if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+        saved = SUCCEEDED(file->Save(ToWide(linkPath).c_str(), TRUE));
+        file->Release();
+    }
+    link->Release();
+    return saved;
+}
+
+bool Win32Platform::StartProgram(const std::string& file, const std::string& parameters,
+                                 const std::string& directory, bool wait) {
+    SHELLEXECUTEINFOA info{};
+    info.cbSize = sizeof info;
+    info.fMask = SEE_MASK_NOCLOSEPROCESS;
+    info.hwnd = window_;
+    info.lpFile = file.c_str();
+    info.lpParameters = parameters.c_str();
+    info.lpDirectory = directory.c_str();
+    info.nShow = SW_SHOWNORMAL;
+    if (!ShellExecuteExA(&info)) {
+        return false;
+    }
+    ::Sleep(100);
+    ProcessPendingMessages();
+    DWORD code = kStillActive;
+    while (wait && info.hProcess && GetExitCodeProcess(info.hProcess, &code) &&
+           code == kStillActive && !InstallWindowClosing()) {
+        // The window stays responsive; the short wait keeps a core free for the program.
+        MsgWaitForMultipleObjects(1, &info.hProcess, FALSE, 50, QS_ALLINPUT);
+        ProcessPendingMessages();
+    }
+    if (info.hProcess) {
+        CloseHandle(info.hProcess);
+    }
+    return true;
+}
+
+std::vector<std::string> Win32Platform::ProcessImageNames() {
+    std::vector<std::string> names;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) {
+        return names;
+    }
+    PROCESSENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(snapshot, &entry); more;
+         more = Process32Next(snapshot, &entry)) {
+        names.emplace_back(entry.szExeFile);
+    }
+    CloseHandle(snapshot);
+    return names;
+}
+
+std::optional<std::vector<std::string>> Win32Platform::SubkeyNames(const std::string& key) {
+    HKEY handle;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS) {
+        return std::nullopt;
+    }
+    std::vector<std::string> names;
+    char name[256];
+    for (DWORD index = 0;; ++index) {
+        DWORD length = sizeof name;
+        if (RegEnumKeyExA(handle, index, name, &length, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS) {
+            break;
+        }
+        names.emplace_back(name, length);
+    }
+    RegCloseKey(handle);
+    return names;
+}
+
+bool Win32Platform::CreateKey(const std::string& key) {
+    HKEY handle;
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &handle,
+                        nullptr) != ERROR_SUCCESS) {
+        return false;
+    }
+    RegCloseKey(handle);
+    return true;
+}
+
+std::optional<std::string> Win32Platform::WriteString(const std::string& key,
+                                                      const std::string& name,
+                                                      const std::string& value) {
+    HKEY handle;
+    LONG result = RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_SET_VALUE, &handle);
+    if (result == ERROR_SUCCESS) {
+        result = RegSetValueExA(handle, name.c_str(), 0, REG_SZ,
+                                reinterpret_cast<const BYTE*>(value.c_str()),
+                                static_cast<DWORD>(value.size() + 1));
+        RegCloseKey(handle);
+    }
+    if (result == ERROR_SUCCESS) {
+        return std::nullopt;
+    }
+    return SystemErrorText(static_cast<DWORD>(result));
+}
+
+std::optional<std::string> Win32Platform::ReadString(const std::string& key,
+                                                     const std::string& name) {
+    char value[1024];
+    DWORD size = sizeof value;
+    if (RegGetValueA(HKEY_LOCAL_MACHINE, key.c_str(), name.c_str(), RRF_RT_REG_SZ, nullptr, value,
+                     &size) != ERROR_SUCCESS) {
+        return std::nullopt;
+    }
+    return std::string(value);
+}
+
+bool Win32Platform::KeyOpens(const std::string& key) {
+    HKEY handle;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS) {
+        return false;
+    }
+    RegCloseKey(handle);
+    return true;
+}
+
+KeyDeletion Win32Platform::DeleteKey(const std::string& key) {
+    if (!KeyOpens(key)) {
+        return KeyDeletion::NotOpened;
+    }
+    return RegDeleteKeyA(HKEY_LOCAL_MACHINE, key.c_str()) == ERROR_SUCCESS ? KeyDeletion::Deleted
+                                                                           : KeyDeletion::Failed;
+}
+
+std::optional<VersionInfo> Win32Platform::QueryVersion() {
+    OSVERSIONINFOEXA info{};
+    info.dwOSVersionInfoSize = sizeof info;
+    static_assert(sizeof(OSVERSIONINFOEXA) == 156);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    if (!GetVersionExA(reinterpret_cast<OSVERSIONINFOA*>(&info))) {
+        return std::nullopt;
+    }
+#pragma GCC diagnostic pop
+    return VersionInfo{info.dwPlatformId, info.dwMajorVersion, info.dwMinorVersion,
+                       info.wProductType, info.szCSDVersion};
+}
+
+std::optional<bool> Win32Platform::Is64BitWindows() {
+    if (IsSixtyFourBitProcess()) {
+        return true;
+    }
+    using IsWow64Fn = BOOL(WINAPI*)(HANDLE, PBOOL);
+    auto query = reinterpret_cast<IsWow64Fn>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleA("kernel32.dll"), "IsWow64Process")));
+    if (!query) {
+        return false;
+    }
+    BOOL wow64 = FALSE;
+    if (!query(GetCurrentProcess(), &wow64)) {
+        return std::nullopt;
+    }
+    return wow64 != FALSE;
+}
+
+std::string Win32Platform::WindowsFolder() {
+    char path[256] = "";
+    GetWindowsDirectoryA(path, sizeof path);
+    return path;
+}
+
+std::string Win32Platform::SystemFolder() {
+    char path[256] = "";
+    // A 64-bit process sees the 64-bit system folder as "System32"; the 32-bit files go to
+    // the folder that 32-bit programs see by that name.
+    if (IsSixtyFourBitProcess()) {
+        GetSystemWow64DirectoryA(path, sizeof path);
+    } else {
+        GetSystemDirectoryA(path, sizeof path);
+    }
+    return path;
+}
+
+std::string Win32Platform::NativeSystemFolder() {
+    if (IsSixtyFourBitProcess()) {
+        char path[256] = "";
+        GetSystemDirectoryA(path, sizeof path);
+        return path;
+    }
+    return (WindowsFolder() + "\\Sysnative").substr(0, 255);
+}
+
+std::string Win32Platform::ProgramFolder() {
+    char path[MAX_PATH * 4] = "";
+    DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+    std::string file(path, length);
+    return file.substr(0, file.find_last_of('\\'));
+}
+
+void Win32Platform::Pause(unsigned milliseconds) {
+    ::Sleep(milliseconds);
+}
+
+void Win32Platform::ShowProgress(int percent, const std::string& caption) {
+    HWND bar = GetDlgItem(window_, kProgressBarId);
+    SendMessageA(bar, PBM_SETPOS, static_cast<WPARAM>(percent), 0);
+    UpdateWindow(bar);
+    SetWindowTextW(window_, ToWide(caption).c_str());
+}
+
+void Win32Platform::ShowLabel(const std::string& text) {
+    SetWindowTextW(GetDlgItem(window_, kLabelId), ToWide(text).c_str());
+}
+
+void Win32Platform::SetHourglass(bool busy) {
+    SetCursor(LoadCursor(nullptr, busy ? IDC_WAIT : IDC_ARROW));
+}
+
+} // namespace kardiv
