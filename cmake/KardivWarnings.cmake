@@ -2,6 +2,11 @@
 add_library(kardiv_options INTERFACE)
 target_compile_options(kardiv_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow)
 target_compile_definitions(kardiv_options INTERFACE KARDIV_READER_VID=${KARDIV_READER_VID})
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    # GCC 12 sees overlapping copies in optimised std::string concatenation that cannot happen
+    # (its bug 105329); the warning stays on for every other compiler.
+    target_compile_options(kardiv_options INTERFACE -Wno-restrict)
+endif()
 
 if(KARDIV_SANITIZE)
     target_compile_options(kardiv_options INTERFACE
