@@ -69,7 +69,7 @@ bool CopyOneFile(InstallSession& session, const std::string& source, const std::
     auto& platform = session.platform;
     auto target = platform.FullPath(destination);
     if (platform.DirectoryExists(target)) {
-        target += "\\" + FileNamePart(source);
+        target.append("\\").append(FileNamePart(source));
     }
     if (!platform.FileExists(source)) {
         session.dialogs.InformationBox("Arquivo " + source + " não existe");

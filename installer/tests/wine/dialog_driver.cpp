@@ -2,9 +2,11 @@
 // expected window, checks its text and presses one of its buttons.
 //
 //   dialog_driver run STEPS PROGRAM [ARGUMENTS...]
+//   dialog_driver answer STEPS
 //   dialog_driver wait-gone NAME.EXE SECONDS
 //
-// STEPS holds one step a line, UTF-8: caption|text the window shows|button caption.
+// STEPS holds one step a line, UTF-8: caption|text the window shows|button caption; the
+// caption "*" stands for any.
 // The run ends when every step was answered and no install.exe runs any more.
 // clang-format off
 #include <windows.h>
@@ -99,7 +101,8 @@ BOOL CALLBACK InspectChild(HWND child, LPARAM data) {
 
 BOOL CALLBACK InspectTop(HWND window, LPARAM data) {
     auto* found = reinterpret_cast<Found*>(data);
-    if (!IsWindowVisible(window) || WindowText(window) != found->step->caption) {
+    bool anyCaption = found->step->caption == L"*";
+    if (!IsWindowVisible(window) || (!anyCaption && WindowText(window) != found->step->caption)) {
         return TRUE;
     }
     Found candidate{found->step, nullptr, nullptr, {}};
@@ -206,15 +209,28 @@ int Run(int argc, wchar_t** argv) {
     return WaitGone(L"install.exe", 30) ? 0 : 1;
 }
 
+int AnswerAll(const wchar_t* stepsFile) {
+    for (const auto& step : ReadSteps(ToUtf8(stepsFile).c_str())) {
+        if (!Answer(step, 30)) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
+    if (argc == 3 && std::wstring(argv[1]) == L"answer") {
+        return AnswerAll(argv[2]);
+    }
     if (argc >= 4 && std::wstring(argv[1]) == L"run") {
         return Run(argc, argv);
     }
     if (argc == 4 && std::wstring(argv[1]) == L"wait-gone") {
         return WaitGone(argv[2], _wtoi(argv[3])) ? 0 : 1;
     }
-    std::printf("usage: dialog_driver run STEPS PROGRAM [ARGUMENTS...] | wait-gone NAME SECONDS\n");
+    std::printf("usage: dialog_driver run STEPS PROGRAM [ARGUMENTS...] | answer STEPS | "
+                "wait-gone NAME SECONDS\n");
     return 2;
 }

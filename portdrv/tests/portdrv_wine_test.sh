@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# portdrv under Wine against a stand-in "pnputil" that records its arguments and ends with a
+# chosen exit code.   portdrv_wine_test.sh PORTDRV PNPUTIL_STAND_IN DIALOG_DRIVER
+set -euo pipefail
+portdrv=$1 pnputil=$2 driver=$3
+run=$(cd "$(dirname "$0")/../.." && pwd)/scripts/wine-run.sh
+export KARDIV_WINEPREFIX=${KARDIV_WINEPREFIX:-${TMPDIR:-/tmp}/kardiv-wine-$(id -u)}
+"$run" cmd /c exit >/dev/null 2>&1
+folder=portdrv-test-$$
+dir=$KARDIV_WINEPREFIX/drive_c/$folder
+trap 'rm -rf "$dir"' EXIT
+mkdir -p "$dir"
+cp "$portdrv" "$dir/portdrv.exe"
+cp "$pnputil" "$dir/pnputil.exe"
+failures=0
+
+# expect PNPUTIL-EXIT EXPECTED-EXIT LINE... ("-" as PNPUTIL-EXIT: no pnputil to be found)
+expect() {
+    local code=$1 want_exit=$2
+    shift 2
+    local want got status=0
+    want=$(printf '%s\n' "$@")
+    local answerer=""
+    if [ "$code" = - ]; then
+        # The shell says so in a box of its own, which someone has to close.
+        rm -f "$dir/pnputil.exe"
+        printf '*|File not found.|OK\n' >"$dir/steps"
+        "$run" "$driver" answer "C:\\$folder\\steps" >/dev/null &
+        answerer=$!
+    fi
+    got=$(cd "$dir" && KARDIV_PNPUTIL_EXIT=$code "$run" "C:\\$folder\\portdrv.exe" ignored args |
+        tr -d '\r' | iconv -f cp850 -t utf-8) || status=$?
+    [ -z "$answerer" ] || wait "$answerer" || status="no box to close ($status)"
+    if [ "$got" = "$want" ] && [ "$status" = "$want_exit" ]; then
+        echo "ok: pnputil $code -> exit $status"
+    else
+        printf 'FAIL: pnputil %s: exit %s (want %s), output:\n%s\nwanted:\n%s\n' "$code" \
+            "$status" "$want_exit" "$got" "$want"
+        failures=$((failures + 1))
+    fi
+}
+
+notice='***Processo pode demorar alguns minutos, favor aguardar***'
+expect 0 0 "$notice" "Driver OK"
+if grep -aqF -- '-a C:\Windows\SysWOW64\tavovcp.inf' "$dir/pnputil-args.txt"; then
+    echo "ok: pnputil started with the x64 build's INF path"
+else
+    echo "FAIL: pnputil arguments: $(cat "$dir/pnputil-args.txt")"
+    failures=$((failures + 1))
+fi
+expect 3010 0 "$notice" "Driver OK" "Reinicie o computador para concluir a instalação do driver"
+expect 5 1 "$notice" "Falha do pnputil, código 5"
+expect - 2 "$notice" "pnputil não foi iniciado"
+[ "$failures" -eq 0 ]
