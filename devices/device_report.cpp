@@ -1,0 +1,94 @@
+#include "device_report.h"
+
+#include "reader_ids.h"
+
+#include <cstdio>
+
+namespace kardiv {
+
+std::string RevisionText(std::uint16_t revision) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02X.%02X", revision >> 8, revision & 0xFF);
+    return text;
+}
+
+std::string ReaderLine(const T_Attributes& reader) {
+    std::string model = ReaderModelName(reader.Pid);
+    if (model.empty()) {
+        model = FormatHardwareId(reader.Vid, reader.Pid);
+    }
+    const std::string serial = reader.SerialNumber.empty() ? "-" : reader.SerialNumber;
+    const std::string location =
+        reader.LocationInformation.empty() ? "-" : reader.LocationInformation;
+    return "COM" + std::to_string(reader.Com) + "  " + model + "  " +
+           RevisionText(reader.Revision) + "  " + serial + "  " + location;
+}
+
+namespace {
+
+std::string Marked(TDeviceWatch& watch, const T_Attributes& reader) {
+    const std::string problem = watch.Monitor().PortProblem(reader.Com);
+    return ReaderLine(reader) + (problem.empty() ? "" : "  [no access: " + problem + "]");
+}
+
+} // namespace
+
+void ReportReaders(TDeviceWatch& watch, std::ostream& out) {
+    if (watch.Attributes_List().empty()) {
+        out << "No reader connected.\n";
+    }
+    for (const auto& reader : watch.Attributes_List()) {
+        out << Marked(watch, reader) << "\n";
+    }
+}
+
+TWatchReport::TWatchReport(TDeviceWatch& w, std::ostream& o, TOpenPort openPort,
+                           TClosePort closePort)
+    : watch(w), out(o), open(std::move(openPort)), close(std::move(closePort)) {}
+
+T_Watch_Config TWatchReport::Config(std::uint16_t vid) {
+    return ReaderWatchConfig(
+        vid, [this](const T_Attributes& reader) { return Inserted(reader); },
+        [this](const T_Attributes& reader) {
+            Removed(reader);
+            return true;
+        });
+}
+
+bool TWatchReport::Inserted(const T_Attributes& reader) {
+    shown.insert(KeyOf(reader));
+    if (!open(reader.Com)) {
+        const std::string problem = watch.Monitor().PortProblem(reader.Com);
+        out << "+ " << ReaderLine(reader) << "  refused: the port does not open"
+            << (problem.empty() ? "" : " (" + problem + ")") << std::endl;
+        return false;
+    }
+    portInUse = reader.Com;
+    out << "+ " << ReaderLine(reader) << "  in use" << std::endl;
+    return true;
+}
+
+void TWatchReport::Removed(const T_Attributes& reader) {
+    if (const auto it = shown.find(KeyOf(reader)); it != shown.end()) {
+        shown.erase(it);
+    }
+    if (portInUse > 0 && portInUse == reader.Com) {
+        close(portInUse);
+        portInUse = 0;
+    }
+    out << "- " << ReaderLine(reader) << std::endl;
+}
+
+void TWatchReport::ShowWaiting() {
+    std::multiset<TKey> listed;
+    for (const auto& reader : watch.Attributes_List()) {
+        const TKey key = KeyOf(reader);
+        listed.insert(key);
+        if (listed.count(key) > shown.count(key)) {
+            shown.insert(key);
+            out << "+ " << ReaderLine(reader) << "  waiting: another reader is in use" << std::endl;
+        }
+    }
+}
+
+} // namespace kardiv

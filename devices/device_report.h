@@ -1,0 +1,53 @@
+// What kardiv-cli shows of the readers: one line per reader, and the running account of a watch.
+#pragma once
+
+#include "device_watch.h"
+
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <utility>
+
+namespace kardiv {
+
+// "01.40": high byte, ".", low byte, upper-case hexadecimal.
+std::string RevisionText(std::uint16_t revision);
+
+// Port, model, revision, serial number and location, separated by two spaces.
+std::string ReaderLine(const T_Attributes& reader);
+
+// The reader lines of everything the watch lists, each marked when the user may not open its
+// port; "No reader connected." when there is none.
+void ReportReaders(TDeviceWatch& watch, std::ostream& out);
+
+// Follows the watch as the configurator would: the reader offered is taken when its port opens,
+// and every arrival and removal is printed, readers that wait behind the one in use included.
+class TWatchReport {
+public:
+    using TOpenPort = std::function<bool(int com)>;
+    using TClosePort = std::function<void(int com)>;
+
+    TWatchReport(TDeviceWatch& watch, std::ostream& out, TOpenPort open, TClosePort close);
+
+    T_Watch_Config Config(std::uint16_t vid);
+    // Prints the arrivals the watch listed without offering them; call after each pump.
+    void ShowWaiting();
+
+private:
+    using TKey = std::pair<int, std::string>;
+    static TKey KeyOf(const T_Attributes& reader) { return {reader.Com, reader.InstanceId}; }
+
+    bool Inserted(const T_Attributes& reader);
+    void Removed(const T_Attributes& reader);
+
+    TDeviceWatch& watch;
+    std::ostream& out;
+    TOpenPort open;
+    TClosePort close;
+    std::multiset<TKey> shown;
+    int portInUse = 0;
+};
+
+} // namespace kardiv

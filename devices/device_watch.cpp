@@ -1,0 +1,90 @@
+#include "device_watch.h"
+
+#include "timers.h"
+#include "trace_log.h"
+
+namespace kardiv {
+
+TDeviceWatch::TDeviceWatch(std::unique_ptr<TVCP_Monitor> m)
+    : monitor(std::move(m)), settleWait([](int ms) { Wait_ms(ms); }) {
+    monitor->OnInsert = [this](TVCPDevice& device) { Device_Inserted(device); };
+    monitor->OnRemove = [this](TVCPDevice& device) { Device_Removed(device); };
+    Write_Log(1, "serial.dll inicializada");
+}
+
+void TDeviceWatch::Start(const T_Watch_Config& config) {
+    onInserted = config.On_Inserted;
+    onRemoved = config.On_Removed;
+    deviceName = config.Device_Name;
+    monitor->SetInterfaceGuid(config.Interface_Guid);
+    monitor->HardwareIds.clear();
+    monitor->FriendlyNames.clear();
+    for (std::size_t i = 0; i < config.Ids.size() && !config.Ids[i].empty(); ++i) {
+        monitor->HardwareIds.push_back(config.Ids[i]);
+        monitor->FriendlyNames.push_back(config.Names[i]);
+    }
+    monitor->SetActive(true);
+}
+
+void TDeviceWatch::Device_Inserted(const TVCPDevice& device) {
+    Write_Log(3, "Inserted " + device.Attributes.FriendlyName);
+    T_Attributes entry = device.Attributes;
+    entry.SerialNumber = entry.InstanceId;
+    attributesList.push_back(entry);
+    if (currentCom < 0 && onInserted) {
+        settleWait(100);
+        // The host gets its own copy: it may pump events (and so grow the list) before returning.
+        if (onInserted(entry)) {
+            currentCom = entry.Com;
+            Write_Log(3, deviceName + " Inserted");
+        }
+    }
+    Write_Log(3, "Current COM=" + std::to_string(currentCom));
+}
+
+void TDeviceWatch::Device_Removed(const TVCPDevice& device) {
+    const int com = device.Attributes.Com;
+    Write_Log(3, "Removed " + device.Attributes.FriendlyName);
+    if (currentCom > 0 && currentCom == com) {
+        Write_Log(3, deviceName + " Removed");
+        currentCom = -1;
+    }
+    for (std::size_t i = 0; i < attributesList.size();) {
+        if (attributesList[i].Com != com) {
+            ++i;
+            continue;
+        }
+        T_Attributes entry = attributesList[i];
+        attributesList[i] = attributesList.back();
+        attributesList.pop_back();
+        if (onRemoved) {
+            onRemoved(entry);
+        }
+    }
+}
+
+TDeviceWatch& DeviceWatch() {
+    static TDeviceWatch watch(CreateVCPMonitor());
+    return watch;
+}
+
+void Start_Device_Watch(const T_Watch_Config& config) {
+    DeviceWatch().Start(config);
+}
+int Current_Com() {
+    return DeviceWatch().Current_Com();
+}
+const std::vector<T_Attributes>& Attributes_List() {
+    return DeviceWatch().Attributes_List();
+}
+int Device_Watch_Handle() {
+    return DeviceWatch().Monitor().EventHandle();
+}
+void Process_Device_Events() {
+    DeviceWatch().Monitor().ProcessEvents();
+}
+bool Wait_Device_Events(int timeoutMs) {
+    return DeviceWatch().Monitor().WaitForEvents(timeoutMs);
+}
+
+} // namespace kardiv

@@ -1,0 +1,62 @@
+#include "reader_ids.h"
+
+#include <cstdio>
+
+namespace kardiv {
+
+std::uint16_t DefaultReaderVid() {
+    return KARDIV_READER_VID;
+}
+
+std::optional<std::uint16_t> ParseUsbId(std::string_view text) {
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        text.remove_prefix(2);
+    }
+    if (text.empty() || text.size() > 4) {
+        return std::nullopt;
+    }
+    std::uint16_t value = 0;
+    for (char c : text) {
+        int digit = c >= '0' && c <= '9'   ? c - '0'
+                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                           : -1;
+        if (digit < 0) {
+            return std::nullopt;
+        }
+        value = static_cast<std::uint16_t>(value << 4 | digit);
+    }
+    return value;
+}
+
+std::string FormatHardwareId(std::uint16_t vid, std::uint16_t pid) {
+    char text[32];
+    std::snprintf(text, sizeof text, "VID_%.4x&PID_%.4x", vid, pid);
+    return text;
+}
+
+std::string ReaderModelName(std::uint16_t pid) {
+    switch (pid) {
+    case 0x0418:
+        return "VRN-418";
+    case 0x0652:
+        return "VRK-652";
+    default:
+        return "";
+    }
+}
+
+T_Watch_Config ReaderWatchConfig(std::uint16_t vid, TInsertedHandler onInserted,
+                                 TRemovedHandler onRemoved) {
+    T_Watch_Config config;
+    config.On_Inserted = std::move(onInserted);
+    config.On_Removed = std::move(onRemoved);
+    config.Interface_Guid = UsbDeviceInterfaceGuid;
+    config.Device_Name = "VRN418";
+    for (std::size_t i = 0; i < ReaderPids.size(); ++i) {
+        config.Ids[i] = FormatHardwareId(vid, ReaderPids[i]);
+    }
+    return config;
+}
+
+} // namespace kardiv

@@ -1,0 +1,96 @@
+#include "device_report.h"
+#include "fake_monitor.h"
+#include "reader_ids.h"
+
+#include <gtest/gtest.h>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace kardiv {
+namespace {
+
+const std::string Id418 = "VID_F0CA&PID_0418";
+const std::string Id652 = "VID_F0CA&PID_0652";
+
+TEST(ReaderLine, ShowsPortModelRevisionSerialAndLocation) {
+    T_Attributes other = Reader(12, 0x0999);
+    other.SerialNumber.clear();
+    other.LocationInformation.clear();
+    other.Revision = 0x014F;
+    T_Attributes listed = Reader(3, 0x0652);
+    listed.SerialNumber = "SN3";
+    EXPECT_EQ(ReaderLine(listed), "COM3  VRK-652  01.40  SN3  Port_#0001");
+    EXPECT_EQ(ReaderLine(other), "COM12  VID_f0ca&PID_0999  01.4F  -  -");
+}
+
+class WatchReportTest : public testing::Test {
+protected:
+    WatchReportTest()
+        : fake(new TFakeMonitor), watch(std::unique_ptr<TVCP_Monitor>(fake)),
+          report(
+              watch, out,
+              [this](int com) {
+                  if (refused.count(com) != 0) {
+                      return false;
+                  }
+                  open.insert(com);
+                  return true;
+              },
+              [this](int com) { open.erase(com); }) {
+        watch.SetSettleWait([](int) {});
+    }
+
+    std::string Take() {
+        std::string text = out.str();
+        out.str("");
+        return text;
+    }
+
+    TFakeMonitor* fake;
+    TDeviceWatch watch;
+    std::ostringstream out;
+    TWatchReport report;
+    std::set<int> refused;
+    std::set<int> open;
+};
+
+TEST_F(WatchReportTest, FollowsTwoReadersARefusalAndRemovals) {
+    refused = {1};
+    fake->present = {{Id418, Reader(1)}, {Id652, Reader(2, 0x0652)}};
+    watch.Start(report.Config(0xF0CA));
+    report.ShowWaiting();
+    EXPECT_EQ(Take(), "+ COM1  VRN-418  01.40  SN1  Port_#0001  refused: the port does not open\n"
+                      "+ COM2  VRK-652  01.40  SN2  Port_#0001  in use\n");
+    EXPECT_EQ(open, std::set<int>{2});
+
+    fake->Plug(Id418, Reader(3));
+    report.ShowWaiting();
+    report.ShowWaiting();
+    EXPECT_EQ(Take(),
+              "+ COM3  VRN-418  01.40  SN3  Port_#0001  waiting: another reader is in use\n");
+
+    fake->Unplug(3); // not the one in use
+    EXPECT_EQ(open, std::set<int>{2});
+    fake->Unplug(2);
+    EXPECT_TRUE(open.empty());
+    EXPECT_EQ(Take(), "- COM3  VRN-418  01.40  SN3  Port_#0001\n"
+                      "- COM2  VRK-652  01.40  SN2  Port_#0001\n");
+    EXPECT_EQ(watch.Current_Com(), -1);
+}
+
+TEST_F(WatchReportTest, ListMarksPortsTheUserMayNotOpen) {
+    watch.Start(ReaderWatchConfig(0xF0CA, nullptr, nullptr));
+    ReportReaders(watch, out);
+    EXPECT_EQ(Take(), "No reader connected.\n");
+    fake->problems[2] = "this user may not open /dev/ttyACM0";
+    fake->Plug(Id418, Reader(1));
+    fake->Plug(Id652, Reader(2, 0x0652));
+    ReportReaders(watch, out);
+    EXPECT_EQ(Take(), "COM1  VRN-418  01.40  SN1  Port_#0001\n"
+                      "COM2  VRK-652  01.40  SN2  Port_#0001  [no access: this user may not open "
+                      "/dev/ttyACM0]\n");
+}
+
+} // namespace
+} // namespace kardiv

@@ -1,0 +1,54 @@
+// Virtual readers: a reader stand-in announces itself with a descriptor file in a per-user runtime
+// folder, and the Linux device watch treats it as a plugged-in reader until the file goes or its
+// owner process ends.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace kardiv {
+
+struct TVirtualReader {
+    std::uint16_t Vid = 0;
+    std::uint16_t Pid = 0;
+    std::uint16_t Revision = 0;
+    std::string SerialNumber;
+    std::string TtyPath; // the port's device path, absolute
+    long Owner = 0;      // process id of the announcer
+
+    bool operator==(const TVirtualReader&) const = default;
+};
+
+inline constexpr const char* VirtualReaderSuffix = ".reader";
+
+// $XDG_RUNTIME_DIR/kardiv/readers, or /tmp/kardiv-<uid>/readers; made private to the user when
+// missing. Empty when no folder that only this user can write is to be had.
+std::string VirtualReaderFolder();
+
+std::string FormatDescriptor(const TVirtualReader& reader);
+// Empty for a malformed descriptor.
+std::optional<TVirtualReader> ParseDescriptor(const std::string& text);
+
+// Reads a descriptor file: empty when it is malformed, not this user's, or its owner has ended.
+std::optional<TVirtualReader> ReadDescriptorFile(const std::string& path);
+
+bool ProcessAlive(long pid);
+
+// Publishes a reader while it lives: the descriptor appears whole (written aside, then renamed)
+// and is removed again by the destructor.
+class TVirtualReaderAnnouncement {
+public:
+    // Owner is set to this process. Throws std::runtime_error when it cannot be published.
+    explicit TVirtualReaderAnnouncement(TVirtualReader reader, std::string folder = "");
+    TVirtualReaderAnnouncement(const TVirtualReaderAnnouncement&) = delete;
+    TVirtualReaderAnnouncement& operator=(const TVirtualReaderAnnouncement&) = delete;
+    ~TVirtualReaderAnnouncement();
+
+    const std::string& Path() const { return path; }
+
+private:
+    std::string path;
+};
+
+} // namespace kardiv

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs the udev rule that lets the logged-in user open the readers' serial port and keyboard
+# nodes, then has udev apply it to readers already plugged in.
+#   scripts/install-udev-rule.sh [--vid HHHH] [--dest DIR]
+# --vid: the readers' USB vendor id (default: the build option KARDIV_READER_VID);
+# --dest: install into DIR instead of /etc/udev/rules.d, without reloading udev.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+vid=$(sed -nE 's/.*KARDIV_READER_VID "0x([0-9A-Fa-f]{4})".*/\1/p' "$root/CMakeLists.txt")
+dest=/etc/udev/rules.d
+reload=1
+while [ $# -gt 0 ]; do
+    case $1 in
+    --vid) vid=${2:-}; shift 2 ;;
+    --dest) dest=${2:-}; reload=0; shift 2 ;;
+    *) echo "usage: $0 [--vid HHHH] [--dest DIR]" >&2; exit 2 ;;
+    esac
+done
+vid=${vid#0x}
+if ! [[ $vid =~ ^[0-9A-Fa-f]{4}$ ]]; then
+    echo "$0: the vendor id must be four hexadecimal digits" >&2
+    exit 2
+fi
+vid=${vid,,} # udev compares the sysfs text, which is lower case
+rule=70-kardiv-readers.rules
+sudo=""
+[ "$(id -u)" -eq 0 ] || [ $reload -eq 0 ] || sudo=sudo
+tmp=$(mktemp)
+trap 'rm -f "$tmp"' EXIT
+sed "s/@VID@/$vid/g" "$root/devices/$rule" >"$tmp"
+$sudo install -D -m 0644 "$tmp" "$dest/$rule"
+echo "installed $dest/$rule for vendor $vid"
+if [ $reload -eq 1 ]; then
+    if command -v udevadm >/dev/null && udevadm control --reload 2>/dev/null; then
+        $sudo udevadm trigger --action=change --attr-match=idVendor="$vid" || true
+        echo "udev reloaded; readers plugged in now are covered"
+    else
+        echo "udev is not running here; the rule applies from the next boot"
+    fi
+fi
