@@ -1,0 +1,230 @@
+#include "sim_options.h"
+
+#include "script_block.h"
+
+#include <charconv>
+#include <functional>
+#include <map>
+
+namespace kardiv {
+namespace {
+
+template <typename T> bool ParseNumber(const std::string& text, T& value, int base = 10) {
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, value, base);
+    return !text.empty() && result.ec == std::errc() && result.ptr == end;
+}
+
+bool ParseHex16(const std::string& text, std::uint16_t& value) {
+    const std::string digits = text.rfind("0x", 0) == 0 ? text.substr(2) : text;
+    return digits.size() <= 4 && ParseNumber(digits, value, 16);
+}
+
+bool ParseModel(const std::string& text, std::uint16_t& pid) {
+    if (text == "418" || text == "VRN-418") {
+        pid = Vrn418Pid;
+    } else if (text == "652" || text == "VRK-652") {
+        pid = Vrk652Pid;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool ParseTimes(const std::string& text, std::vector<int>& times) {
+    std::size_t from = 0;
+    while (from <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', from), text.size());
+        int ms = 0;
+        if (!ParseNumber(text.substr(from, comma - from), ms) || ms < 0) {
+            return false;
+        }
+        times.push_back(ms);
+        from = comma + 1;
+    }
+    return true;
+}
+
+using Setter = std::function<bool(SimOptions&, const std::string&)>;
+
+struct OptionSpec {
+    bool takesValue;
+    Setter set;
+};
+
+bool NonNegative(const std::string& text, int& value) {
+    return ParseNumber(text, value) && value >= 0;
+}
+
+const std::map<std::string, OptionSpec>& Options() {
+    static const std::map<std::string, OptionSpec> options = {
+        {"--link",
+         {true,
+          [](SimOptions& o, const std::string& v) {
+              o.link = v;
+              return !v.empty();
+          }}},
+        {"--model",
+         {true, [](SimOptions& o, const std::string& v) { return ParseModel(v, o.pid); }}},
+        {"--revision",
+         {true, [](SimOptions& o, const std::string& v) { return ParseHex16(v, o.revision); }}},
+        {"--serial",
+         {true,
+          [](SimOptions& o, const std::string& v) {
+              o.serialNumber = v;
+              return !v.empty();
+          }}},
+        {"--vid", {true, [](SimOptions& o, const std::string& v) { return ParseHex16(v, o.vid); }}},
+        {"--block",
+         {true,
+          [](SimOptions& o, const std::string& v) {
+              o.block = ParseBlockHex(v);
+              return o.block.has_value();
+          }}},
+        {"--watch-lights",
+         {false, [](SimOptions& o, const std::string&) { return o.watchLights = true; }}},
+        {"--no-echo",
+         {false, [](SimOptions& o, const std::string&) { return o.faults.noEcho = true; }}},
+        {"--echo-on-attempt",
+         {true,
+          [](SimOptions& o, const std::string& v) {
+              return ParseNumber(v, o.faults.echoOnlyOnAttempt) && o.faults.echoOnlyOnAttempt > 0;
+          }}},
+        {"--no-ack",
+         {false, [](SimOptions& o, const std::string&) { return o.faults.noAck = true; }}},
+        {"--short-reply",
+         {true,
+          [](SimOptions& o, const std::string& v) { return NonNegative(v, o.faults.shortReply); }}},
+        {"--wrong-crc",
+         {false, [](SimOptions& o, const std::string&) { return o.faults.wrongCrc = true; }}},
+        {"--slow",
+         {true, [](SimOptions& o, const std::string& v) { return NonNegative(v, o.slowMs); }}},
+        {"--hangup-after",
+         {true, [](SimOptions& o, const std::string& v) { return NonNegative(v, o.hangUpAfter); }}},
+        {"--track1",
+         {true,
+          [](SimOptions& o, const std::string& v) {
+              o.card[0] = v;
+              return true;
+          }}},
+        {"--track2",
+         {true,
+          [](SimOptions& o, const std::string& v) {
+              o.card[1] = v;
+              return true;
+          }}},
+        {"--track3",
+         {true,
+          [](SimOptions& o, const std::string& v) {
+              o.card[2] = v;
+              return true;
+          }}},
+        {"--swipe",
+         {true, [](SimOptions& o, const std::string& v) { return ParseTimes(v, o.swipeAtMs); }}},
+        {"--help", {false, [](SimOptions& o, const std::string&) { return o.help = true; }}},
+    };
+    return options;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+} // namespace
+
+std::optional<ConfigBuffer> ParseBlockHex(const std::string& hex) {
+    std::vector<std::uint8_t> bytes;
+    int high = -1;
+    for (char c : hex) {
+        if (c == ' ' || c == ':') {
+            continue;
+        }
+        const int digit = HexDigit(c);
+        if (digit < 0) {
+            return std::nullopt;
+        }
+        if (high < 0) {
+            high = digit;
+        } else {
+            bytes.push_back(static_cast<std::uint8_t>(high * 16 + digit));
+            high = -1;
+        }
+    }
+    if (high >= 0 || (bytes.size() != ConfigBlockSize && bytes.size() != TConfigBlock::Crc)) {
+        return std::nullopt;
+    }
+    ConfigBuffer block;
+    block.fill(0xFF);
+    std::copy(bytes.begin(), bytes.end(), block.begin());
+    if (bytes.size() == TConfigBlock::Crc) {
+        StoreBlockCrc(block);
+    }
+    return block;
+}
+
+SimOptionsResult ParseSimOptions(const std::vector<std::string>& args) {
+    SimOptionsResult result;
+    std::string tvk;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--tvk" && i + 1 < args.size()) {
+            tvk = args[++i];
+            continue;
+        }
+        const auto it = Options().find(args[i]);
+        if (it == Options().end()) {
+            result.error = "unknown option: " + args[i];
+            return result;
+        }
+        if (it->second.takesValue && i + 1 >= args.size()) {
+            result.error = args[i] + " needs a value";
+            return result;
+        }
+        const std::string value = it->second.takesValue ? args[++i] : std::string();
+        if (!it->second.set(result.options, value)) {
+            result.error = "bad value for " + it->first + ": " + value;
+            return result;
+        }
+    }
+    if (!tvk.empty()) {
+        ScriptBlock loaded = LoadScriptBlock(tvk, result.options.revision);
+        result.options.block = loaded.block;
+        result.error = loaded.error;
+    }
+    return result;
+}
+
+std::string SimUsage() {
+    return "usage: kardiv-readersim [options]\n"
+           "A VRN-418 or VRK-652 reader behind a pseudo-terminal; prints the terminal's path.\n"
+           "  --link PATH            keep a symbolic link to the terminal at PATH\n"
+           "  --model 418|652        reader model (VRN-418)\n"
+           "  --revision HHHH        firmware revision in hex (0150)\n"
+           "  --serial TEXT          serial number\n"
+           "  --vid HHHH             USB vendor id in hex\n"
+           "  --block HEX            starting configuration: 60 bytes, or 58 and the CRC is added\n"
+           "  --tvk FILE             starting configuration from a script\n"
+           "  --watch-lights         in HID mode, answer the knock only after the lock lights\n"
+           "                         showed it on the X display\n"
+           "  --no-echo              never answer the knock\n"
+           "  --echo-on-attempt N    answer only the Nth knock after a close\n"
+           "  --no-ack               keep a programmed block without acknowledging it\n"
+           "  --short-reply N        send only N bytes of a read back\n"
+           "  --wrong-crc            send a read back with a wrong CRC\n"
+           "  --slow MS              pause MS milliseconds after each byte sent\n"
+           "  --hangup-after N       drop the line after sending N bytes\n"
+           "  --track1/2/3 DATA      the card that is swiped\n"
+           "  --swipe MS[,MS...]     swipe the card at these times after start\n"
+           "A swipe also comes on SIGUSR1 and on a line \"swipe [track1] [track2] [track3]\" on\n"
+           "standard input (\"-\" for an empty track); \"quit\" ends the simulator.\n";
+}
+
+} // namespace kardiv

@@ -1,0 +1,44 @@
+// kardiv-readersim's command line, parsed in one place.
+#pragma once
+
+#include "reader_firmware.h"
+#include "swipe_formatter.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kardiv {
+
+inline constexpr std::uint16_t Vrn418Pid = 0x0418;
+inline constexpr std::uint16_t Vrk652Pid = 0x0652;
+
+struct SimOptions {
+    std::string link; // keep a symlink to the pty here
+    std::uint16_t vid = KARDIV_READER_VID;
+    std::uint16_t pid = Vrn418Pid;
+    std::uint16_t revision = 0x0150;
+    std::string serialNumber = "SIM00001";
+    std::optional<ConfigBuffer> block; // from --block or --tvk; else the factory block
+    bool watchLights = false;
+    ReaderFaults faults;
+    int slowMs = 0;       // pause after each byte sent
+    int hangUpAfter = -1; // bytes sent before the line is dropped; -1: never
+    CardTracks card{"B4000123456789010^KARDIV/TESTE^3012101", "4000123456789010=3012101", ""};
+    std::vector<int> swipeAtMs; // swipes of the card, in ms after start
+    bool help = false;
+};
+
+struct SimOptionsResult {
+    SimOptions options;
+    std::string error; // set when the command line is wrong
+};
+
+SimOptionsResult ParseSimOptions(const std::vector<std::string>& args);
+std::string SimUsage();
+
+// 60 bytes of hex as they stand; 58 get their CRC appended. Nothing on bad input.
+std::optional<ConfigBuffer> ParseBlockHex(const std::string& hex);
+
+} // namespace kardiv
