@@ -7,7 +7,7 @@ packages=(
     googletest libgtest-dev libgmock-dev
     clang-14 libclang-rt-14-dev clang-format-14
     qt6-base-dev libudev-dev libx11-dev libxtst-dev
-    xvfb xauth x11-utils xdotool imagemagick udev
+    xvfb xauth x11-utils xdotool imagemagick udev python3
     mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64
 )
 missing=()
