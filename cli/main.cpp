@@ -1,4 +1,5 @@
 // kardiv-cli: the configurator's engine on the command line.
+#include "device_commands.h"
 #include "edit_command.h"
 #include "reader_commands.h"
 #include "tool_commands.h"
@@ -26,6 +27,11 @@ Offline:
           key=CODE[+shift][+ctrl][+alt]   a key press (Windows virtual-key code, decimal)
         Messages the window would show go to standard error.
         Exit status: 0 printed, 1 the block was refused, 2 bad arguments or unreadable file.
+Readers plugged in:
+  list [--vid HHHH]         the readers present: port, model, revision, serial number, location
+  watch [--vid HHHH]        readers arriving and leaving, as the configurator takes them, until
+                            Ctrl-C
+
 With a reader (PORT is a device path such as /dev/ttyACM0 or a port name COMn):
   read --port PORT [--model M] [--firmware HHHH] [--print json|tvk|block]
         the knock and the read-back; the reader's settings printed as edit prints them
@@ -55,7 +61,9 @@ struct Entry {
     Command run;
 };
 
-constexpr std::array<Entry, 6> Commands = {{
+constexpr std::array<Entry, 8> Commands = {{
+    {"list", kardiv::RunListCommand},
+    {"watch", kardiv::RunWatchCommand},
     {"edit", kardiv::RunEditCommand},
     {"read", kardiv::RunReadCommand},
     {"program", kardiv::RunProgramCommand},

@@ -312,7 +312,8 @@ int RunMonitorCommand(std::span<const std::string_view> args, std::ostream& out,
             }
             return text;
         };
-        std::string shown;
+        // Plain output leaves out the empty lines the monitor opens with.
+        std::string shown = o.plain ? lines() : std::string();
         int tick = 0;
         while (!stopMonitor && window.CurrentPort > 0 &&
                (o.seconds == 0 ||

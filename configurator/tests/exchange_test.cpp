@@ -1,0 +1,241 @@
+// The window's exchange with a reader, against the reader stand-in on a pseudo-terminal.
+#include "U_Kardiv.h"
+#include "sim_process.h"
+
+#include <chrono>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace kardiv {
+namespace {
+
+class Services : public WindowServices {
+public:
+    std::vector<std::string> messages;
+    bool busy = false;
+    void ShowMessage(std::string_view text) override { messages.emplace_back(text); }
+    int TextWidth(std::string_view caption) const override {
+        return 7 * static_cast<int>(caption.size());
+    }
+    std::string AskFileName(FileDialog, std::string_view, std::string_view) override { return {}; }
+    int OpenDocument(const std::string&) override { return 42; }
+    void ShowInfoWindow() override {}
+    void ShowAboutWindow() override {}
+    void SetBusyCursor(bool on) override { busy = on; }
+    void RepaintNow() override {}
+    void Quit(int) override {}
+};
+
+// A keyboard's three lock keys, with every change recorded.
+class FakeKeyboard {
+public:
+    std::map<std::uint8_t, int> state{{VK_CAPITAL, 1}, {VK_NUMLOCK, 0}, {VK_SCROLL, 0}};
+    std::vector<std::string> shown; // "CNS" letters of the keys on, after each tap
+
+    LockKeys Keys() {
+        LockKeys keys;
+        keys.GetKeyState = [this](std::uint8_t vk) { return state[vk]; };
+        keys.TapLockKey = [this](std::uint8_t vk, std::uint16_t scan) {
+            EXPECT_EQ(scan, vk == VK_CAPITAL   ? CapsLockScan
+                            : vk == VK_NUMLOCK ? NumLockScan
+                                               : ScrollLockScan);
+            state[vk] ^= 1;
+            shown.push_back(std::string(state[VK_CAPITAL] ? "C" : "") +
+                            (state[VK_NUMLOCK] ? "N" : "") + (state[VK_SCROLL] ? "S" : ""));
+        };
+        return keys;
+    }
+};
+
+constexpr int Port = 7;
+
+class ExchangeTest : public ::testing::Test {
+protected:
+    ExchangeTest() : window(services) {
+        window.SetLockKeys(keyboard.Keys());
+        window.FormCreate();
+    }
+    ~ExchangeTest() override { window.FormDestroy(); }
+
+    // Starts a VRK-652 stand-in with the options and attaches it as the device watch would.
+    void Plug(std::vector<std::string> options, std::uint16_t revision = 0x0150) {
+        options.insert(options.begin(), {"--model", "652"});
+        reader = std::make_unique<testing::SimProcess>(Port, options);
+        ASSERT_FALSE(reader->path.empty());
+        T_Attributes attributes;
+        attributes.Pid = VRK652Pid;
+        attributes.Com = Port;
+        attributes.Revision = revision;
+        ASSERT_TRUE(window.ReaderInserted(attributes));
+    }
+    Control& C(std::string_view name) { return window.Controls()[name]; }
+
+    Services services;
+    FakeKeyboard keyboard;
+    TF_VRN418 window;
+    std::unique_ptr<testing::SimProcess> reader;
+};
+
+TEST_F(ExchangeTest, ProgramThenReadBackRoundTrips) {
+    Plug({});
+    window.Click("RB_KDV_VCP");
+    window.Config().SB_SwapClick();
+    window.Click("C_DLP");
+    ASSERT_TRUE(SelectText(C("CB_Deli"), "CR LF"));
+    window.Config().CB_DeliChange();
+    window.SB_ProgClick();
+    EXPECT_EQ(window.LastExchange, TF_VRN418::ExchangeOutcome::Done);
+    EXPECT_TRUE(window.Synced);
+    EXPECT_EQ(C("F_VRN418").caption, "Programador VRK-652 V1.5 Sincronizado");
+    EXPECT_FALSE(C("SB_Prog").enabled); // back with TimerProg's tick
+    EXPECT_TRUE(C("TimerProg").enabled);
+    EXPECT_FALSE(services.busy);
+    EXPECT_TRUE(reader->WaitFor("programmed"));
+    EXPECT_TRUE(reader->WaitFor("closed"));
+
+    // A fresh window reads the same settings back.
+    Services otherServices;
+    TF_VRN418 other(otherServices);
+    other.FormCreate();
+    window.FormDestroy();
+    T_Attributes attributes;
+    attributes.Pid = VRK652Pid;
+    attributes.Com = Port;
+    attributes.Revision = 0x0150;
+    ASSERT_TRUE(other.ReaderInserted(attributes));
+    other.SB_ReadClick();
+    EXPECT_EQ(other.LastExchange, TF_VRN418::ExchangeOutcome::Done);
+    EXPECT_TRUE(other.Controls()["RB_KDV_VCP"].checked);
+    EXPECT_EQ(other.Config().SequenceIndex, 1);
+    EXPECT_EQ(SelectedText(other.Controls()["CB_Deli"]), "CR LF");
+    EXPECT_EQ(other.Config().CurrentSentinelMode(), SentinelMode::QuestionMark);
+    EXPECT_TRUE(other.Synced);
+    EXPECT_TRUE(otherServices.messages.empty());
+    other.FormDestroy();
+}
+
+TEST_F(ExchangeTest, KnockRestoresTheLockKeys) {
+    Plug({"--echo-on-attempt", "2"});
+    window.SB_ReadClick();
+    EXPECT_EQ(window.LastExchange, TF_VRN418::ExchangeOutcome::Done);
+    EXPECT_EQ(keyboard.state[VK_CAPITAL], 1);
+    EXPECT_EQ(keyboard.state[VK_NUMLOCK], 0);
+    EXPECT_EQ(keyboard.state[VK_SCROLL], 0);
+    // Caps off; all on; all off; Num and Scroll on. The second attempt starts by turning Num and
+    // Scroll off again. Then Caps comes back on and the others go off.
+    const std::vector<std::string> attempt = {"", "C", "CN", "CNS", "NS", "S", "", "N", "NS"};
+    std::vector<std::string> expected = attempt;
+    expected.insert(expected.end(), {"N", "", "C", "CN", "CNS", "NS", "S", "", "N", "NS"});
+    expected.insert(expected.end(), {"CNS", "CS", "C"});
+    EXPECT_EQ(keyboard.shown, expected);
+}
+
+struct FailureCase {
+    const char* name;
+    std::vector<std::string> options;
+    bool program;
+    std::string message;
+    TF_VRN418::ExchangeOutcome outcome;
+};
+
+class ExchangeFailureTest : public ExchangeTest,
+                            public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(ExchangeFailureTest, EndsWithItsMessageAndLeavesTheSettings) {
+    const FailureCase& c = GetParam();
+    Plug(c.options);
+    window.Click("C_Capital");
+    const auto before = window.Config().CurrentScriptSettings().forceCapitals;
+    if (c.program) {
+        window.SB_ProgClick();
+    } else {
+        window.SB_ReadClick();
+    }
+    EXPECT_EQ(services.messages, (std::vector<std::string>{c.message}));
+    EXPECT_EQ(window.LastExchange, c.outcome);
+    EXPECT_FALSE(window.Synced);
+    EXPECT_EQ(window.Config().CurrentScriptSettings().forceCapitals, before);
+    EXPECT_EQ(keyboard.state[VK_CAPITAL], 1);
+    EXPECT_EQ(keyboard.state[VK_NUMLOCK], 0);
+    EXPECT_FALSE(services.busy);
+    EXPECT_TRUE(C("TimerProg").enabled);
+}
+
+using Outcome = TF_VRN418::ExchangeOutcome;
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ExchangeFailureTest,
+    ::testing::Values(
+        FailureCase{"NoEcho", {"--no-echo"}, false, "VRK-652 não responde", Outcome::NoAnswer},
+        FailureCase{"NoAck", {"--no-ack"}, true, "Erro na Programação", Outcome::NoAck},
+        FailureCase{"ShortReply",
+                    {"--short-reply", "59"},
+                    false,
+                    "Leitura insuficiente 59",
+                    Outcome::ShortReply},
+        FailureCase{"WrongCrc", {"--wrong-crc"}, false, "Erro de CRC ", Outcome::BadCrc},
+        FailureCase{"HangUpDuringReadBack",
+                    {"--hangup-after", "12"},
+                    false,
+                    "Leitura insuficiente -1",
+                    Outcome::ShortReply}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(ExchangeTest, RefusedBlockSendsOnlyTheCommandAndTheClose) {
+    Plug({}, 0x013F);
+    window.Click("MI_Ingles");
+    window.SB_ProgClick();
+    EXPECT_EQ(services.messages,
+              (std::vector<std::string>{"VRN418 com Firmware Versão<1.4 não aceita modo inglês"}));
+    EXPECT_EQ(window.LastExchange, TF_VRN418::ExchangeOutcome::Refused);
+    EXPECT_TRUE(reader->WaitFor("program abandoned, closed"));
+}
+
+TEST_F(ExchangeTest, NoPortDoesNothingVisible) {
+    const auto start = std::chrono::steady_clock::now();
+    window.SB_ProgClick();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+    EXPECT_TRUE(services.messages.empty());
+    EXPECT_EQ(window.LastExchange, TF_VRN418::ExchangeOutcome::NoPort);
+    EXPECT_FALSE(C("SB_Prog").enabled);
+    EXPECT_TRUE(C("TimerProg").enabled);
+}
+
+TEST_F(ExchangeTest, VcpMonitorShowsASwipeAndARemovalEndsIt) {
+    const std::string script = ::testing::TempDir() + "vcp-two-tracks.tvk";
+    std::ofstream(script, std::ios::binary)
+        << "[QVKDV]\r\n&CDC\r\n&M1L\r\n&M2L\r\n&DLI\r\n[FIM]\r\n";
+    Plug({"--tvk", script, "--track1", "B123", "--track2", "456"});
+    window.MI_MonitorClick();
+    ASSERT_TRUE(window.Monitor().VcpMonitorOn)
+        << (services.messages.empty() ? "" : services.messages[0]);
+    EXPECT_EQ(C("MI_Monitor").caption, "Desativa Monitor &VCP");
+    EXPECT_EQ(C("L_Status").caption, "Monitor VCP Ativado");
+    EXPECT_EQ(C("F_VRN418").height, 440);
+    EXPECT_FALSE(C("GB_Protocol").enabled);
+    for (int tick = 0; tick < 4; ++tick) {
+        window.TimerTimeOutTimer(); // the reader has been quiet since the monitor opened
+    }
+    reader->WriteLine("swipe");
+    ASSERT_TRUE(reader->WaitFor("swipe 11 bytes"));
+    for (int tick = 0; tick < 30; ++tick) { // the serial timer's 10 ms ticks
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        window.TimerSerialTimer();
+    }
+    EXPECT_EQ(C("L_L1Read").caption, "%B123?");
+    EXPECT_EQ(C("L_L2Read").caption, ";456?");
+
+    reader.reset(); // pulled out
+    window.TimerSerialTimer();
+    EXPECT_EQ(window.CurrentPort, -1);
+    EXPECT_FALSE(window.Monitor().VcpMonitorOn);
+    EXPECT_FALSE(C("TimerSerial").enabled);
+    EXPECT_TRUE(C("GB_Protocol").enabled);
+    EXPECT_EQ(C("SB_Prog").caption, "       Leitor\r\nDesconectado");
+}
+
+} // namespace
+} // namespace kardiv
