@@ -9,6 +9,7 @@
 #include "card_monitor.h"
 #include "config_form.h"
 #include "control.h"
+#include "device_watch.h"
 #include "lock_keys.h"
 #include "script_text.h"
 #include "window_services.h"
@@ -47,6 +48,12 @@ public:
 
     // The set-up the window's creation runs.
     void FormCreate();
+
+    // The device watch the set-up starts: the readers of this vendor id, offered to
+    // ReaderInserted and ReaderRemoved. Without a starter the set-up watches nothing.
+    using WatchStarter = std::function<void(const T_Watch_Config&)>;
+    void SetDeviceWatch(std::uint16_t readerVid, WatchStarter start);
+    T_Watch_Config WatchConfig();
 
     ControlSet& Controls() { return controls_; }
     const ControlSet& Controls() const { return controls_; }
@@ -172,6 +179,8 @@ private:
     ConfigBuffer workingBuffer_{};
     ConfigBuffer lastBlockSent_{};
     ConfigBuffer lastReply_{};
+    std::uint16_t readerVid_ = 0;
+    WatchStarter startWatch_;
 };
 
 } // namespace kardiv

@@ -80,6 +80,10 @@ void TF_VRN418::FormCreate() {
     // The design checks the VCP interface; the program starts in HID.
     controls_.SetChecked(controls_["RB_KDV_HID"], true);
 
+    if (startWatch_) {
+        startWatch_(WatchConfig());
+    }
+
     std::array<Control*, 5> lines{};
     for (std::size_t i = 0; i < lines.size(); ++i) {
         lines[i] = &controls_[MonitorLineNames[i]];

@@ -223,3 +223,40 @@ TEST_F(MainWindowTest, LoadingScripts) {
 
 } // namespace
 } // namespace kardiv
+
+namespace kardiv {
+namespace {
+
+TEST(MainWindowWatchTest, SetUpStartsTheWatchForBothModelsOfTheVendor) {
+    Services services;
+    TF_VRN418 window(services);
+    T_Watch_Config seen;
+    bool hidAtStart = false;
+    window.SetDeviceWatch(0xF0CA, [&](const T_Watch_Config& config) {
+        seen = config;
+        hidAtStart = window.Controls()["RB_KDV_HID"].checked;
+    });
+    window.FormCreate();
+
+    EXPECT_TRUE(hidAtStart); // the interface rule has run before a reader can be offered
+    EXPECT_EQ(seen.Interface_Guid, "{A5DCBF10-6530-11D2-901F-00C04FB951ED}");
+    EXPECT_EQ(seen.Device_Name, "VRN418");
+    EXPECT_EQ(seen.Ids[0], "VID_f0ca&PID_0418");
+    EXPECT_EQ(seen.Ids[1], "VID_f0ca&PID_0652");
+    EXPECT_EQ(seen.Ids[2], "");
+    for (const std::string& name : seen.Names) {
+        EXPECT_EQ(name, "");
+    }
+
+    // The handlers reach the reader session: a port that does not open refuses the reader.
+    T_Attributes reader;
+    reader.Pid = VRK652Pid;
+    reader.Com = 99;
+    EXPECT_FALSE(seen.On_Inserted(reader));
+    EXPECT_EQ(window.ModelName, "KDV");
+    seen.On_Removed({});
+    EXPECT_EQ(window.CurrentPort, -1);
+}
+
+} // namespace
+} // namespace kardiv

@@ -1,0 +1,90 @@
+// Kardiv: the configurator window. One copy per user: a second start brings the first copy's
+// window to the front and ends.
+//
+// Options (besides Qt's own): --vid HHHH  the readers' USB vendor id, when not the build's.
+#include "lock_lights.h"
+#include "main_form.h"
+#include "reader_ids.h"
+#include "single_instance.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QFont>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+struct Options {
+    std::uint16_t vid = kardiv::DefaultReaderVid();
+    bool ok = true;
+};
+
+// Whatever Qt did not take.
+Options ParseOptions(const QStringList& arguments) {
+    Options options;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        std::optional<std::uint16_t> vid;
+        if (arguments[i] == "--vid" && i + 1 < arguments.size()) {
+            vid = kardiv::ParseUsbId(arguments[++i].toStdString());
+        }
+        if (!vid) {
+            options.ok = false;
+            return options;
+        }
+        options.vid = *vid;
+    }
+    return options;
+}
+
+bool HasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && value[0] != '\0') {
+            return true;
+        }
+    }
+    return false;
+}
+
+kardiv::LockKeys LockKeysOf(kardiv::LockLights& lights) {
+    kardiv::LockKeys keys;
+    keys.GetKeyState = [&lights](std::uint8_t vk) { return lights.KeyState(vk); };
+    keys.TapLockKey = [&lights](std::uint8_t vk, std::uint16_t scan) {
+        lights.TapLockKey(vk, scan);
+    };
+    return keys;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Looked for before the window system is touched: a second copy never opens a window.
+    const QString program = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName();
+    kardiv::SingleInstance instance(program);
+    if (instance.AskRunningCopyToRestore()) {
+        return 0;
+    }
+    if (!HasDisplay()) {
+        std::fprintf(stderr, "Kardiv: no display to show the window on; kardiv-cli does the "
+                             "same work from the command line\n");
+        return 1;
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Kardiv");
+    // The design's labels ask for a face Linux desktops lack; the closest shipped one stands in.
+    QFont::insertSubstitutions("Segoe UI", {"DejaVu Sans", "Liberation Sans", "Sans Serif"});
+    const Options options = ParseOptions(QApplication::arguments());
+    if (!options.ok) {
+        std::fprintf(stderr, "usage: %s [Qt options] [--vid HHHH]\n", argv[0]);
+        return 2;
+    }
+
+    std::unique_ptr<kardiv::LockLights> lights = kardiv::CreateLockLights();
+    kardiv::MainForm window;
+    instance.Serve([&window] { window.BringToFront(); });
+    window.Start(LockKeysOf(*lights), options.vid, true);
+    return QApplication::exec();
+}

@@ -1,0 +1,77 @@
+// The main window F_VRN418 drawn with Qt Widgets. It holds the presentation model, builds one
+// widget per control, forwards every user event, timer tick and device event to the model and
+// then redraws every widget from the model's controls. No behaviour of its own.
+#pragma once
+
+#include "U_Kardiv.h"
+#include "qt_services.h"
+
+#include <QMainWindow>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class QAction;
+class QMenu;
+class QSocketNotifier;
+class QTimer;
+
+namespace kardiv {
+
+class MainForm : public QMainWindow {
+public:
+    MainForm();
+    ~MainForm() override;
+
+    TF_VRN418& Model() { return model_; }
+    QWidget* Widget(std::string_view name) const;
+    QAction* Action(std::string_view name) const;
+
+    // The set-up: lock keys for the knock, the device watch of this vendor id (none when
+    // watchReaders is false), FormCreate, then the window centred on the desktop and shown.
+    void Start(LockKeys lockKeys, std::uint16_t readerVid, bool watchReaders);
+
+    // Draws every control as the model holds it now.
+    void Refresh();
+    // Runs a model action, then draws its effects.
+    template <typename Action> void Forward(Action&& action) {
+        action();
+        Refresh();
+    }
+
+    // What a second copy's request does: restored if minimised, raised, activated.
+    void BringToFront();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void Build();
+    void BuildWidget(const Control& control);
+    void BuildMenuItem(const Control& control);
+    void BuildTimer(const Control& control);
+    QWidget* ParentWidget(const Control& control) const;
+    QPoint ClientOrigin(const Control& control) const;
+    void RefreshWindow(const Control& window);
+    void RefreshWidget(const Control& control, QWidget* widget);
+    void RefreshAction(const Control& control, QAction* action);
+    void RefreshTimer(const Control& control, QTimer* timer);
+    void StartDeviceWatch(const T_Watch_Config& config);
+    bool KeyPreview(QObject* watched, QEvent* event);
+    void TrackFocus(QWidget* now);
+
+    QtWindowServices services_;
+    TF_VRN418 model_;
+    QWidget* client_ = nullptr;
+    std::map<std::string, QWidget*, std::less<>> widgets_;
+    std::map<std::string, QAction*, std::less<>> actions_;
+    std::map<std::string, QMenu*, std::less<>> menus_;
+    std::map<std::string, QTimer*, std::less<>> timers_;
+    std::unique_ptr<QSocketNotifier> deviceEvents_;
+    QMetaObject::Connection focusWatch_;
+};
+
+} // namespace kardiv

@@ -1,0 +1,116 @@
+#include "qt_services.h"
+
+#include "U_Kardiv.h"
+#include "info_windows.h"
+#include "qt_text.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QMessageBox>
+#include <QUrl>
+#include <filesystem>
+
+namespace kardiv {
+
+void QtWindowServices::Attach(QWidget* window, TF_VRN418* model, std::function<void()> refresh) {
+    window_ = window;
+    model_ = model;
+    refresh_ = std::move(refresh);
+}
+
+void QtWindowServices::ShowMessage(std::string_view text) {
+    QMessageBox box(QMessageBox::Information, QApplication::applicationName(), ToQt(text),
+                    QMessageBox::Ok, window_);
+    box.exec();
+}
+
+int QtWindowServices::TextWidth(std::string_view caption) const {
+    return QFontMetrics(QApplication::font("QLabel")).horizontalAdvance(LabelText(caption));
+}
+
+std::string QtWindowServices::AskFileName(FileDialog dialog, std::string_view title,
+                                          std::string_view filter) {
+    QFileDialog box(window_, ToQt(title), QString(), ToQt(QtNameFilter(filter)));
+    box.setOption(QFileDialog::DontUseNativeDialog);
+    if (dialog == FileDialog::Save) {
+        box.setAcceptMode(QFileDialog::AcceptSave);
+    } else {
+        box.setFileMode(QFileDialog::ExistingFile);
+    }
+    if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return box.selectedFiles().front().toStdString();
+}
+
+int QtWindowServices::OpenDocument(const std::string& path) {
+    const std::string local = LocalDocumentPath(path);
+    return OpenDocumentResult(local, [&local] {
+        return QDesktopServices::openUrl(
+            QUrl::fromLocalFile(QFileInfo(QString::fromStdString(local)).absoluteFilePath()));
+    });
+}
+
+void QtWindowServices::ShowInfoWindow() {
+    InfoWindow(window_, model_->F_Info()).exec();
+}
+
+void QtWindowServices::ShowAboutWindow() {
+    AboutWindow(window_, model_->F_Sobre()).exec();
+}
+
+void QtWindowServices::SetBusyCursor(bool busy) {
+    if (busy) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void QtWindowServices::RepaintNow() {
+    if (refresh_) {
+        refresh_();
+    }
+    if (window_ != nullptr) {
+        window_->repaint();
+    }
+}
+
+void QtWindowServices::Quit(int exitCode) {
+    QApplication::exit(exitCode);
+}
+
+std::string QtNameFilter(std::string_view filter) {
+    const auto bar = filter.find('|');
+    if (bar == std::string_view::npos) {
+        return std::string(filter);
+    }
+    return std::string(filter.substr(0, bar)) + " (" + std::string(filter.substr(bar + 1)) + ")";
+}
+
+std::string LocalDocumentPath(std::string_view path) {
+    std::string local(path);
+    for (char& c : local) {
+        if (c == '\\') {
+            c = '/';
+        }
+    }
+    return local;
+}
+
+int OpenDocumentResult(const std::string& localPath, const std::function<bool()>& open) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path file(localPath);
+    if (!fs::is_regular_file(file, ec)) {
+        const fs::path folder = file.parent_path();
+        return folder.empty() || fs::is_directory(folder, ec) ? 2 : 3;
+    }
+    return open() ? 42 : 31;
+}
+
+} // namespace kardiv

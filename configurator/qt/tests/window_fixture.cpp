@@ -1,0 +1,166 @@
+#include "window_fixture.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <cstdlib>
+#include <filesystem>
+
+namespace kardiv {
+namespace {
+
+QApplication& Application() {
+    static int argc = 1;
+    static char name[] = "Kardiv";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+// One per test process: the device watch, made once, keeps the folder it found first.
+struct RuntimeFolder {
+    RuntimeFolder() {
+        char dir[] = "/tmp/kardiv-window-test.XXXXXX";
+        path = mkdtemp(dir);
+        setenv("XDG_RUNTIME_DIR", path.c_str(), 1);
+    }
+    ~RuntimeFolder() { std::filesystem::remove_all(path); }
+    std::string path;
+};
+
+const std::string& ProcessRuntimeFolder() {
+    static RuntimeFolder folder;
+    return folder.path;
+}
+
+Display* XDisplay() {
+    static Display* display = XOpenDisplay(nullptr);
+    return display;
+}
+
+} // namespace
+
+ModalAnswers::ModalAnswers() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            messages.push_back(box->text().toStdString());
+            box->accept();
+        } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            // Typed into the name field, as a user would.
+            if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit")) {
+                name->setText(file);
+            }
+            static_cast<QDialog*>(dialog)->accept(); // public there
+        } else if (auto* window = qobject_cast<QDialog*>(modal)) {
+            QStringList seen{window->windowTitle()};
+            for (const QLabel* label : window->findChildren<QLabel*>()) {
+                seen << label->text();
+            }
+            windows.push_back(seen);
+            window->reject();
+        }
+    });
+    timer_.start(50);
+}
+
+void WindowTest::SetUp() {
+    if (std::getenv("DISPLAY") == nullptr) {
+        GTEST_SKIP() << "no X display";
+    }
+    runtimeDir = ProcessRuntimeFolder();
+    Application();
+    form = std::make_unique<MainForm>();
+    form->Start(LockKeys{}, TestVid, true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->activateWindow();
+    WaitFor([this] { return form->isActiveWindow(); }, 2000);
+}
+
+void WindowTest::TearDown() {
+    form.reset();
+}
+
+bool WindowTest::WaitFor(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs) {
+            return false;
+        }
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QTest::qSleep(5);
+    }
+    return true;
+}
+
+void WindowTest::Pause(int ms) {
+    WaitFor([] { return false; }, ms);
+}
+
+void WindowTest::Screenshot(const char* name) {
+    Pause(50);
+    const QString dir = QStringLiteral(KARDIV_SCREENSHOT_DIR);
+    QDir().mkpath(dir);
+    form->grab().save(dir + "/" + name + ".png");
+}
+
+QString WindowTest::Text(const char* control) const {
+    QWidget* widget = form->Widget(control);
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        return label->text();
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        return button->text();
+    }
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        return edit->text();
+    }
+    if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+        return group->title();
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        return combo->currentText();
+    }
+    return {};
+}
+
+void WindowTest::TypeKey(unsigned keycode, std::initializer_list<unsigned> modifiers) {
+    Display* display = XDisplay();
+    ASSERT_NE(display, nullptr);
+    for (unsigned modifier : modifiers) {
+        XTestFakeKeyEvent(display, modifier, True, 0);
+    }
+    XTestFakeKeyEvent(display, keycode, True, 0);
+    XTestFakeKeyEvent(display, keycode, False, 0);
+    for (unsigned modifier : modifiers) {
+        XTestFakeKeyEvent(display, modifier, False, 0);
+    }
+    XFlush(display);
+    Pause(60);
+}
+
+void WindowTest::Click(const char* control) {
+    QWidget* widget = form->Widget(control);
+    ASSERT_NE(widget, nullptr) << control;
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    Pause(20);
+}
+
+bool WindowTest::WaitReaderButtons() {
+    return WaitFor([this] {
+        return form->Widget("SB_Prog")->isEnabled() && form->Widget("SB_Read")->isEnabled();
+    });
+}
+
+} // namespace kardiv

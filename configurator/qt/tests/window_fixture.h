@@ -1,0 +1,63 @@
+// The real window under the X display of the test run: one MainForm watching for readers in a
+// private runtime folder, helpers to wait for it, type on the X keyboard, answer its modal boxes
+// and write screenshots.
+#pragma once
+
+#include "main_form.h"
+
+#include <QString>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <initializer_list>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace kardiv {
+
+inline constexpr std::uint16_t TestVid = 0xF0CA;
+
+// Answers every modal window that opens: message boxes are read and closed, file dialogs get
+// the file, other windows are read and closed.
+class ModalAnswers {
+public:
+    ModalAnswers();
+    QString file;
+    std::vector<std::string> messages;
+    std::vector<QStringList> windows; // title, then each label's text
+
+private:
+    QTimer timer_;
+};
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Processes events until done() holds; false after timeoutMs.
+    static bool WaitFor(const std::function<bool()>& done, int timeoutMs = 4000);
+    static void Pause(int ms);
+    void Screenshot(const char* name);
+    QString Text(const char* control) const;
+    // Presses and releases an X keycode with the given modifier keycodes held, through XTest.
+    void TypeKey(unsigned keycode, std::initializer_list<unsigned> modifiers = {});
+    void Click(const char* control);
+    // Waits until the reader buttons are usable again after an exchange.
+    bool WaitReaderButtons();
+    TF_VRN418& Model() { return form->Model(); }
+
+    std::unique_ptr<MainForm> form;
+    std::string runtimeDir; // private to this test process
+};
+
+inline constexpr unsigned ShiftKey = 50;
+inline constexpr unsigned CtrlKey = 37;
+
+} // namespace kardiv
