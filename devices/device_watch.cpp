@@ -64,8 +64,10 @@ void TDeviceWatch::Device_Removed(const TVCPDevice& device) {
 }
 
 TDeviceWatch& DeviceWatch() {
-    static TDeviceWatch watch(CreateVCPMonitor());
-    return watch;
+    // Lives until the process ends: never destroyed, so that no other static (the port table) is
+    // gone before it.
+    static TDeviceWatch* const watch = new TDeviceWatch(CreateVCPMonitor());
+    return *watch;
 }
 
 void Start_Device_Watch(const T_Watch_Config& config) {

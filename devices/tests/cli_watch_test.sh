@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# kardiv-cli watch and list against virtual readers plugged in and out: two readers, the one not
+# in use removed, the one in use killed with its descriptor left behind, a reader whose port does
+# not open.
+set -uo pipefail
+cli=$1
+announce=$2
+"$cli" --help 2>&1 | grep -q '^ *watch' || exit 77 # not in this kardiv-cli
+XDG_RUNTIME_DIR=$(mktemp -d)
+export XDG_RUNTIME_DIR
+out=$XDG_RUNTIME_DIR/watch.out
+pids=()
+cleanup() {
+    kill "${pids[@]}" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$XDG_RUNTIME_DIR"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAILED: $*"
+    echo "--- watch output:"
+    cat "$out"
+    exit 1
+}
+# Waits until the watch has printed the line that starts with $1.
+expect() {
+    for _ in $(seq 100); do
+        grep -q "^$1" "$out" && return 0
+        sleep 0.1
+    done
+    fail "no line starting with '$1'"
+}
+plug() { # pid serial [tty] -> the announcer's process id in $plugged
+    "$announce" "$@" >/dev/null &
+    plugged=$!
+    pids+=("$plugged")
+}
+
+"$cli" watch >"$out" 2>&1 &
+watch=$!
+pids+=("$watch")
+expect "Watching for"
+
+plug 0418 A1
+a1=$plugged
+expect "+ COM1  VRN-418  01.40  A1  virtual /dev/pts/[0-9]*  in use$"
+plug 0652 B2
+b2=$plugged
+expect "+ COM2  VRK-652  01.40  B2  virtual .*  waiting: another reader is in use$"
+kill "$b2"
+expect "- COM2  VRK-652  01.40  B2"
+kill -KILL "$a1"
+wait "$a1" 2>/dev/null
+expect "- COM1  VRN-418  01.40  A1"
+
+plug 0418 R3 "$XDG_RUNTIME_DIR/no-such-tty"
+expect "+ COM1  VRN-418  01.40  R3  virtual .*  refused: the port does not open"
+plug 0652 C4
+expect "+ COM2  VRK-652  01.40  C4  virtual .*  in use$"
+
+listed=$("$cli" list) || fail "list failed"
+grep -q "^COM1  VRN-418  01.40  R3  .*\[no access: .*no-such-tty" <<<"$listed" || fail "list: $listed"
+grep -q "^COM2  VRK-652  01.40  C4  virtual /dev/pts/[0-9]*$" <<<"$listed" || fail "list: $listed"
+
+kill -INT "$watch"
+wait "$watch" || fail "watch ended with status $?"
+[ "$(grep -c '^[+-] ' "$out")" -eq 6 ] || fail "unexpected lines"
+echo "watch and list followed every reader"
