@@ -32,7 +32,6 @@ public:
     virtual ~TVCP_Monitor() = default;
 
     void SetInterfaceGuid(const std::string& guid) { InterfaceGuid = guid; }
-    const std::string& GetInterfaceGuid() const { return InterfaceGuid; }
 
     // Only true has an effect: registers for notifications once, then reports every watched
     // device present now through OnInsert.

@@ -8,7 +8,6 @@
 #include "U_VCPMonitor.h"
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>

@@ -77,6 +77,16 @@ bool ReaderSimulator::Start() {
             std::cerr << "kardiv-readersim: no X display to watch the lock lights on\n";
         }
     }
+    if (options.announce) {
+        try {
+            announcement = std::make_unique<TVirtualReaderAnnouncement>(
+                TVirtualReader{options.vid, options.pid, options.revision, options.serialNumber,
+                               pty.SlavePath(), 0});
+        } catch (const std::exception& e) {
+            std::cerr << "kardiv-readersim: " << e.what() << '\n';
+            return false;
+        }
+    }
     log << pty.SlavePath() << std::endl;
     startMs = Now();
     return true;

@@ -8,6 +8,7 @@
 #include "reader_firmware.h"
 #include "reader_pty.h"
 #include "sim_options.h"
+#include "virtual_reader.h"
 
 #include <memory>
 #include <ostream>
@@ -36,6 +37,7 @@ private:
     SimOptions options;
     std::ostream& log;
     ReaderPty pty;
+    std::unique_ptr<TVirtualReaderAnnouncement> announcement; // goes before the terminal does
     ReaderFirmware firmware;
     std::unique_ptr<LockLights> lights;
     KnockPattern knock;

@@ -81,6 +81,8 @@ const std::map<std::string, OptionSpec>& Options() {
               o.block = ParseBlockHex(v);
               return o.block.has_value();
           }}},
+        {"--announce",
+         {false, [](SimOptions& o, const std::string&) { return o.announce = true; }}},
         {"--watch-lights",
          {false, [](SimOptions& o, const std::string&) { return o.watchLights = true; }}},
         {"--no-echo",
@@ -212,6 +214,8 @@ std::string SimUsage() {
            "  --vid HHHH             USB vendor id in hex\n"
            "  --block HEX            starting configuration: 60 bytes, or 58 and the CRC is added\n"
            "  --tvk FILE             starting configuration from a script\n"
+           "  --announce             plug the reader in for the device watch (kardiv-cli watch,\n"
+           "                         the configurator) until the stand-in ends\n"
            "  --watch-lights         in HID mode, answer the knock only after the lock lights\n"
            "                         showed it on the X display\n"
            "  --no-echo              never answer the knock\n"

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # kardiv-cli watch and list against virtual readers plugged in and out: two readers, the one not
 # in use removed, the one in use killed with its descriptor left behind, a reader whose port does
-# not open.
+# not open, and a reader stand-in that announces itself.
 set -uo pipefail
 cli=$1
 announce=$2
+readersim=$3
 "$cli" --help 2>&1 | grep -q '^ *watch' || exit 77 # not in this kardiv-cli
 XDG_RUNTIME_DIR=$(mktemp -d)
 export XDG_RUNTIME_DIR
@@ -55,14 +56,18 @@ expect "- COM1  VRN-418  01.40  A1"
 
 plug 0418 R3 "$XDG_RUNTIME_DIR/no-such-tty"
 expect "+ COM1  VRN-418  01.40  R3  virtual .*  refused: the port does not open"
-plug 0652 C4
+"$readersim" --announce --model 652 --revision 0140 --serial C4 >/dev/null &
+sim=$!
+pids+=("$sim")
 expect "+ COM2  VRK-652  01.40  C4  virtual .*  in use$"
 
 listed=$("$cli" list) || fail "list failed"
 grep -q "^COM1  VRN-418  01.40  R3  .*\[no access: .*no-such-tty" <<<"$listed" || fail "list: $listed"
 grep -q "^COM2  VRK-652  01.40  C4  virtual /dev/pts/[0-9]*$" <<<"$listed" || fail "list: $listed"
 
+kill "$sim"
+expect "- COM2  VRK-652  01.40  C4"
 kill -INT "$watch"
 wait "$watch" || fail "watch ended with status $?"
-[ "$(grep -c '^[+-] ' "$out")" -eq 6 ] || fail "unexpected lines"
+[ "$(grep -c '^[+-] ' "$out")" -eq 7 ] || fail "unexpected lines"
 echo "watch and list followed every reader"
