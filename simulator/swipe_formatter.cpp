@@ -1,6 +1,8 @@
 #include "swipe_formatter.h"
 
 #include <cctype>
+#include <string>
+#include <string_view>
 
 namespace kardiv {
 namespace {
@@ -17,14 +19,14 @@ constexpr std::array<TrackGroups, 3> Tracks{{
     {TConfigBlock::Track3Start, TConfigBlock::Track3End, Track3EnabledBit},
 }};
 
-std::string StripSentinels(std::string data) {
+std::string StripSentinels(std::string_view data) {
     if (!data.empty() && (data.front() == '%' || data.front() == ';')) {
-        data.erase(0, 1);
+        data.remove_prefix(1);
     }
     if (!data.empty() && data.back() == '?') {
-        data.pop_back();
+        data.remove_suffix(1);
     }
-    return data;
+    return std::string(data);
 }
 
 std::vector<std::uint8_t> TrackBytes(const ConfigBuffer& block, int track, std::string data) {
