@@ -1,36 +1,23 @@
+#include "cli_invoke.h"
+#include "config_block_codec.h"
 #include "edit_command.h"
-
-#include <gtest/gtest.h>
+#include "hex_text.h"
+#include "tool_commands.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "config_block_codec.h"
-#include "hex_text.h"
-#include "tool_commands.h"
-
 namespace kardiv {
 namespace {
 
-struct CliRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-template <typename Command>
-CliRun Invoke(Command command, std::vector<std::string> words) {
-    std::vector<std::string_view> args(words.begin(), words.end());
-    std::ostringstream out, err;
-    const int status = command(args, out, err);
-    return {status, out.str(), err.str()};
+CliRun Edit(std::vector<std::string> words) {
+    return Invoke(RunEditCommand, std::move(words));
 }
-
-CliRun Edit(std::vector<std::string> words) { return Invoke(RunEditCommand, std::move(words)); }
 
 // The value of a key in the printed JSON (the text between its colon and the next comma).
 std::string JsonValue(const std::string& json, const std::string& key) {
@@ -57,9 +44,10 @@ std::string JsonValue(const std::string& json, const std::string& key) {
 class TempFile {
 public:
     explicit TempFile(const std::string& content) {
-        path_ = (std::filesystem::temp_directory_path() /
-                 ("kardiv-cli-test-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".tvk"))
-                    .string();
+        path_ =
+            (std::filesystem::temp_directory_path() /
+             ("kardiv-cli-test-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".tvk"))
+                .string();
         std::ofstream(path_, std::ios::binary) << content;
     }
     ~TempFile() { std::remove(path_.c_str()); }
@@ -69,22 +57,32 @@ private:
     std::string path_;
 };
 
-std::string BlockHex(const ConfigBuffer& b) { return HexBytes(std::span(b.data(), 60)); }
+std::string BlockHex(const ConfigBuffer& b) {
+    return HexBytes(std::span(b.data(), 60));
+}
 
 TEST(EditCommand, StartStateAsJson) {
     const CliRun r = Edit({"--print", "json"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     const std::vector<std::pair<std::string, std::string>> expected = {
-        {"RB_KDV_HID", "true"},        {"RB_KBD_HID", "true"},
-        {"English", "false"},          {"SequenceIndex", "0"},
-        {"C_Tb", "true"},              {"C_DLP", "false"},
-        {"C_SendBCC_Enabled", "false"}, {"MI_Ingles_Enabled", "true"},
-        {"SentinelMode", "\"Off\""},   {"CB_Deli", "\"Usuário\""},
+        {"RB_KDV_HID", "true"},
+        {"RB_KBD_HID", "true"},
+        {"English", "false"},
+        {"SequenceIndex", "0"},
+        {"C_Tb", "true"},
+        {"C_DLP", "false"},
+        {"C_SendBCC_Enabled", "false"},
+        {"MI_Ingles_Enabled", "true"},
+        {"SentinelMode", "\"Off\""},
+        {"CB_Deli", "\"Usuário\""},
         {"CB_Deli_Items", "[\"Usuário\",\"Enter\",\"^A..^B Enter\"]"},
-        {"UserDelimiterMode", "true"}, {"Synced", "false"},
-        {"L_Tc", "\"T3\""},            {"L_DT1", "\"[trilha 1]\""},
-        {"E_DfT32", "\"\""},           {"Hidden", "[]"}};
+        {"UserDelimiterMode", "true"},
+        {"Synced", "false"},
+        {"L_Tc", "\"T3\""},
+        {"L_DT1", "\"[trilha 1]\""},
+        {"E_DfT32", "\"\""},
+        {"Hidden", "[]"}};
     for (const auto& [key, value] : expected) {
         EXPECT_EQ(JsonValue(r.out, key), value) << key;
     }
@@ -93,9 +91,10 @@ TEST(EditCommand, StartStateAsJson) {
 }
 
 TEST(EditCommand, WorkedScriptLoadsAndSavesToTheSameLines) {
-    const std::string script = "{TVK gerado por Kardiv V1.5}\r\n[QVKDV]\r\n&HID\r\n&THID\r\n&INGLES\r\n"
-                               "\r\n&SEQ 231\r\n&M1L\r\n&M2L\r\n&M3L\r\n&DLI\r\n&M1S \r\n&M1E ENTER\r\n"
-                               "&M2S \r\n&M2E ENTER\r\n&M3S \r\n&M3E ENTER\r\n&MGS \r\n&MGE \r\n[FIM]\r\n";
+    const std::string script =
+        "{TVK gerado por Kardiv V1.5}\r\n[QVKDV]\r\n&HID\r\n&THID\r\n&INGLES\r\n"
+        "\r\n&SEQ 231\r\n&M1L\r\n&M2L\r\n&M3L\r\n&DLI\r\n&M1S \r\n&M1E ENTER\r\n"
+        "&M2S \r\n&M2E ENTER\r\n&M3S \r\n&M3E ENTER\r\n&MGS \r\n&MGE \r\n[FIM]\r\n";
     TempFile file(script);
     const CliRun r = Edit({"load=" + file.path(), "--print", "tvk"});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -121,7 +120,8 @@ TEST(EditCommand, ReadBackReplies) {
     EXPECT_EQ(JsonValue(r.out, "E_DfT12"), "\"LF\"");
     EXPECT_EQ(JsonValue(r.out, "SentinelMode"), "\"QuestionMark\"");
     EXPECT_EQ(JsonValue(r.out, "Synced"), "true");
-    EXPECT_EQ(JsonValue(r.out, "Hidden"), "[\"E_DfG1\",\"E_DfG2\",\"E_DiG1\",\"E_DiG2\",\"E_DiT12\",\"E_DiT22\",\"E_DiT32\"]");
+    EXPECT_EQ(JsonValue(r.out, "Hidden"),
+              "[\"E_DfG1\",\"E_DfG2\",\"E_DiG1\",\"E_DiG2\",\"E_DiT12\",\"E_DiT22\",\"E_DiT32\"]");
 
     r = Edit({"apply=" + hex.substr(0, 118), "--print", "json"});
     EXPECT_EQ(r.status, 0);
@@ -155,7 +155,7 @@ TEST(EditCommand, RawBytesThatAreNotUtf8AreEscapedByteByByte) {
 
 TEST(EditCommand, ClicksKeysAndPresetsActAsInTheWindow) {
     CliRun r = Edit({"--model", "VRN-418", "click=RB_KBD_VCP", "click=E_DfT11", "key=66+ctrl",
-                  "click=E_DfT12", "key=13", "preset=Nada", "--print", "json"});
+                     "click=E_DfT12", "key=13", "preset=Nada", "--print", "json"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(JsonValue(r.out, "RB_KBD_HID"), "true"); // the keyboard group is hidden
     EXPECT_EQ(JsonValue(r.out, "E_DfT11"), "\"^B\"");

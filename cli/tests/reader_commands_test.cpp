@@ -1,4 +1,5 @@
 // kardiv-cli's reader commands against the reader stand-in on a pseudo-terminal.
+#include "cli_invoke.h"
 #include "reader_commands.h"
 #include "sim_process.h"
 
@@ -9,19 +10,6 @@
 
 namespace kardiv {
 namespace {
-
-struct CliRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-template <typename Command> CliRun Invoke(Command command, std::vector<std::string> words) {
-    std::vector<std::string_view> args(words.begin(), words.end());
-    std::ostringstream out, err;
-    const int status = command(args, out, err);
-    return {status, out.str(), err.str()};
-}
 
 const std::string Samples = KARDIV_SAMPLES_DIR;
 

@@ -2,6 +2,7 @@
 // next to the floor that the exchange's own waits impose, and the processor time it used.
 //   exchange_bench [ROUNDS]
 #include "U_Kardiv.h"
+#include "recording_services.h"
 #include "sim_process.h"
 
 #include <chrono>
@@ -13,22 +14,6 @@
 namespace {
 
 using namespace kardiv;
-
-class QuietServices : public WindowServices {
-public:
-    int messages = 0;
-    void ShowMessage(std::string_view) override { ++messages; }
-    int TextWidth(std::string_view caption) const override {
-        return 7 * static_cast<int>(caption.size());
-    }
-    std::string AskFileName(FileDialog, std::string_view, std::string_view) override { return {}; }
-    int OpenDocument(const std::string&) override { return 42; }
-    void ShowInfoWindow() override {}
-    void ShowAboutWindow() override {}
-    void SetBusyCursor(bool) override {}
-    void RepaintNow() override {}
-    void Quit(int) override {}
-};
 
 // The waits written into the exchange: the knock's four pattern steps and the pause after the
 // lock keys are restored, a drain after the knock and after the close (ten 1 ms polls each), the
@@ -64,7 +49,7 @@ int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     constexpr int port = 9;
     kardiv::testing::SimProcess reader(port, {"--model", "652"});
-    QuietServices services;
+    RecordingServices services;
     TF_VRN418 window(services);
     window.FormCreate();
     T_Attributes attributes;
@@ -88,5 +73,5 @@ int main(int argc, char** argv) {
     Report("program", program, rounds, ProgramFloorMs);
     Report("read back", read, rounds, ReadFloorMs);
     window.FormDestroy();
-    return services.messages == 0 ? 0 : 1;
+    return services.messages.empty() ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 // The window's exchange with a reader, against the reader stand-in on a pseudo-terminal.
 #include "U_Kardiv.h"
+#include "recording_services.h"
 #include "sim_process.h"
 
 #include <chrono>
@@ -12,23 +13,6 @@
 
 namespace kardiv {
 namespace {
-
-class Services : public WindowServices {
-public:
-    std::vector<std::string> messages;
-    bool busy = false;
-    void ShowMessage(std::string_view text) override { messages.emplace_back(text); }
-    int TextWidth(std::string_view caption) const override {
-        return 7 * static_cast<int>(caption.size());
-    }
-    std::string AskFileName(FileDialog, std::string_view, std::string_view) override { return {}; }
-    int OpenDocument(const std::string&) override { return 42; }
-    void ShowInfoWindow() override {}
-    void ShowAboutWindow() override {}
-    void SetBusyCursor(bool on) override { busy = on; }
-    void RepaintNow() override {}
-    void Quit(int) override {}
-};
 
 // A keyboard's three lock keys, with every change recorded.
 class FakeKeyboard {
@@ -74,7 +58,7 @@ protected:
     }
     Control& C(std::string_view name) { return window.Controls()[name]; }
 
-    Services services;
+    RecordingServices services;
     FakeKeyboard keyboard;
     TF_VRN418 window;
     std::unique_ptr<testing::SimProcess> reader;
@@ -98,7 +82,7 @@ TEST_F(ExchangeTest, ProgramThenReadBackRoundTrips) {
     EXPECT_TRUE(reader->WaitFor("closed"));
 
     // A fresh window reads the same settings back.
-    Services otherServices;
+    RecordingServices otherServices;
     TF_VRN418 other(otherServices);
     other.FormCreate();
     window.FormDestroy();

@@ -1,0 +1,39 @@
+// The window's services for tests: boxes are recorded, dialogs answer with a chosen file, text is
+// measured at a fixed seven pixels a character, documents open with a chosen result.
+#pragma once
+
+#include "window_services.h"
+
+#include <string>
+#include <vector>
+
+namespace kardiv {
+
+class RecordingServices : public WindowServices {
+public:
+    std::vector<std::string> messages;
+    std::string chosenFile;
+    int documentResult = 42;
+    std::string openedDocument;
+    int infoShown = 0;
+    bool busy = false;
+
+    void ShowMessage(std::string_view text) override { messages.emplace_back(text); }
+    int TextWidth(std::string_view caption) const override {
+        return 7 * static_cast<int>(caption.size());
+    }
+    std::string AskFileName(FileDialog, std::string_view, std::string_view) override {
+        return chosenFile;
+    }
+    int OpenDocument(const std::string& path) override {
+        openedDocument = path;
+        return documentResult;
+    }
+    void ShowInfoWindow() override { ++infoShown; }
+    void ShowAboutWindow() override {}
+    void SetBusyCursor(bool on) override { busy = on; }
+    void RepaintNow() override {}
+    void Quit(int) override {}
+};
+
+} // namespace kardiv
