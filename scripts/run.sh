@@ -46,3 +46,16 @@ monitor_pid=$!
 sleep 2.5
 kill -USR1 "$sim_pid"
 wait "$monitor_pid"
+
+# On a desktop the configurator itself opens, with the stand-in plugged in when no reader is.
+kardiv=build/release/configurator/qt/Kardiv
+if [ -n "${DISPLAY:-}" ] && [ -x "$kardiv" ]; then
+    kill "$sim_pid" 2>/dev/null || true
+    if "$cli" list | grep -q '^No reader'; then
+        printf '\n== no reader plugged in: Kardiv opens with a stand-in VRK-652\n'
+        "$sim" --model 652 --announce --track1 "B4111111111111111^SILVA/ANA^2812" \
+            --track2 "4111111111111111=2812" >"$work/sim-window.log" 2>&1 &
+        sim_pid=$!
+    fi
+    "$kardiv"
+fi
