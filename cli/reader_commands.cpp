@@ -62,17 +62,17 @@ int Number(std::string_view text, int max, std::string_view what) {
     return value;
 }
 
-void ParseTrace(std::string_view spec, ReaderOptions& o) {
-    const auto colon = spec.rfind(':');
-    if (colon != std::string_view::npos && colon + 2 == spec.size() && spec[colon + 1] >= '1' &&
-        spec[colon + 1] <= '9') {
-        o.traceLevel = spec[colon + 1] - '0';
-        spec = spec.substr(0, colon);
+void ParseTrace(std::string_view text, ReaderOptions& o) {
+    const auto colon = text.rfind(':');
+    if (colon != std::string_view::npos && colon + 2 == text.size() && text[colon + 1] >= '1' &&
+        text[colon + 1] <= '9') {
+        o.traceLevel = text[colon + 1] - '0';
+        text = text.substr(0, colon);
     }
-    if (spec.empty()) {
+    if (text.empty()) {
         throw BadArgument{"--trace needs FILE[:LEVEL]"};
     }
-    o.traceFile = spec;
+    o.traceFile = text;
 }
 
 ReaderOptions ParseReaderOptions(std::span<const std::string_view> args, bool wantsScript) {

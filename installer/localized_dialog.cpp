@@ -46,11 +46,11 @@ std::string ButtonCaption(Answer answer) {
 Answer LocalizedDialog(InstallerDialogs& dialogs, Question question, const std::string& text,
                        const std::string& subject, DialogKind kind,
                        const std::vector<Answer>& buttons) {
-    DialogSpec spec{question, DialogCaption(kind), text, subject, kind, {}, Answer::Yes};
+    DialogSpec request{question, DialogCaption(kind), text, subject, kind, {}, Answer::Yes};
     for (auto answer : buttons) {
-        spec.buttons.push_back({answer, ButtonCaption(answer)});
+        request.buttons.push_back({answer, ButtonCaption(answer)});
     }
-    return dialogs.Ask(spec);
+    return dialogs.Ask(request);
 }
 
 } // namespace kardiv

@@ -72,11 +72,11 @@ TEST(LocalizedDialog, CarriesPortugueseCaptionsAndFocusesYes) {
     FakeDialogs dialogs;
     LocalizedDialog(dialogs, Question::Overwrite, "texto", "x", DialogKind::Confirmation,
                     {Answer::Yes, Answer::No, Answer::YesToAll, Answer::Ok, Answer::NoToAll});
-    const auto& spec = dialogs.asked.at(0);
-    EXPECT_EQ(spec.caption, "Confirmação");
-    EXPECT_EQ(spec.focused, Answer::Yes);
+    const auto& request = dialogs.asked.at(0);
+    EXPECT_EQ(request.caption, "Confirmação");
+    EXPECT_EQ(request.focused, Answer::Yes);
     std::vector<std::string> captions;
-    for (const auto& button : spec.buttons) {
+    for (const auto& button : request.buttons) {
         captions.push_back(button.caption);
     }
     EXPECT_EQ(captions, (std::vector<std::string>{"&Sim", "&Não", "Sim p/&Todos", "", ""}));
