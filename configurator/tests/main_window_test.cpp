@@ -1,4 +1,5 @@
 #include "U_Kardiv.h"
+#include "recording_services.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -9,32 +10,6 @@
 
 namespace kardiv {
 namespace {
-
-class Services : public WindowServices {
-public:
-    std::vector<std::string> messages;
-    std::string chosenFile;
-    int documentResult = 42;
-    std::string openedDocument;
-    int infoShown = 0;
-
-    void ShowMessage(std::string_view text) override { messages.emplace_back(text); }
-    int TextWidth(std::string_view caption) const override {
-        return 7 * static_cast<int>(caption.size());
-    }
-    std::string AskFileName(FileDialog, std::string_view, std::string_view) override {
-        return chosenFile;
-    }
-    int OpenDocument(const std::string& path) override {
-        openedDocument = path;
-        return documentResult;
-    }
-    void ShowInfoWindow() override { ++infoShown; }
-    void ShowAboutWindow() override {}
-    void SetBusyCursor(bool) override {}
-    void RepaintNow() override {}
-    void Quit(int) override {}
-};
 
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -47,7 +22,7 @@ protected:
     }
     Control& C(std::string_view name) { return window.Controls()[name]; }
 
-    Services services;
+    RecordingServices services;
     TF_VRN418 window;
 };
 
@@ -228,7 +203,7 @@ namespace kardiv {
 namespace {
 
 TEST(MainWindowWatchTest, SetUpStartsTheWatchForBothModelsOfTheVendor) {
-    Services services;
+    RecordingServices services;
     TF_VRN418 window(services);
     T_Watch_Config seen;
     bool hidAtStart = false;
