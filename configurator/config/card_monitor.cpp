@@ -1,5 +1,6 @@
 #include "card_monitor.h"
 
+#include "byte_names.h"
 #include "delimiter_notation.h"
 
 #include <algorithm>
@@ -44,6 +45,11 @@ std::string CardMonitor::ReceivedByteText(std::uint8_t b) {
         name += ControlNames[b];
         name += '>';
         return name;
+    }
+    // Above 0x7F a lone byte is no character of the window's UTF-8 texts: shown by its code,
+    // it cannot pass for a character the reader did not send.
+    if (b > 0x7F) {
+        return ByteName(b);
     }
     if (b == '&') {
         return "&&";

@@ -3,13 +3,13 @@
 // layout that goes with it, belong to the main window.
 #pragma once
 
+#include "abnt_key_table.h"
+#include "control.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-#include "abnt_key_table.h"
-#include "control.h"
 
 namespace kardiv {
 
@@ -48,8 +48,8 @@ public:
     int MonitorLine = 1;
     bool LineBreakPending = false;
 
-    // How a received byte is shown: "<STX>" for control bytes, "&&" for the ampersand, nothing
-    // for 0x00, the one-byte character otherwise.
+    // How a received byte is shown: "<STX>" for control bytes, "<C7>" above 0x7F, "&&" for the
+    // ampersand, nothing for 0x00, the one-byte character otherwise.
     static std::string ReceivedByteText(std::uint8_t b);
 
 private:

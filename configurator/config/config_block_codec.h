@@ -69,6 +69,7 @@ void EncodeDelimiterGroup(ConfigBuffer& buffer, std::string_view first, std::str
 struct DelimiterPair {
     std::string first;
     std::string second;
+    bool operator==(const DelimiterPair&) const = default;
 };
 
 // Reads the group at offset back into the texts of its two fields. With the standard-delimiters

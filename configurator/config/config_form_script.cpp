@@ -64,6 +64,10 @@ bool ConfigForm::ApplyScript(const ScriptLines& lines) {
     }
     if (has("&CDC")) {
         controls_.SetChecked(controls_["RB_KDV_VCP"], true);
+        // A VCP reader read back can hold either mode; the writer records it, and dropping it
+        // here would program the reader differently from the script.
+        SetEnglishMode(has("&INGLES"));
+        SetMacMode(has("&MAC"));
     }
     if (has("&THID")) {
         controls_.SetChecked(controls_["RB_KBD_HID"], true);

@@ -1,5 +1,6 @@
 #include "script_text.h"
 
+#include "script_escape.h"
 #include "text_chars.h"
 
 #include <algorithm>
@@ -85,6 +86,16 @@ bool IsKnownDirective(std::string_view word) {
     return std::find(DirectiveTable.begin(), DirectiveTable.end(), word) != DirectiveTable.end();
 }
 
+// Without a first text the second is written as the first, where the loader will put it.
+std::string DelimiterValueText(const DelimiterPair& pair) {
+    if (pair.first.empty()) {
+        return EscapeScriptText(pair.second, true);
+    }
+    std::string both =
+        EscapeScriptText(pair.first, true) + " " + EscapeScriptText(pair.second, false);
+    return std::string(TrimControls(both));
+}
+
 } // namespace
 
 ScriptLines SplitScriptLines(std::string_view content) {
@@ -152,7 +163,8 @@ std::string DirectiveValue(const ScriptLines& lines, const ScriptRange& range,
     }
     // The value is taken by column, as if the directive began the line.
     std::size_t nameChars = name.size();
-    return std::string(TrimControls(CharSlice(lines[index], nameChars, ValueChars)));
+    return std::string(
+        TrimControls(CharSlice(lines[index], nameChars, ValueChars, ScriptCharLength)));
 }
 
 DelimiterPair SplitDelimiterValue(std::string_view value) {
@@ -163,12 +175,14 @@ DelimiterPair SplitDelimiterValue(std::string_view value) {
     }
     std::size_t blank = v.find(' ');
     if (blank == std::string_view::npos) {
-        pair.first = TrimControls(CharSlice(v, 0, FieldChars));
+        pair.first =
+            UnescapeScriptText(TrimControls(CharSlice(v, 0, FieldChars, ScriptCharLength)));
         return pair;
     }
     std::string_view head = v.substr(0, blank + 1);
-    pair.first = TrimControls(head);
-    pair.second = TrimControls(CharSlice(v.substr(blank), 0, FieldChars));
+    pair.first = UnescapeScriptText(TrimControls(head));
+    pair.second = UnescapeScriptText(
+        TrimControls(CharSlice(v.substr(blank), 0, FieldChars, ScriptCharLength)));
     return pair;
 }
 
@@ -201,10 +215,8 @@ ScriptLines WriteScriptLines(const ScriptSettings& settings) {
         }
     }
     for (std::size_t d = 0; d < DelimiterDirectives.size(); ++d) {
-        const DelimiterPair& pair = settings.delimiters[d];
-        std::string both = pair.first + " " + pair.second;
         lines.push_back(std::string(DelimiterDirectives[d]) + " " +
-                        std::string(TrimControls(both)));
+                        DelimiterValueText(settings.delimiters[d]));
     }
     lines.emplace_back("[FIM]");
     return lines;

@@ -2,13 +2,13 @@
 // the lines the writer produces. Applying a script to the window is ConfigForm's.
 #pragma once
 
+#include "config_block_codec.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "config_block_codec.h"
 
 namespace kardiv {
 
@@ -43,7 +43,8 @@ bool HasDirective(const ScriptLines& lines, const ScriptRange& range, std::strin
 std::string DirectiveValue(const ScriptLines& lines, const ScriptRange& range,
                            std::string_view name);
 // A delimiter directive's value into its two fields (first text up to the first blank, then
-// the next ten characters from that blank on), each trimmed and cut to fit.
+// the next ten characters from that blank on), each trimmed and cut to fit. A byte name that the
+// writer put for a byte the line cannot carry counts as one character and reads as its byte.
 DelimiterPair SplitDelimiterValue(std::string_view value);
 
 // What the writer records. Delimiters are in directive order: &M1S &M1E &M2S &M2E &M3S &M3E
@@ -54,12 +55,13 @@ struct ScriptSettings {
     bool english = false;
     bool mac = false;
     std::array<std::uint8_t, 3> sequence{1, 2, 3}; // track numbers in the order sent
-    std::array<bool, 3> trackEnabled{};             // by track number 1, 2, 3
+    std::array<bool, 3> trackEnabled{};            // by track number 1, 2, 3
     bool standardDelimiters = false;
     bool sendError = false;
     bool forceCapitals = false;
     bool sendBcc = false;
     std::array<DelimiterPair, 8> delimiters{};
+    bool operator==(const ScriptSettings&) const = default;
 };
 
 extern const std::array<std::string_view, 8> DelimiterDirectives;

@@ -53,17 +53,19 @@ std::size_t CharLength(std::string_view text, std::size_t pos) {
     return pos < text.size() ? SequenceLength(text, pos) : 0;
 }
 
-std::size_t CharsToBytes(std::string_view text, std::size_t pos, std::size_t count) {
+std::size_t CharsToBytes(std::string_view text, std::size_t pos, std::size_t count,
+                         CharLengthFn length) {
     std::size_t end = pos;
     for (std::size_t i = 0; i < count && end < text.size(); ++i) {
-        end += CharLength(text, end);
+        end += length(text, end);
     }
     return end - pos;
 }
 
-std::string_view CharSlice(std::string_view text, std::size_t start, std::size_t count) {
-    std::size_t from = CharsToBytes(text, 0, start);
-    return text.substr(from, CharsToBytes(text, from, count));
+std::string_view CharSlice(std::string_view text, std::size_t start, std::size_t count,
+                           CharLengthFn length) {
+    std::size_t from = CharsToBytes(text, 0, start, length);
+    return text.substr(from, CharsToBytes(text, from, count, length));
 }
 
 std::string_view TrimControls(std::string_view text) {

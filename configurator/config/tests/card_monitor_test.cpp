@@ -113,9 +113,9 @@ TEST(CardMonitor, ShowsReceivedBytesByName) {
     const struct {
         std::uint8_t b;
         const char* text;
-    } cases[] = {{0, ""},       {1, "<SOH>"},   {9, "<TAB>"},   {13, "<CR>"},
-                 {16, "<DLE>"}, {31, "<US>"},   {32, " "},      {0x26, "&&"},
-                 {0x41, "A"},   {0x7F, "\x7F"}, {0xC7, "\xC7"}, {0xFF, "\xFF"}};
+    } cases[] = {{0, ""},        {1, "<SOH>"},   {9, "<TAB>"},  {13, "<CR>"}, {16, "<DLE>"},
+                 {31, "<US>"},   {32, " "},      {0x26, "&&"},  {0x41, "A"},  {0x7F, "\x7F"},
+                 {0x80, "<80>"}, {0xC7, "<C7>"}, {0xFF, "<FF>"}};
     for (const auto& c : cases) {
         EXPECT_EQ(CardMonitor::ReceivedByteText(c.b), c.text) << int(c.b);
     }

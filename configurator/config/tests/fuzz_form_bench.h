@@ -4,6 +4,10 @@
 
 #include "config_form.h"
 #include "main_window_layout.h"
+#include "script_text.h"
+
+#include <cstdlib>
+#include <utility>
 
 namespace kardiv {
 
@@ -28,5 +32,29 @@ struct FuzzForm {
     QuietHost host;
     ConfigForm form;
 };
+
+// Every script the program writes loads back, on a window that has not seen it, to the settings
+// it was written from. Two things a script cannot say are left out: a send order outside the six
+// rows (a reader can report one; loading leaves the row as it was), and a second delimiter without
+// a first, which loading puts into the first field.
+inline void CheckScriptLoadsBack(std::uint16_t revision, const ScriptSettings& written) {
+    FuzzForm again(revision);
+    if (!again.form.ApplyScript(SplitScriptLines(JoinScriptLines(WriteScriptLines(written))))) {
+        std::abort();
+    }
+    ScriptSettings expected = written;
+    ScriptSettings loaded = again.form.CurrentScriptSettings();
+    if (expected.sequence[0] == 0) {
+        expected.sequence = loaded.sequence;
+    }
+    for (DelimiterPair& pair : expected.delimiters) {
+        if (pair.first.empty()) {
+            std::swap(pair.first, pair.second);
+        }
+    }
+    if (!(loaded == expected)) {
+        std::abort();
+    }
+}
 
 } // namespace kardiv

@@ -1,5 +1,6 @@
 // Scripts come from anywhere a user can drop a file: whatever the bytes, loading one gives a
-// message or settings the block can be built from and written back, never a crash or a hang.
+// message or settings the block can be built from and written back, never a crash or a hang;
+// the script written back loads again to the same settings.
 #include "fuzz_form_bench.h"
 #include "script_text.h"
 
@@ -14,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view content(reinterpret_cast<const char*>(data), size);
     if (f.form.ApplyScript(SplitScriptLines(content))) {
         f.form.BuildConfigBlock();
-        WriteScriptLines(f.form.CurrentScriptSettings());
+        CheckScriptLoadsBack(revision, f.form.CurrentScriptSettings());
     }
     return 0;
 }

@@ -1,5 +1,8 @@
+#include "byte_names.h"
 #include "script_text.h"
+#include "text_chars.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -144,6 +147,12 @@ TEST(SplitDelimiterValue, FillsTheTwoFieldsFromTheFirstBlank) {
         {"STX ABCDEFGHIJKL", "STX", "ABCDEFGHI"},
         {Repeat(Cedilla, 11), Repeat(Cedilla, 10), ""},
         {"X " + Repeat(Cedilla, 10), "X", Repeat(Cedilla, 9)},
+        // Bytes named by the writer read back as the bytes, each name one character.
+        {"^<0A> STX", "^\n", "STX"},
+        {"<20> <0D>", " ", "\r"},
+        {"<3C>C7> <c7>", "<C7>", "<c7>"},
+        {Repeat("<01>", 11), Repeat("\x01", 10), ""},
+        {"X " + Repeat("<C7>", 10), "X", Repeat("\xC7", 9)},
     };
     for (const auto& c : cases) {
         DelimiterPair pair = SplitDelimiterValue(c.value);
@@ -212,6 +221,46 @@ TEST(WriteScriptLines, WritesTheOtherChoices) {
                               "&M1S CR"};
     EXPECT_EQ(ScriptLines(lines.begin(), lines.begin() + 12), head);
     EXPECT_EQ(lines[lines.size() - 3], "&MGS STX ^B");
+}
+
+// A read-back keeps raw bytes in the fields: CR and LF would break the line, blanks and control
+// characters at the ends would be trimmed, a blank in the first text would split it.
+TEST(ScriptText, TextsALineCannotCarryAreWrittenByNameAndReadBack) {
+    const std::string nul(1, '\0');
+    const DelimiterPair cases[] = {
+        {"^\n", "STX"},    {"\r", "\n"},
+        {" ", "^ "},       {"^" + nul, nul},
+        {"\xC7", "\x7F"},  {"A B", " C "},
+        {"<0A>", "<<41>"}, {"\tX", "X\x01"},
+        {"", "\x02 "},     {Cedilla + "\x87", "^\xFF"},
+        {"&MAC", "x&m2s"}, {"&", "&1"},
+    };
+    for (const DelimiterPair& texts : cases) {
+        ScriptSettings settings;
+        settings.delimiters[0] = texts;
+        const std::string file = JoinScriptLines(WriteScriptLines(settings));
+        ScriptLines lines = SplitScriptLines(file);
+        ASSERT_EQ(lines.size(), WriteScriptLines(settings).size()) << file;
+        for (const std::string& line : lines) {
+            for (std::size_t pos = 0; pos < line.size(); pos += CharLength(line, pos)) {
+                EXPECT_FALSE(IsRawByte(line, pos)) << line;
+            }
+        }
+        ScriptValidation v = ValidateScript(lines);
+        ASSERT_TRUE(v.ok) << v.message;
+        // A text never passes for a directive of its own.
+        EXPECT_FALSE(HasDirective(lines, v.range, "&MAC")) << file;
+        EXPECT_EQ(DirectiveValue(lines, v.range, "&M2S"), "") << file;
+        const DelimiterPair read = SplitDelimiterValue(DirectiveValue(lines, v.range, "&M1S"));
+        const DelimiterPair expected =
+            texts.first.empty() ? DelimiterPair{texts.second, ""} : texts;
+        EXPECT_EQ(read.first, expected.first) << file;
+        EXPECT_EQ(read.second, expected.second) << file;
+    }
+    ScriptSettings settings;
+    settings.delimiters[0] = {"^\n", "STX"};
+    const ScriptLines lines = WriteScriptLines(settings);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "&M1S ^<0A> STX"), lines.end());
 }
 
 // What the window would read back from a written script, through the same text functions.
