@@ -1,8 +1,10 @@
 #include "main_form.h"
 
+#include "byte_names.h"
 #include "main_window_layout.h"
 #include "pictures.h"
 #include "qt_text.h"
+#include "window_fonts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,19 +25,6 @@ namespace {
 
 // The menu bar's share of the window's outer height in the model's numbers.
 constexpr int MenuBarShare = 20;
-
-QFont ControlFont(const Font& font, const QFont& base) {
-    QFont f = base;
-    if (!font.family.empty()) {
-        f.setFamily(QString::fromStdString(font.family));
-    }
-    if (font.heightPx > 0) {
-        f.setPixelSize(font.heightPx);
-    }
-    f.setBold(font.bold);
-    f.setStrikeOut(font.strikeOut);
-    return f;
-}
 
 QColor ToColor(std::uint32_t rgb) {
     return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
@@ -264,7 +253,7 @@ void MainForm::RefreshWindow(const Control& window) {
 void MainForm::RefreshWidget(const Control& control, QWidget* widget) {
     widget->setToolTip(MultiLineText(control.hint));
     widget->setEnabled(control.enabled);
-    widget->setFont(ControlFont(control.font, QApplication::font(widget)));
+    widget->setFont(ControlFont(control.font));
     QSize size(control.width, control.height);
     if (auto* group = qobject_cast<QGroupBox*>(widget)) {
         group->setTitle(ToQt(control.caption));
@@ -288,7 +277,8 @@ void MainForm::RefreshWidget(const Control& control, QWidget* widget) {
         button->setText(MultiLineText(control.caption));
     } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
         // Setting even the same text would reset the field's cursor and selection.
-        if (const QString text = ToQt(control.caption); edit->text() != text) {
+        if (const QString text = ToQt(DelimiterDisplayText(control.caption));
+            edit->text() != text) {
             edit->setText(text);
         }
     } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {

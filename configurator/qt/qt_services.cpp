@@ -3,6 +3,7 @@
 #include "U_Kardiv.h"
 #include "info_windows.h"
 #include "qt_text.h"
+#include "window_fonts.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -29,7 +30,7 @@ void QtWindowServices::ShowMessage(std::string_view text) {
 }
 
 int QtWindowServices::TextWidth(std::string_view caption) const {
-    return QFontMetrics(QApplication::font("QLabel")).horizontalAdvance(LabelText(caption));
+    return QFontMetrics(WindowFont()).horizontalAdvance(LabelText(caption));
 }
 
 std::string QtWindowServices::AskFileName(FileDialog dialog, std::string_view title,
