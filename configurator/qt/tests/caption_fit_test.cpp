@@ -31,19 +31,23 @@ QString Describe(const QRect& r) {
     return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
+// Where the style puts a group box's frame or title.
+QRect GroupPart(QGroupBox* group, QStyle::SubControl part) {
+    QStyleOptionGroupBox option;
+    option.initFrom(group);
+    option.text = group->title();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    return group->style()->subControlRect(QStyle::CC_GroupBox, &option, part, group);
+}
+
 // The room a child's caption has inside its parent, in the parent's coordinates.
 QRect Inside(QWidget* parent) {
     auto* group = qobject_cast<QGroupBox*>(parent);
     if (group == nullptr) {
         return parent->rect();
     }
-    QStyleOptionGroupBox option;
-    option.initFrom(group);
-    option.text = group->title();
-    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-    const QRect frame = group->style()->subControlRect(QStyle::CC_GroupBox, &option,
-                                                       QStyle::SC_GroupBoxFrame, group);
-    return frame.adjusted(FrameClearance, FrameClearance, -FrameClearance, -FrameClearance);
+    return GroupPart(group, QStyle::SC_GroupBoxFrame)
+        .adjusted(FrameClearance, FrameClearance, -FrameClearance, -FrameClearance);
 }
 
 // A check box's or radio button's caption with its indicator, in its parent's coordinates; the
@@ -97,12 +101,7 @@ QStringList OwnCaptionMisfits(QWidget* widget) {
         }
     };
     if (auto* group = qobject_cast<QGroupBox*>(widget)) {
-        QStyleOptionGroupBox option;
-        option.initFrom(group);
-        option.text = group->title();
-        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-        const QRect label = group->style()->subControlRect(QStyle::CC_GroupBox, &option,
-                                                           QStyle::SC_GroupBoxLabel, group);
+        const QRect label = GroupPart(group, QStyle::SC_GroupBoxLabel);
         check(group->title(), group->width() - label.x() - FrameClearance);
         const QRect title(label.x(), label.y() + (label.height() - metrics.height()) / 2,
                           metrics.horizontalAdvance(group->title()), metrics.height());
@@ -173,15 +172,28 @@ protected:
         }
     }
 
+    void Plug(std::uint16_t pid) {
+        reader = std::make_unique<FakeReader>(TestVid, pid, 0x0150);
+        reader->Plug();
+        ASSERT_TRUE(WaitFor([&] { return Model().CurrentReader.Pid == pid; }));
+    }
+    // Programs the reader for VCP, as the monitor needs, and opens the monitor.
+    void OpenVcpMonitor() {
+        Click("RB_KDV_VCP");
+        ASSERT_TRUE(WaitReaderButtons());
+        Click("SB_Prog");
+        ASSERT_TRUE(WaitFor([&] { return Model().Synced; }));
+        form->Action("MI_Monitor")->trigger();
+        ASSERT_EQ(Text("L_Status"), "Monitor VCP Ativado");
+    }
+
     std::unique_ptr<FakeReader> reader;
 };
 
 TEST_F(CaptionFitTest, EveryCaptionShowsWholeInItsControl) {
     ExpectEveryCaptionFits("no reader");
 
-    reader = std::make_unique<FakeReader>(TestVid, 0x0652, 0x0150);
-    reader->Plug();
-    ASSERT_TRUE(WaitFor([&] { return Model().CurrentReader.Pid == 0x0652; }));
+    Plug(0x0652);
     ASSERT_TRUE(WaitFor([&] { return form->Widget("GB_KBD")->isVisible(); }));
     ExpectEveryCaptionFits("VRK-652");
 
@@ -205,12 +217,7 @@ TEST_F(CaptionFitTest, EveryCaptionShowsWholeInItsControl) {
     Screenshot("captions-delimiters");
 
     // The red status of the VCP monitor beside the keyboard interface frame.
-    Click("RB_KDV_VCP");
-    ASSERT_TRUE(WaitReaderButtons());
-    Click("SB_Prog");
-    ASSERT_TRUE(WaitFor([&] { return Model().Synced; }));
-    form->Action("MI_Monitor")->trigger();
-    ASSERT_EQ(Text("L_Status"), "Monitor VCP Ativado");
+    OpenVcpMonitor();
     ASSERT_TRUE(form->Widget("GB_KBD")->isVisible());
     ExpectEveryCaptionFits("VCP monitor");
     Screenshot("captions-monitor");
@@ -227,15 +234,8 @@ TEST_F(CaptionFitTest, RawBytesShowByTheirCodes) {
     EXPECT_EQ(Text("E_DfT21"), "^<0A>");
     Screenshot("raw-bytes");
 
-    reader = std::make_unique<FakeReader>(TestVid, 0x0418, 0x0150);
-    reader->Plug();
-    ASSERT_TRUE(WaitFor([&] { return Model().CurrentReader.Pid == 0x0418; }));
-    Click("RB_KDV_VCP");
-    ASSERT_TRUE(WaitReaderButtons());
-    Click("SB_Prog");
-    ASSERT_TRUE(WaitFor([&] { return Model().Synced; }));
-    form->Action("MI_Monitor")->trigger();
-    ASSERT_EQ(Text("L_Status"), "Monitor VCP Ativado");
+    Plug(0x0418);
+    OpenVcpMonitor();
     Pause(450); // a pause starts the display afresh
     reader->Send(";1\xC7\x31?");
     ASSERT_TRUE(WaitFor([&] { return Text("L_L1Read") == ";1<C7>1?"; }))
