@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Packages whose scripts would make install.exe touch what nobody asked for, real runs under
 # Wine: each is refused or kept to its own files, and C:\windows ends as it began (every
-# file's size and time compared).
+# folder, and every file's size and time, compared).
 #   guard_wine_test.sh INSTALL_EXE DIALOG_DRIVER
 set -euo pipefail
 # The installer's window needs a display; the test command usually provides one.
@@ -40,7 +40,8 @@ logged() { grep -aqF -- "$(ansi "$2")" "$1"; }
 "$run" cmd /c exit >/dev/null 2>&1
 windows_state() {
     (cd "$c/windows" && find . \( -path ./temp -o -path ./Installer -o -path ./logs \) -prune \
-        -o -printf '%p %s %T@\n' | grep -v kardiv-guarda.ttf | LC_ALL=C sort)
+        -o -type d -printf '%p\n' -o -printf '%p %s %T@\n' | grep -v kardiv-guarda.ttf |
+        LC_ALL=C sort)
     "$run" reg query "$uninstall_key" /s 2>/dev/null | tr -d '\r'
 }
 # A font of the same name is already there: the install replaces it (fonts are copied without
