@@ -48,7 +48,7 @@ void RemoveFiles(InstallSession& session, const char* header, const std::string&
         if (created && !created->count(UpperAscii(path))) {
             continue;
         }
-        if (!RemovesOneFile(entry, path) || !DeleteSilently(session, path)) {
+        if (!RemovesOneFile(session, entry, path) || !DeleteSilently(session, path)) {
             session.uninstallReport.push_back(failure + Abridged(name));
         }
     }
@@ -105,8 +105,9 @@ void RemovePackage(InstallSession& session) {
 }
 } // namespace
 
-bool RemovesOneFile(const std::string& entry, const std::string& path) {
-    return NamesOneFile(entry) && path.size() <= kMaxPathLength;
+bool RemovesOneFile(InstallSession& session, const std::string& entry, const std::string& path) {
+    return NamesOneFile(entry) && path.size() <= kMaxPathLength &&
+           session.platform.FileExists(path);
 }
 
 int CountProcesses(InstallerPlatform& platform, const std::string& fileName) {

@@ -72,10 +72,11 @@ TEST_F(CreatedFilesTest, ScriptInstalledWithoutTheRecordRemovesEveryListedFile) 
 TEST_F(UninstallTest, EntriesThatNameNoSingleFileNeverReachADelete) {
     const std::string longName(100000, 'a');
     platform.AddFile("C:\\Windows\\Fonts\\arial.ttf", "arial");
+    platform.AddFile("C:\\Windows\\Fonts\\sub\\other.ttf", "a folder, not a font");
     platform.AddFile("C:\\Windows\\SysWOW64\\stdole2.tlb", "tlb");
     platform.AddFile("C:\\Users\\tec\\Desktop\\Other.lnk", "the user's");
     platform.AddFile(kInstalledScript, "[Install]\r\nKardiv V1.5\r\n"
-                                       "[Fonts] \\fonts\\*.ttf \\fonts\\.\r\n"
+                                       "[Fonts] \\fonts\\*.ttf \\fonts\\. \\fonts\\sub\r\n"
                                        "[system32] \\x\\std?le*.tlb \\" +
                                            longName +
                                            "\r\n"
@@ -88,15 +89,17 @@ TEST_F(UninstallTest, EntriesThatNameNoSingleFileNeverReachADelete) {
         EXPECT_NE(path.back(), '.') << path;
     }
     EXPECT_TRUE(platform.HasFile("C:\\Windows\\Fonts\\arial.ttf"));
+    EXPECT_TRUE(platform.HasFile("C:\\Windows\\Fonts\\sub\\other.ttf"));
     EXPECT_TRUE(platform.HasFile("C:\\Windows\\SysWOW64\\stdole2.tlb"));
     EXPECT_TRUE(platform.HasFile("C:\\Users\\tec\\Desktop\\Other.lnk"));
     ASSERT_EQ(dialogs.reports.size(), 1u);
     const auto& lines = dialogs.reports[0];
-    EXPECT_EQ(Strings(lines.begin(), lines.begin() + 5),
-              (Strings{"Não foi possivel remover [Fonts] *.ttf",
-                       "Não foi possivel remover [Fonts] .", "Erro removendo [system32]std?le*.tlb",
-                       "Erro removendo [system32]" + longName.substr(0, 80) + "...",
-                       "Não foi possivel remover [Desktop] *.lnk"}));
+    EXPECT_EQ(
+        Strings(lines.begin(), lines.begin() + 6),
+        (Strings{"Não foi possivel remover [Fonts] *.ttf", "Não foi possivel remover [Fonts] .",
+                 "Não foi possivel remover [Fonts] sub", "Erro removendo [system32]std?le*.tlb",
+                 "Erro removendo [system32]" + longName.substr(0, 80) + "...",
+                 "Não foi possivel remover [Desktop] *.lnk"}));
 }
 
 TEST_F(UninstallTest, FolderArgumentIsMadeAbsoluteAndNormalFirst) {
