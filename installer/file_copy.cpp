@@ -65,7 +65,7 @@ void CopyContent(InstallerPlatform& platform, const std::string& source,
 } // namespace
 
 bool CopyOneFile(InstallSession& session, const std::string& source, const std::string& destination,
-                 bool force) {
+                 bool force, std::string* created) {
     auto& platform = session.platform;
     auto target = platform.FullPath(destination);
     if (platform.DirectoryExists(target)) {
@@ -75,7 +75,8 @@ bool CopyOneFile(InstallSession& session, const std::string& source, const std::
         session.dialogs.InformationBox("Arquivo " + source + " não existe");
         return false;
     }
-    if (platform.FileExists(target)) {
+    bool existed = platform.FileExists(target);
+    if (existed) {
         if (!MayReplace(session, target, force)) {
             return true;
         }
@@ -84,6 +85,9 @@ bool CopyOneFile(InstallSession& session, const std::string& source, const std::
         }
     }
     CopyContent(platform, source, target);
+    if (created && !existed) {
+        *created = target;
+    }
     return true;
 }
 

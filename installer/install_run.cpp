@@ -1,5 +1,7 @@
 #include "install_run.h"
 
+#include "created_files.h"
+#include "entry_check.h"
 #include "exec_section.h"
 #include "file_copy.h"
 #include "localized_dialog.h"
@@ -16,22 +18,66 @@ bool IsLetter(char c) {
     return upper >= 'A' && upper <= 'Z';
 }
 
+std::vector<std::string> Entries(InstallSession& session, const char* header) {
+    return session.script.EntryList(header).value_or(std::vector<std::string>{});
+}
+
+// The sections whose entries name files of the package; the ones this Windows reads.
+std::vector<const char*> FileSections(const InstallSession& session) {
+    std::vector<const char*> headers{"[Fonts]", "[system32]", "[Desktop]",
+                                     "[Start]", "[StartUp]",  "[CleanUp]"};
+    if (session.is64BitWindows) {
+        headers.push_back("[system64]");
+    }
+    return headers;
+}
+
+// Refuses, before anything is done with them, entries that would make a copy or a delete take
+// other files than the one named, and paths longer than the Windows calls take. Every entry
+// is also a file under the package's folder, where it comes from, and under the installed one.
+void RefuseUnusableEntries(InstallSession& session, const std::string& folder) {
+    for (const char* header : FileSections(session)) {
+        for (const auto& entry : Entries(session, header)) {
+            if (!NamesOneFile(entry)) {
+                throw InstallError{std::string("Erro em ") + header + ": " + Abridged(entry) +
+                                   " não é o nome de um arquivo"};
+            }
+            if (folder.size() + entry.size() > kMaxPathLength) {
+                throw InstallError{std::string("Erro em ") + header + ": caminho longo demais " +
+                                   Abridged(folder + entry)};
+            }
+        }
+    }
+}
+
 void CopySystemSection(InstallSession& session, const char* header, const std::string& folder,
                        bool force) {
-    auto entries = session.script.EntryList(header);
-    for (const auto& entry : entries.value_or(std::vector<std::string>{})) {
-        if (!CopyOneFile(session, session.workingFolder + entry, folder, force)) {
+    for (const auto& entry : Entries(session, header)) {
+        std::string created;
+        if (!CopyOneFile(session, session.workingFolder + entry, folder, force, &created)) {
             throw InstallError{std::string("Erro na cópia de ") + header + entry};
+        }
+        if (!created.empty()) {
+            RecordCreatedFile(session, created);
+        }
+    }
+}
+
+// Only something inside the installed package may be cleaned up: the entry is joined without
+// a separator, so "Data" would otherwise name the sibling folder "KardivData".
+void RefuseCleanUpOutsidePackage(InstallSession& session) {
+    for (const auto& entry : Entries(session, "[CleanUp]")) {
+        auto path = session.installedFolder + entry;
+        if (!LiesInside(session.platform.FullPath(path), session.installedFolder)) {
+            throw InstallError{"Erro apagando [CleanUp]" + path};
         }
     }
 }
 
 void CleanUp(InstallSession& session) {
-    auto entries = session.script.EntryList("[CleanUp]");
-    for (const auto& entry : entries.value_or(std::vector<std::string>{})) {
+    for (const auto& entry : Entries(session, "[CleanUp]")) {
         auto path = session.installedFolder + entry;
-        // A clean-up entry may only reach into the installed package.
-        if (LeavesFolder(entry) || !DeleteSilently(session, path)) {
+        if (!DeleteSilently(session, path)) {
             throw InstallError{"Erro apagando [CleanUp]" + path};
         }
     }
@@ -136,10 +182,13 @@ void CopyFolder(InstallSession& session, const std::string& source,
 void InstallRun(InstallSession& session) {
     auto& platform = session.platform;
     platform.SetHourglass(true);
+    RefuseUnusableEntries(session, session.workingFolder);
     CheckPreviousInstall(session);
     auto chosen = ChooseInstallDir(session);
     SetProgress(session, 10);
     session.installedFolder = InstalledFolderFor(session, chosen);
+    RefuseUnusableEntries(session, session.installedFolder);
+    RefuseCleanUpOutsidePackage(session);
     RecordInstallDir(session, chosen);
     RegisterUninstall(session, session.packageName, session.installedFolder, "install.exe");
     SetProgress(session, 20);

@@ -70,16 +70,25 @@ std::string InstallScript::NextLine() {
     return Collect(false);
 }
 
-std::optional<std::vector<std::string>> InstallScript::EntryList(std::string_view header) {
+std::optional<std::vector<std::string>> InstallScript::ListAfter(std::string_view header,
+                                                                  bool spaceEnds) {
     if (!FindSection(header)) {
         return std::nullopt;
     }
-    std::vector<std::string> entries;
-    for (auto word = NextWord(); !word.empty() && word.find('[') == std::string::npos;
-         word = NextWord()) {
-        entries.push_back(std::move(word));
+    std::vector<std::string> items;
+    for (auto item = Collect(spaceEnds); !item.empty() && item.find('[') == std::string::npos;
+         item = Collect(spaceEnds)) {
+        items.push_back(std::move(item));
     }
-    return entries;
+    return items;
+}
+
+std::optional<std::vector<std::string>> InstallScript::EntryList(std::string_view header) {
+    return ListAfter(header, true);
+}
+
+std::optional<std::vector<std::string>> InstallScript::LineList(std::string_view header) {
+    return ListAfter(header, false);
 }
 
 void InstallScript::RecordInstallDir(std::string_view dir) {

@@ -27,11 +27,15 @@ public:
     // The words of a section up to the first word that holds "[" or is empty;
     // nullopt when the section is absent.
     std::optional<std::vector<std::string>> EntryList(std::string_view header);
+    // The lines of a section read with NextLine, up to the first that holds "[" or is empty;
+    // nullopt when the section is absent.
+    std::optional<std::vector<std::string>> LineList(std::string_view header);
     // Keeps the text up to "[InstDir]" and its line end (or appends the header) and adds dir.
     void RecordInstallDir(std::string_view dir);
 
 private:
     std::string Collect(bool spaceEnds);
+    std::optional<std::vector<std::string>> ListAfter(std::string_view header, bool spaceEnds);
 
     std::string text_;
     std::size_t cursor_ = 0;

@@ -45,6 +45,7 @@ struct InstallSession {
     std::string systemFolder;
     std::string nativeSystemFolder;
     std::vector<std::string> uninstallReport;
+    std::vector<std::string> createdFiles; // system-folder and font files this install made
     bool declined = false;
 };
 

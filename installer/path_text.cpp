@@ -1,10 +1,15 @@
 #include "path_text.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace kardiv {
 
 namespace {
+bool IsSlash(char c) {
+    return c == '\\' || c == '/';
+}
+
 bool IsSeparator(char c) {
     return c == '\\' || c == '/' || c == ':';
 }
@@ -46,25 +51,41 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
     return UpperAscii(a) == UpperAscii(b);
 }
 
-bool LeavesFolder(std::string_view entry) {
-    int depth = 0;
+std::string NormalisePath(std::string_view path) {
+    std::vector<std::string_view> parts;
     std::size_t start = 0;
-    while (start <= entry.size()) {
-        auto end = entry.find_first_of("\\/", start);
-        if (end == std::string_view::npos) {
-            end = entry.size();
-        }
-        auto part = entry.substr(start, end - start);
+    while (start <= path.size()) {
+        auto end = std::min(path.find_first_of("\\/", start), path.size());
+        auto part = path.substr(start, end - start);
         if (part == "..") {
-            if (--depth < 0) {
-                return true;
+            // A drive (the first part) is never climbed above.
+            if (parts.size() > 1) {
+                parts.pop_back();
             }
         } else if (!part.empty() && part != ".") {
-            ++depth;
+            parts.push_back(part);
         }
         start = end + 1;
     }
-    return entry.find(':') != std::string_view::npos;
+    // A network path keeps the two backslashes that open it.
+    bool network = path.size() > 1 && IsSlash(path[0]) && IsSlash(path[1]);
+    std::string out = network ? "\\\\" : "";
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        out.append(i == 0 ? "" : "\\").append(parts[i]);
+    }
+    if (parts.size() == 1 && out.ends_with(':')) {
+        out += '\\';
+    }
+    return out;
+}
+
+bool LiesInside(std::string_view path, std::string_view folder) {
+    auto inner = UpperAscii(NormalisePath(path));
+    auto outer = UpperAscii(NormalisePath(folder));
+    if (!outer.ends_with('\\')) {
+        outer += '\\';
+    }
+    return inner.size() > outer.size() && inner.starts_with(outer);
 }
 
 } // namespace kardiv

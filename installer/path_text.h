@@ -13,7 +13,10 @@ std::string ChangeExtension(std::string_view path, std::string_view ext);
 std::string UpperAscii(std::string_view text);
 bool ContainsNoCase(std::string_view text, std::string_view part);
 bool EqualsNoCase(std::string_view a, std::string_view b);
-// True when a relative entry climbs above the folder it is joined to.
-bool LeavesFolder(std::string_view entry);
+// Backslashes only, "." and ".." resolved, doubled and trailing separators dropped (a drive's
+// root keeps its backslash): the form in which two paths can be compared as texts.
+std::string NormalisePath(std::string_view path);
+// True when path names something strictly inside folder, both taken normalised.
+bool LiesInside(std::string_view path, std::string_view folder);
 
 } // namespace kardiv

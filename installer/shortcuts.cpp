@@ -1,8 +1,10 @@
 #include "shortcuts.h"
 
+#include "entry_check.h"
 #include "file_copy.h"
 #include "localized_dialog.h"
 #include "path_text.h"
+#include "uninstall_run.h"
 
 namespace kardiv {
 
@@ -52,9 +54,10 @@ void RemoveSection(InstallSession& session, const ShortcutSection& section, int 
         }
         for (const auto& entry : *entries) {
             auto link = ChangeExtension(FileNamePart(entry), ".lnk");
-            if (!DeleteSilently(session, folder + "\\" + link)) {
+            auto path = folder + "\\" + link;
+            if (!RemovesOneFile(session, entry, path) || !DeleteSilently(session, path)) {
                 session.uninstallReport.push_back(std::string("Não foi possivel remover ") +
-                                                  section.header + " " + link);
+                                                  section.header + " " + Abridged(link));
             }
         }
         if (section.inPackageFolder) {

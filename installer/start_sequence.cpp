@@ -1,8 +1,10 @@
 #include "start_sequence.h"
 
+#include "entry_check.h"
 #include "install_run.h"
 #include "localized_dialog.h"
 #include "os_version.h"
+#include "path_text.h"
 #include "uninstall_run.h"
 
 namespace kardiv {
@@ -37,9 +39,14 @@ ExitCode StartSequence(InstallSession& session, const std::vector<std::string>& 
     session.workingFolder = session.platform.ProgramFolder();
     std::string mode = "Instalação";
     bool uninstalling = false;
-    if (!arguments.empty() && session.platform.DirectoryExists(arguments[0])) {
+    // A relative folder or one with a trailing backslash would name another folder once the
+    // copy has changed directory, or put the report inside the folder it removes.
+    auto folder = arguments.empty() || arguments[0].empty()
+                      ? std::string()
+                      : NormalisePath(session.platform.FullPath(arguments[0]));
+    if (!folder.empty() && session.platform.DirectoryExists(folder)) {
         mode = "Desinstalação";
-        HandOver(session, arguments[0], passOn);
+        HandOver(session, folder, passOn);
         uninstalling = true;
     }
     session.platform.Pause(100);
@@ -77,6 +84,12 @@ void ConfirmRun(InstallSession& session, bool uninstalling) {
         throw InstallError{kScriptProblem};
     }
     session.packageName = script.NextLine();
+    // The name becomes a folder, a registry key and the report file's name: "..\\x" or an
+    // empty name would put them elsewhere.
+    if (!IsUsablePackageName(session.packageName)) {
+        throw InstallError{std::string(kScriptProblem) + ": nome de pacote inválido \"" +
+                           Abridged(session.packageName) + "\""};
+    }
     if (!uninstalling) {
         if (!AskYesNo(session, Question::Install, "Instala " + session.packageName + " ?")) {
             throw ProgramEnd{ExitCode::Declined};

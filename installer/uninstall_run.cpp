@@ -1,5 +1,7 @@
 #include "uninstall_run.h"
 
+#include "created_files.h"
+#include "entry_check.h"
 #include "exec_section.h"
 #include "file_copy.h"
 #include "install_run.h"
@@ -37,11 +39,17 @@ void StartCopy(InstallSession& session, const std::string& argument, const std::
 
 void RemoveFiles(InstallSession& session, const char* header, const std::string& folder,
                  const std::string& failure) {
+    auto created = CreatedFilesRecord(session.script);
     auto entries = session.script.EntryList(header);
     for (const auto& entry : entries.value_or(std::vector<std::string>{})) {
         auto name = FileNamePart(entry);
-        if (!DeleteSilently(session, folder + "\\" + name)) {
-            session.uninstallReport.push_back(failure + name);
+        auto path = folder + "\\" + name;
+        // Files that were there before this install belong to the system or to others.
+        if (created && !created->count(UpperAscii(path))) {
+            continue;
+        }
+        if (!RemovesOneFile(session, entry, path) || !DeleteSilently(session, path)) {
+            session.uninstallReport.push_back(failure + Abridged(name));
         }
     }
 }
@@ -96,6 +104,11 @@ void RemovePackage(InstallSession& session) {
     SetProgress(session, 80);
 }
 } // namespace
+
+bool RemovesOneFile(InstallSession& session, const std::string& entry, const std::string& path) {
+    return NamesOneFile(entry) && path.size() <= kMaxPathLength &&
+           session.platform.FileExists(path);
+}
 
 int CountProcesses(InstallerPlatform& platform, const std::string& fileName) {
     int count = 0;

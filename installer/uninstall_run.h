@@ -8,6 +8,11 @@ namespace kardiv {
 
 extern const char* const kHandOverFolder;
 
+// True when deleting path, made from entry, removes exactly that one file: a wildcard or a
+// name that is no file name would delete others, the shell deletes a folder with everything
+// in it, and a path too long for Windows must not reach it.
+bool RemovesOneFile(InstallSession& session, const std::string& entry, const std::string& path);
+
 int CountProcesses(InstallerPlatform& platform, const std::string& fileName);
 
 // Moves the uninstall out of the package folder: copies install.exe to the temporary folder,

@@ -5,7 +5,7 @@
 
 #include "driver_result.h"
 
-#include <cstdio>
+#include <string>
 
 namespace {
 
@@ -15,30 +15,60 @@ constexpr DWORD kStillActive = 259;
 // which the installer's "[system32]" entries put the INF file for each of them.
 constexpr bool kSixtyFourBit = sizeof(void*) == 8;
 constexpr DWORD kExecuteRecordSize = kSixtyFourBit ? 112 : 60;
-constexpr const char* kPnputilParameters = kSixtyFourBit ? "-a C:\\Windows\\SysWOW64\\tavovcp.inf"
-                                                         : "-a C:\\Windows\\System32\\tavovcp.inf";
-static_assert(sizeof(SHELLEXECUTEINFOA) == kExecuteRecordSize);
+constexpr const wchar_t* kPnputilParameters = kSixtyFourBit
+                                                  ? L"-a C:\\Windows\\SysWOW64\\tavovcp.inf"
+                                                  : L"-a C:\\Windows\\System32\\tavovcp.inf";
+// The wide record has the same layout: only pointers differ from the ANSI one.
+static_assert(sizeof(SHELLEXECUTEINFOW) == kExecuteRecordSize);
+
+std::wstring Widen(UINT codePage, const std::string& text) {
+    int size = static_cast<int>(text.size());
+    int length = MultiByteToWideChar(codePage, 0, text.data(), size, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(codePage, 0, text.data(), size, wide.data(), length);
+    return wide;
+}
+
+// The texts are UTF-8 here. A console gets them wide, so they read right whatever its code
+// page; redirected output is in the console's code page (the OEM one without a console),
+// which is what a reader of the file expects from a console program.
+void WriteLine(const std::string& line) {
+    auto wide = Widen(CP_UTF8, line + "\r\n");
+    HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    DWORD mode = 0;
+    DWORD written = 0;
+    if (GetConsoleMode(output, &mode)) {
+        WriteConsoleW(output, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+        return;
+    }
+    UINT codePage = GetConsoleOutputCP();
+    codePage = codePage != 0 ? codePage : GetOEMCP();
+    int size = static_cast<int>(wide.size());
+    int length = WideCharToMultiByte(codePage, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(codePage, 0, wide.data(), size, bytes.data(), length, nullptr, nullptr);
+    WriteFile(output, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+}
 
 void WriteLines(const kardiv::DriverResult& result) {
     for (const auto& line : result.lines) {
-        std::printf("%s\n", line.c_str());
+        WriteLine(line);
     }
-    std::fflush(stdout);
 }
 
 // Starts a program elevated; with wait, reports on it once it has ended.
-bool EXEC(const char* file, const char* parameters, const char* directory, bool wait,
+bool EXEC(const wchar_t* file, const wchar_t* parameters, const wchar_t* directory, bool wait,
           int& exitCode) {
-    SHELLEXECUTEINFOA info;
+    SHELLEXECUTEINFOW info;
     ZeroMemory(&info, sizeof info);
     info.cbSize = kExecuteRecordSize;
     info.fMask = SEE_MASK_NOCLOSEPROCESS;
-    info.lpVerb = "runas";
+    info.lpVerb = L"runas";
     info.lpFile = file;
     info.lpParameters = parameters;
     info.lpDirectory = directory;
     info.nShow = SW_SHOWNORMAL;
-    if (!ShellExecuteExA(&info)) {
+    if (!ShellExecuteExW(&info)) {
         return false;
     }
     Sleep(100);
@@ -57,10 +87,9 @@ bool EXEC(const char* file, const char* parameters, const char* directory, bool 
 } // namespace
 
 int main() {
-    std::printf("***Processo pode demorar alguns minutos, favor aguardar***\n");
-    std::fflush(stdout);
+    WriteLine("***Processo pode demorar alguns minutos, favor aguardar***");
     int exitCode = 0;
-    if (!EXEC("pnputil", kPnputilParameters, "", true, exitCode)) {
+    if (!EXEC(L"pnputil", kPnputilParameters, L"", true, exitCode)) {
         auto result = kardiv::ResultWhenNotStarted();
         WriteLines(result);
         exitCode = result.exitCode;

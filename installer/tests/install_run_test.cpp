@@ -28,7 +28,10 @@ TEST_F(InstallerTest, InstallsThePackageWhereTheScriptSays) {
     auto script = *platform.ReadWholeFile(std::string(kPkg) + "\\install.ini");
     EXPECT_TRUE(
         script.ends_with("[CleanUp] \\tmp.txt\r\n[InstDir]\r\nC:\\Program Files\\Tavo\r\n"));
-    EXPECT_EQ(platform.ReadWholeFile(std::string(kInstalled) + "\\install.ini"), script);
+    // The installed copy also records the system-folder and font files the install created.
+    EXPECT_EQ(platform.ReadWholeFile(std::string(kInstalled) + "\\install.ini"),
+              script + "[Criados]\r\nC:\\Windows\\Fonts\\k.ttf\r\n"
+                       "C:\\Windows\\SysWOW64\\tavovcp.inf\r\nC:\\Windows\\Sysnative\\k64.dll\r\n");
     EXPECT_TRUE(platform.HasFile(std::string(kInstalled) + "\\manuais\\Manual.pdf"));
     EXPECT_FALSE(platform.HasFile(std::string(kInstalled) + "\\tmp.txt")) << "cleaned up";
 
@@ -251,10 +254,15 @@ TEST_F(InstallerTest, CopiesInChunksOf8192Bytes) {
 }
 
 TEST_F(InstallerTest, ExecAndShortcutQuestionsAnsweredNoSkipWhatTheyShould) {
+    // A label entry after the asked one shows that "no" skips the rest of the section.
+    auto script = kSampleScript;
+    script.insert(script.find("[R_execW764]"), "-Depois\r\n\\cleanup.exe\r\n");
+    Package("install.ini", script);
     // install, directory, exec question: no; desktop: no; both Start entries: yes
     dialogs.answers = {Answer::Yes, Answer::Yes, Answer::No, Answer::No};
     ASSERT_EQ(Run(), ExitCode::Success);
-    ASSERT_EQ(platform.started.size(), 1u) << "the label entry ran, the asked one did not";
+    ASSERT_EQ(platform.started.size(), 1u)
+        << "the label entry before the question ran, the asked one and the rest did not";
     EXPECT_EQ(platform.started[0].file, "pnputil");
     EXPECT_FALSE(platform.shortcuts.count("C:\\Users\\tec\\Desktop\\Kardiv.lnk"));
     EXPECT_EQ(platform.shortcuts.size(), 2u);

@@ -1,4 +1,4 @@
-#include "installer_fixture.h"
+#include "uninstall_fixture.h"
 #include "uninstall_run.h"
 
 #include <functional>
@@ -7,26 +7,6 @@ namespace kardiv {
 namespace {
 
 using Strings = std::vector<std::string>;
-
-// The package installed, then the installed copy started with its folder; the hand-over
-// already happened, so this runs as the temporary copy.
-class UninstallTest : public InstallerTest {
-protected:
-    void SetUp() override {
-        before = platform;
-        ASSERT_EQ(Run(), ExitCode::Success);
-        platform.AddFile("C:\\WINDOWS\\Temp\\install.exe", "MZ");
-        platform.programFolder = "C:\\WINDOWS\\Temp";
-        platform.processes = {"C:\\WINDOWS\\Temp\\install.exe", "explorer.exe"};
-        platform.started.clear();
-        platform.progress.clear();
-        dialogs = FakeDialogs();
-    }
-
-    ExitCode Uninstall() { return Run({kInstalled}); }
-
-    FakePlatform before;
-};
 
 TEST_F(UninstallTest, RemovesEverythingTheInstallPut) {
     ASSERT_EQ(Uninstall(), ExitCode::Success);

@@ -1,5 +1,6 @@
 #include "install_window.h"
 
+#include "install_session.h"
 #include "win32_text.h"
 
 #include <commctrl.h>
@@ -13,6 +14,8 @@ constexpr int kMemoId = 201;
 std::function<int()> g_onTick;
 bool g_running = false;
 bool g_closing = false;
+// Closed before the run started, nothing was done: the same as declining the install.
+int g_exitCode = static_cast<int>(ExitCode::Declined);
 
 void CenterOnDesktop(HWND window) {
     RECT area;
@@ -51,8 +54,8 @@ void Timer1Timer(HWND window) {
     g_running = true;
     int code = g_onTick();
     g_running = false;
+    g_exitCode = code;
     DestroyWindow(window);
-    PostQuitMessage(code);
 }
 
 LRESULT CALLBACK InstallProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -71,6 +74,11 @@ LRESULT CALLBACK InstallProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
             return 0;
         }
         break;
+    case WM_DESTROY:
+        // Every way the window goes ends the message loop, also a close before the first
+        // tick: otherwise an invisible install.exe stays and blocks a later uninstall.
+        PostQuitMessage(g_exitCode);
+        return 0;
     default:
         break;
     }

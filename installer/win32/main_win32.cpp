@@ -33,7 +33,7 @@ std::vector<std::string> CommandLineArguments() {
     LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
     std::vector<std::string> result;
     for (int i = 1; i < count; ++i) {
-        result.push_back(kardiv::ToAnsi(arguments[i]));
+        result.push_back(kardiv::ToUtf8(arguments[i]));
     }
     LocalFree(arguments);
     return result;
@@ -70,7 +70,7 @@ std::unique_ptr<kardiv::InstallerDialogs> MakeDialogs(const kardiv::InstallerOpt
 
 int RunInstaller(HWND window) {
     auto options = kardiv::ParseInstallerOptions(CommandLineArguments());
-    kardiv::Win32Platform platform(window);
+    kardiv::Win32Platform platform(window, options.unattended);
     auto dialogs = MakeDialogs(options, platform, window);
     if (!dialogs) {
         return static_cast<int>(kardiv::ExitCode::Failed);

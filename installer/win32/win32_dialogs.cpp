@@ -46,7 +46,7 @@ std::string Win32Dialogs::ChooseFolder(const std::string& proposal) {
     wchar_t path[MAX_PATH] = L"";
     bool ok = SHGetPathFromIDListW(chosen, path);
     CoTaskMemFree(chosen);
-    return ok ? ToAnsi(path) : proposal;
+    return ok ? ToUtf8(path) : proposal;
 }
 
 void Win32Dialogs::ShowReport(const std::vector<std::string>& lines) {

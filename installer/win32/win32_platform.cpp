@@ -17,47 +17,61 @@ bool IsSixtyFourBitProcess() {
     return sizeof(void*) == 8;
 }
 
-std::string DoubleNulList(const std::string& path) {
-    return path + std::string(2, '\0');
+std::wstring DoubleNulList(const std::string& path) {
+    return ToWide(path) + std::wstring(2, L'\0');
+}
+
+DWORD Attributes(const std::string& path) {
+    return GetFileAttributesW(ToWide(path).c_str());
 }
 } // namespace
 
 void ProcessPendingMessages() {
     MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         TranslateMessage(&message);
-        DispatchMessageA(&message);
+        DispatchMessageW(&message);
     }
 }
 
-Win32Platform::Win32Platform(HWND window) : window_(window) {}
+Win32Platform::Win32Platform(HWND window, bool unattended)
+    : window_(window), unattended_(unattended) {}
 
 bool Win32Platform::FileExists(const std::string& path) {
-    DWORD attributes = GetFileAttributesA(path.c_str());
+    DWORD attributes = Attributes(path);
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool Win32Platform::DirectoryExists(const std::string& path) {
-    DWORD attributes = GetFileAttributesA(path.c_str());
+    DWORD attributes = Attributes(path);
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 std::string Win32Platform::FullPath(const std::string& path) {
-    char buffer[MAX_PATH * 4];
-    DWORD length = GetFullPathNameA(path.c_str(), sizeof buffer, buffer, nullptr);
-    return length == 0 || length >= sizeof buffer ? path : std::string(buffer, length);
+    auto wide = ToWide(path);
+    DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (size == 0) {
+        return path;
+    }
+    std::wstring full(size, L'\0');
+    DWORD length = GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
+    if (length == 0 || length >= size) {
+        return path;
+    }
+    full.resize(length);
+    return ToUtf8(full);
 }
 
 bool Win32Platform::MakeDirectory(const std::string& path) {
-    return CreateDirectoryA(path.c_str(), nullptr) != 0;
+    return CreateDirectoryW(ToWide(path).c_str(), nullptr) != 0;
 }
 
 bool Win32Platform::RemoveEmptyDirectory(const std::string& path) {
-    return RemoveDirectoryA(path.c_str()) != 0;
+    return RemoveDirectoryW(ToWide(path).c_str()) != 0;
 }
 
 bool Win32Platform::ChangeDirectory(const std::string& path) {
-    return SetCurrentDirectoryA(path.c_str()) != 0;
+    return SetCurrentDirectoryW(ToWide(path).c_str()) != 0;
 }
 
 std::optional<std::string> Win32Platform::ReadWholeFile(const std::string& path) {
@@ -75,7 +89,7 @@ std::optional<std::string> Win32Platform::ReadWholeFile(const std::string& path)
     if (count < 0) {
         return std::nullopt;
     }
-    return content;
+    return AnsiToUtf8(content);
 }
 
 bool Win32Platform::WriteWholeFile(const std::string& path, const std::string& bytes) {
@@ -83,14 +97,15 @@ bool Win32Platform::WriteWholeFile(const std::string& path, const std::string& b
     if (handle < 0) {
         return false;
     }
-    bool ok = WriteChunk(handle, bytes.data(), bytes.size());
+    auto ansi = Utf8ToAnsi(bytes);
+    bool ok = WriteChunk(handle, ansi.data(), ansi.size());
     CloseFile(handle);
     return ok;
 }
 
 int Win32Platform::OpenForReading(const std::string& path) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return -1;
     }
@@ -99,7 +114,7 @@ int Win32Platform::OpenForReading(const std::string& path) {
 }
 
 int Win32Platform::CreateForWriting(const std::string& path) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+    HANDLE file = CreateFileW(ToWide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return -1;
@@ -135,18 +150,18 @@ void Win32Platform::CloseFile(int handle) {
 }
 
 bool Win32Platform::RemoveFile(const std::string& path) {
-    return DeleteFileA(path.c_str()) != 0;
+    return DeleteFileW(ToWide(path).c_str()) != 0;
 }
 
 void Win32Platform::DeleteAtReboot(const std::string& path) {
-    MoveFileExA(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+    MoveFileExW(ToWide(path).c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
 }
 
 bool Win32Platform::ShellCopy(const std::string& source, const std::string& destination,
                               bool quiet) {
     auto from = DoubleNulList(source);
     auto to = DoubleNulList(destination);
-    SHFILEOPSTRUCTA operation{};
+    SHFILEOPSTRUCTW operation{};
     operation.hwnd = window_;
     operation.wFunc = FO_COPY;
     operation.pFrom = from.c_str();
@@ -154,34 +169,37 @@ bool Win32Platform::ShellCopy(const std::string& source, const std::string& dest
     if (quiet) {
         operation.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOERRORUI | FOF_NOCONFIRMMKDIR;
     }
-    return SHFileOperationA(&operation) == 0 && !operation.fAnyOperationsAborted;
+    return SHFileOperationW(&operation) == 0 && !operation.fAnyOperationsAborted;
 }
 
 bool Win32Platform::ShellDelete(const std::string& path, bool showProgress) {
     auto from = DoubleNulList(path);
-    SHFILEOPSTRUCTA operation{};
+    SHFILEOPSTRUCTW operation{};
     operation.hwnd = showProgress ? window_ : nullptr;
     operation.wFunc = FO_DELETE;
     operation.pFrom = from.c_str();
     operation.fFlags = FOF_NOCONFIRMATION | (showProgress ? 0 : FOF_SILENT);
-    return SHFileOperationA(&operation) == 0 && !operation.fAnyOperationsAborted;
+    if (unattended_) {
+        operation.fFlags |= FOF_NOERRORUI;
+    }
+    return SHFileOperationW(&operation) == 0 && !operation.fAnyOperationsAborted;
 }
 
 std::string Win32Platform::ShellFolderPath(int csidl, bool create) {
     wchar_t path[MAX_PATH] = L"";
     SHGetSpecialFolderPathW(nullptr, path, csidl, create);
-    return ToAnsi(path);
+    return ToUtf8(path);
 }
 
 bool Win32Platform::SaveShortcut(const std::string& target, const std::string& workingDirectory,
                                  const std::string& linkPath) {
-    IShellLinkA* link = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+    IShellLinkW* link = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                 reinterpret_cast<void**>(&link)))) {
         return false;
     }
-    link->SetPath(target.c_str());
-    link->SetWorkingDirectory(workingDirectory.c_str());
+    link->SetPath(ToWide(target).c_str());
+    link->SetWorkingDirectory(ToWide(workingDirectory).c_str());
     IPersistFile* file = nullptr;
     bool saved = false;
     if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
@@ -194,15 +212,20 @@ bool Win32Platform::SaveShortcut(const std::string& target, const std::string& w
 
 bool Win32Platform::StartProgram(const std::string& file, const std::string& parameters,
                                  const std::string& directory, bool wait) {
-    SHELLEXECUTEINFOA info{};
+    auto wideFile = ToWide(file);
+    auto wideParameters = ToWide(parameters);
+    auto wideDirectory = ToWide(directory);
+    SHELLEXECUTEINFOW info{};
     info.cbSize = sizeof info;
-    info.fMask = SEE_MASK_NOCLOSEPROCESS;
+    // Unattended, a missing program must end the run with its error, not wait behind the
+    // shell's own "not found" box.
+    info.fMask = SEE_MASK_NOCLOSEPROCESS | (unattended_ ? SEE_MASK_FLAG_NO_UI : 0);
     info.hwnd = window_;
-    info.lpFile = file.c_str();
-    info.lpParameters = parameters.c_str();
-    info.lpDirectory = directory.c_str();
+    info.lpFile = wideFile.c_str();
+    info.lpParameters = wideParameters.c_str();
+    info.lpDirectory = wideDirectory.c_str();
     info.nShow = SW_SHOWNORMAL;
-    if (!ShellExecuteExA(&info)) {
+    if (!ShellExecuteExW(&info)) {
         return false;
     }
     ::Sleep(100);
@@ -226,11 +249,11 @@ std::vector<std::string> Win32Platform::ProcessImageNames() {
     if (snapshot == INVALID_HANDLE_VALUE) {
         return names;
     }
-    PROCESSENTRY32 entry{};
+    PROCESSENTRY32W entry{};
     entry.dwSize = sizeof entry;
-    for (BOOL more = Process32First(snapshot, &entry); more;
-         more = Process32Next(snapshot, &entry)) {
-        names.emplace_back(entry.szExeFile);
+    for (BOOL more = Process32FirstW(snapshot, &entry); more;
+         more = Process32NextW(snapshot, &entry)) {
+        names.push_back(ToUtf8(entry.szExeFile));
     }
     CloseHandle(snapshot);
     return names;
@@ -238,18 +261,19 @@ std::vector<std::string> Win32Platform::ProcessImageNames() {
 
 std::optional<std::vector<std::string>> Win32Platform::SubkeyNames(const std::string& key) {
     HKEY handle;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS) {
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, ToWide(key).c_str(), 0, KEY_READ, &handle) !=
+        ERROR_SUCCESS) {
         return std::nullopt;
     }
     std::vector<std::string> names;
-    char name[256];
+    wchar_t name[256];
     for (DWORD index = 0;; ++index) {
-        DWORD length = sizeof name;
-        if (RegEnumKeyExA(handle, index, name, &length, nullptr, nullptr, nullptr, nullptr) !=
+        DWORD length = std::size(name);
+        if (RegEnumKeyExW(handle, index, name, &length, nullptr, nullptr, nullptr, nullptr) !=
             ERROR_SUCCESS) {
             break;
         }
-        names.emplace_back(name, length);
+        names.push_back(ToUtf8(std::wstring(name, length)));
     }
     RegCloseKey(handle);
     return names;
@@ -257,8 +281,8 @@ std::optional<std::vector<std::string>> Win32Platform::SubkeyNames(const std::st
 
 bool Win32Platform::CreateKey(const std::string& key) {
     HKEY handle;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &handle,
-                        nullptr) != ERROR_SUCCESS) {
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, ToWide(key).c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
+                        &handle, nullptr) != ERROR_SUCCESS) {
         return false;
     }
     RegCloseKey(handle);
@@ -269,11 +293,12 @@ std::optional<std::string> Win32Platform::WriteString(const std::string& key,
                                                       const std::string& name,
                                                       const std::string& value) {
     HKEY handle;
-    LONG result = RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_SET_VALUE, &handle);
+    LONG result = RegOpenKeyExW(HKEY_LOCAL_MACHINE, ToWide(key).c_str(), 0, KEY_SET_VALUE, &handle);
     if (result == ERROR_SUCCESS) {
-        result = RegSetValueExA(handle, name.c_str(), 0, REG_SZ,
-                                reinterpret_cast<const BYTE*>(value.c_str()),
-                                static_cast<DWORD>(value.size() + 1));
+        auto wide = ToWide(value);
+        result = RegSetValueExW(handle, ToWide(name).c_str(), 0, REG_SZ,
+                                reinterpret_cast<const BYTE*>(wide.c_str()),
+                                static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t)));
         RegCloseKey(handle);
     }
     if (result == ERROR_SUCCESS) {
@@ -284,18 +309,28 @@ std::optional<std::string> Win32Platform::WriteString(const std::string& key,
 
 std::optional<std::string> Win32Platform::ReadString(const std::string& key,
                                                      const std::string& name) {
-    char value[1024];
-    DWORD size = sizeof value;
-    if (RegGetValueA(HKEY_LOCAL_MACHINE, key.c_str(), name.c_str(), RRF_RT_REG_SZ, nullptr, value,
-                     &size) != ERROR_SUCCESS) {
+    HKEY handle;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, ToWide(key).c_str(), 0, KEY_QUERY_VALUE, &handle) !=
+        ERROR_SUCCESS) {
         return std::nullopt;
     }
-    return std::string(value);
+    wchar_t value[1024];
+    DWORD type = 0;
+    DWORD size = sizeof value - sizeof(wchar_t); // room for a NUL the value may lack
+    LONG result = RegQueryValueExW(handle, ToWide(name).c_str(), nullptr, &type,
+                                   reinterpret_cast<BYTE*>(value), &size);
+    RegCloseKey(handle);
+    if (result != ERROR_SUCCESS || type != REG_SZ) {
+        return std::nullopt;
+    }
+    std::wstring text(value, size / sizeof(wchar_t));
+    return ToUtf8(text.substr(0, text.find(L'\0')));
 }
 
 bool Win32Platform::KeyOpens(const std::string& key) {
     HKEY handle;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS) {
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, ToWide(key).c_str(), 0, KEY_READ, &handle) !=
+        ERROR_SUCCESS) {
         return false;
     }
     RegCloseKey(handle);
@@ -306,8 +341,9 @@ KeyDeletion Win32Platform::DeleteKey(const std::string& key) {
     if (!KeyOpens(key)) {
         return KeyDeletion::NotOpened;
     }
-    return RegDeleteKeyA(HKEY_LOCAL_MACHINE, key.c_str()) == ERROR_SUCCESS ? KeyDeletion::Deleted
-                                                                           : KeyDeletion::Failed;
+    return RegDeleteKeyW(HKEY_LOCAL_MACHINE, ToWide(key).c_str()) == ERROR_SUCCESS
+               ? KeyDeletion::Deleted
+               : KeyDeletion::Failed;
 }
 
 std::optional<VersionInfo> Win32Platform::QueryVersion() {
@@ -330,7 +366,7 @@ std::optional<bool> Win32Platform::Is64BitWindows() {
     }
     using IsWow64Fn = BOOL(WINAPI*)(HANDLE, PBOOL);
     auto query = reinterpret_cast<IsWow64Fn>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleA("kernel32.dll"), "IsWow64Process")));
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "IsWow64Process")));
     if (!query) {
         return false;
     }
@@ -342,37 +378,37 @@ std::optional<bool> Win32Platform::Is64BitWindows() {
 }
 
 std::string Win32Platform::WindowsFolder() {
-    char path[256] = "";
-    GetWindowsDirectoryA(path, sizeof path);
-    return path;
+    wchar_t path[256] = L"";
+    GetWindowsDirectoryW(path, std::size(path));
+    return ToUtf8(path);
 }
 
 std::string Win32Platform::SystemFolder() {
-    char path[256] = "";
+    wchar_t path[256] = L"";
     // A 64-bit process sees the 64-bit system folder as "System32"; the 32-bit files go to
     // the folder that 32-bit programs see by that name.
     if (IsSixtyFourBitProcess()) {
-        GetSystemWow64DirectoryA(path, sizeof path);
+        GetSystemWow64DirectoryW(path, std::size(path));
     } else {
-        GetSystemDirectoryA(path, sizeof path);
+        GetSystemDirectoryW(path, std::size(path));
     }
-    return path;
+    return ToUtf8(path);
 }
 
 std::string Win32Platform::NativeSystemFolder() {
     if (IsSixtyFourBitProcess()) {
-        char path[256] = "";
-        GetSystemDirectoryA(path, sizeof path);
-        return path;
+        wchar_t path[256] = L"";
+        GetSystemDirectoryW(path, std::size(path));
+        return ToUtf8(path);
     }
     return (WindowsFolder() + "\\Sysnative").substr(0, 255);
 }
 
 std::string Win32Platform::ProgramFolder() {
-    char path[MAX_PATH * 4] = "";
-    DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-    std::string file(path, length);
-    return file.substr(0, file.find_last_of('\\'));
+    std::wstring path(32768, L'\0');
+    DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    path.resize(length);
+    return ToUtf8(path.substr(0, path.find_last_of(L'\\')));
 }
 
 void Win32Platform::Pause(unsigned milliseconds) {
@@ -381,7 +417,7 @@ void Win32Platform::Pause(unsigned milliseconds) {
 
 void Win32Platform::ShowProgress(int percent, const std::string& caption) {
     HWND bar = GetDlgItem(window_, kProgressBarId);
-    SendMessageA(bar, PBM_SETPOS, static_cast<WPARAM>(percent), 0);
+    SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(percent), 0);
     UpdateWindow(bar);
     SetWindowTextW(window_, ToWide(caption).c_str());
 }

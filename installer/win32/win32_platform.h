@@ -7,11 +7,12 @@
 
 namespace kardiv {
 
-// The installer's system calls on Windows. The program is built for x86 (the package's
-// copy) and x64; both put "[system32]" files into the 32-bit system folder.
+// The installer's system calls on Windows, all with wide texts. The program is built for x86 (the
+// package's copy) and x64; both put "[system32]" files into the 32-bit system folder.
 class Win32Platform : public InstallerPlatform {
 public:
-    explicit Win32Platform(HWND window);
+    // unattended: the shell shows no error box of its own (nobody would close it).
+    Win32Platform(HWND window, bool unattended);
 
     bool FileExists(const std::string& path) override;
     bool DirectoryExists(const std::string& path) override;
@@ -61,6 +62,7 @@ public:
 
 private:
     HWND window_;
+    bool unattended_;
     std::map<int, HANDLE> files_;
     int nextHandle_ = 1;
 };

@@ -22,13 +22,16 @@ expect() {
     want=$(printf '%s\n' "$@")
     local answerer=""
     if [ "$code" = - ]; then
-        # The shell says so in a box of its own, which someone has to close.
+        # The shell says so in a box of its own (in the language of the run), which someone
+        # has to close.
         rm -f "$dir/pnputil.exe"
-        printf '*|File not found.|OK\n' >"$dir/steps"
+        printf '*||OK\n' >"$dir/steps"
         "$run" "$driver" answer "C:\\$folder\\steps" >/dev/null &
         answerer=$!
     fi
-    got=$(cd "$dir" && KARDIV_PNPUTIL_EXIT=$code "$run" "C:\\$folder\\portdrv.exe" ignored args |
+    # Redirected, the lines come in the console's code page: 850 on a Portuguese Windows.
+    got=$(cd "$dir" && KARDIV_PNPUTIL_EXIT=$code LC_ALL=pt_BR.UTF-8 \
+        "$run" "C:\\$folder\\portdrv.exe" ignored args |
         tr -d '\r' | iconv -f cp850 -t utf-8) || status=$?
     [ -z "$answerer" ] || wait "$answerer" || status="no box to close ($status)"
     if [ "$got" = "$want" ] && [ "$status" = "$want_exit" ]; then

@@ -4,6 +4,7 @@
 //   dialog_driver run STEPS PROGRAM [ARGUMENTS...]
 //   dialog_driver answer STEPS
 //   dialog_driver wait-gone NAME.EXE SECONDS
+//   dialog_driver close-at-once PROGRAM [ARGUMENTS...]
 //
 // STEPS holds one step a line, UTF-8: caption|text the window shows|button caption; the
 // caption "*" stands for any.
@@ -182,18 +183,26 @@ bool WaitGone(const wchar_t* name, int seconds) {
     return false;
 }
 
-int Run(int argc, wchar_t** argv) {
-    auto steps = ReadSteps(ToUtf8(argv[2]).c_str());
+// Starts argv[first] with the arguments after it.
+bool Start(int argc, wchar_t** argv, int first, PROCESS_INFORMATION& process) {
     std::wstring commandLine;
-    for (int i = 3; i < argc; ++i) {
+    for (int i = first; i < argc; ++i) {
         commandLine += L"\"" + std::wstring(argv[i]) + L"\" ";
     }
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
     if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                         &startup, &process)) {
-        std::printf("cannot start %s\n", ToUtf8(argv[3]).c_str());
+        std::printf("cannot start %s\n", ToUtf8(argv[first]).c_str());
+        return false;
+    }
+    return true;
+}
+
+int Run(int argc, wchar_t** argv) {
+    auto steps = ReadSteps(ToUtf8(argv[2]).c_str());
+    PROCESS_INFORMATION process{};
+    if (!Start(argc, argv, 3, process)) {
         return 1;
     }
     for (const auto& step : steps) {
@@ -207,6 +216,46 @@ int Run(int argc, wchar_t** argv) {
     GetExitCodeProcess(process.hProcess, &code);
     std::printf("exit code %lu\n", code);
     return WaitGone(L"install.exe", 30) ? 0 : 1;
+}
+
+struct Closing {
+    DWORD processId;
+    bool posted = false;
+};
+
+BOOL CALLBACK CloseIfOfProcess(HWND window, LPARAM data) {
+    auto* closing = reinterpret_cast<Closing*>(data);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == closing->processId && IsWindowVisible(window)) {
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        closing->posted = true;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// Closes the program's window the moment it shows, as an impatient user would; a posted
+// close comes before the window's first timer tick. Succeeds when the program then ends.
+int CloseAtOnce(int argc, wchar_t** argv) {
+    PROCESS_INFORMATION process{};
+    if (!Start(argc, argv, 2, process)) {
+        return 1;
+    }
+    Closing closing{process.dwProcessId};
+    for (int tries = 0; !closing.posted && tries < 100000; ++tries) {
+        EnumWindows(CloseIfOfProcess, reinterpret_cast<LPARAM>(&closing));
+        Sleep(0);
+    }
+    if (WaitForSingleObject(process.hProcess, 10000) != WAIT_OBJECT_0) {
+        std::printf("still runs after its window was closed\n");
+        TerminateProcess(process.hProcess, 99);
+        return 1;
+    }
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    std::printf("exit code %lu\n", code);
+    return closing.posted ? 0 : 1;
 }
 
 int AnswerAll(const wchar_t* stepsFile) {
@@ -230,7 +279,10 @@ int wmain(int argc, wchar_t** argv) {
     if (argc == 4 && std::wstring(argv[1]) == L"wait-gone") {
         return WaitGone(argv[2], _wtoi(argv[3])) ? 0 : 1;
     }
+    if (argc >= 3 && std::wstring(argv[1]) == L"close-at-once") {
+        return CloseAtOnce(argc, argv);
+    }
     std::printf("usage: dialog_driver run STEPS PROGRAM [ARGUMENTS...] | answer STEPS | "
-                "wait-gone NAME SECONDS\n");
+                "wait-gone NAME SECONDS | close-at-once PROGRAM [ARGUMENTS...]\n");
     return 2;
 }

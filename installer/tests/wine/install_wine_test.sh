@@ -74,8 +74,10 @@ in_folder() { # file name, folder name: where the file landed under windows/
     found=$(find "$c/windows" -maxdepth 2 -iname "$1" | head -n1)
     [ -n "$found" ] && [ "$(basename "$(dirname "$found")" | tr A-Z a-z)" = "$2" ]
 }
-recorded() {
-    cmp -s <(tail -c 34 "$installed/install.ini") <(printf '[InstDir]\r\nC:\\Program Files\\Tavo\r\n')
+recorded() { # the chosen directory, then the record of the files the install created
+    local text want=$'[InstDir]\r\nC:\\Program Files\\Tavo\r\n[Criados]\r\n'
+    text=$(cat "$installed/install.ini")
+    [[ $text == *"$want"* ]]
 }
 ansi() { printf '%s' "$1" | iconv -f utf-8 -t cp1252; }
 
