@@ -1,5 +1,6 @@
 // termios on the device path the port table maps COMn to.
 #include "custom_baud.h"
+#include "output_drain.h"
 #include "port_backend.h"
 #include "port_table.h"
 
@@ -383,30 +384,30 @@ bool PosixPortBackend::Write(PortHandle h, const std::uint8_t* data, std::uint32
     return true;
 }
 
-// tcdrain would wait without limit on a device that stopped taking bytes (flow control held,
-// adapter wedged), freezing the window; the output queue is watched for as long as the write
-// time-out allows for what it holds, and what is left then is dropped.
+// tcdrain would wait without limit on a device that stopped taking bytes; the output queue is
+// watched for as long as the write time-out allows for what it holds, and what is left then is
+// dropped.
 bool PosixPortBackend::FlushBuffers(PortHandle h) {
-    using namespace std::chrono;
     const int fd = Fd(h);
     Extras* e = Find(h);
     int pending = 0;
     if (!e || !Check(ioctl(fd, TIOCOUTQ, &pending))) {
         return false;
     }
-    const auto limit = WriteLimit(*e, static_cast<std::uint64_t>(pending));
-    const auto deadline = steady_clock::now() + limit;
-    while (pending > 0) {
-        if (limit.count() != 0 && steady_clock::now() >= deadline) {
-            tcflush(fd, TCOFLUSH);
-            return Fail(ETIMEDOUT);
-        }
-        usleep(1000);
-        if (!Check(ioctl(fd, TIOCOUTQ, &pending))) {
-            return false;
-        }
+    const auto queued = [this, fd] {
+        int bytes = 0;
+        return Check(ioctl(fd, TIOCOUTQ, &bytes)) ? bytes : -1;
+    };
+    switch (WaitOutputDrained(queued, WriteLimit(*e, static_cast<std::uint64_t>(pending)))) {
+    case DrainResult::Drained:
+        return true;
+    case DrainResult::TimedOut:
+        tcflush(fd, TCOFLUSH);
+        return Fail(ETIMEDOUT);
+    case DrainResult::Failed:
+        break;
     }
-    return true;
+    return false;
 }
 
 // The terminal goes back to the user as it was found: without the exclusive flag (which would
