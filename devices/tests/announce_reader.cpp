@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <iostream>
-#include <sys/file.h>
 #include <string>
+#include <sys/file.h>
 
 int main(int argc, char** argv) {
     const auto pid = argc >= 3 ? kardiv::ParseUsbId(argv[1]) : std::nullopt;
