@@ -51,6 +51,9 @@ public:
 
     TDeviceEvent OnInsert;
     TDeviceEvent OnRemove;
+    // The system announced again a device already reported and not removed since (Linux: udev's
+    // "add" for a port enumerated earlier, once its access rule has been applied).
+    TDeviceEvent OnInsertAgain;
     // An error raised while a notification was handled; the application shows it and goes on.
     std::function<void(const std::string&)> OnError;
     std::vector<std::string> HardwareIds;   // "VID_vvvv&PID_pppp" as the host formats them

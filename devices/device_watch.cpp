@@ -3,12 +3,15 @@
 #include "timers.h"
 #include "trace_log.h"
 
+#include <algorithm>
+
 namespace kardiv {
 
 TDeviceWatch::TDeviceWatch(std::unique_ptr<TVCP_Monitor> m)
     : monitor(std::move(m)), settleWait([](int ms) { Wait_ms(ms); }) {
     monitor->OnInsert = [this](TVCPDevice& device) { Device_Inserted(device); };
     monitor->OnRemove = [this](TVCPDevice& device) { Device_Removed(device); };
+    monitor->OnInsertAgain = [this](TVCPDevice& device) { Device_Inserted_Again(device); };
     Write_Log(1, "serial.dll inicializada");
 }
 
@@ -32,14 +35,35 @@ void TDeviceWatch::Device_Inserted(const TVCPDevice& device) {
     entry.SerialNumber = entry.InstanceId;
     attributesList.push_back(entry);
     if (currentCom < 0 && onInserted) {
-        settleWait(100);
-        // The host gets its own copy: it may pump events (and so grow the list) before returning.
-        if (onInserted(entry)) {
-            currentCom = entry.Com;
-            Write_Log(3, deviceName + " Inserted");
-        }
+        Offer(entry);
     }
     Write_Log(3, "Current COM=" + std::to_string(currentCom));
+}
+
+// A reader the host refused because its port did not open yet (reported before the system had
+// given this user access to it) would otherwise stay unused until it is plugged in anew.
+void TDeviceWatch::Device_Inserted_Again(const TVCPDevice& device) {
+    const T_Attributes& a = device.Attributes;
+    const auto listed =
+        std::find_if(attributesList.begin(), attributesList.end(), [&a](const T_Attributes& entry) {
+            return entry.Com == a.Com && entry.SerialNumber == a.InstanceId;
+        });
+    if (currentCom >= 0 || !onInserted || listed == attributesList.end()) {
+        return;
+    }
+    Write_Log(3, "Inserted again " + a.FriendlyName);
+    Offer(*listed);
+    Write_Log(3, "Current COM=" + std::to_string(currentCom));
+}
+
+void TDeviceWatch::Offer(const T_Attributes& listed) {
+    // The host gets its own copy: it may pump events (and so change the list) before returning.
+    const T_Attributes entry = listed;
+    settleWait(100);
+    if (onInserted(entry)) {
+        currentCom = entry.Com;
+        Write_Log(3, deviceName + " Inserted");
+    }
 }
 
 void TDeviceWatch::Device_Removed(const TVCPDevice& device) {

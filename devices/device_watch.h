@@ -44,7 +44,9 @@ public:
 
 private:
     void Device_Inserted(const TVCPDevice& device);
+    void Device_Inserted_Again(const TVCPDevice& device);
     void Device_Removed(const TVCPDevice& device);
+    void Offer(const T_Attributes& entry);
 
     std::unique_ptr<TVCP_Monitor> monitor;
     std::vector<T_Attributes> attributesList;

@@ -2,6 +2,7 @@
 
 #include "port_table.h"
 #include "reader_ids.h"
+#include "trace_log.h"
 #include "virtual_reader.h"
 
 #include <algorithm>
@@ -130,6 +131,9 @@ void TLinuxVCPMonitor::ScanUdev() {
     }
     udev_enumerate* enumerate = udev_enumerate_new(udevContext);
     udev_enumerate_add_match_subsystem(enumerate, "tty");
+    // A device udev is still working on may not have its access rule yet; its "add" event
+    // follows once it has.
+    udev_enumerate_add_match_is_initialized(enumerate);
     udev_enumerate_scan_devices(enumerate);
     std::vector<std::string> paths;
     udev_list_entry* entry;
@@ -156,7 +160,7 @@ void TLinuxVCPMonitor::ScanVirtual() {
         const std::string name = entry->d_name;
         struct stat st {};
         if (name[0] != '.' && EndsWith(name, VirtualReaderSuffix) &&
-            stat((virtualFolder + "/" + name).c_str(), &st) == 0) {
+            lstat((virtualFolder + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
             names.emplace_back(std::int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec,
                                name.size(), name);
         }
@@ -196,8 +200,15 @@ void TLinuxVCPMonitor::FoundUdevDevice(udev_device* tty) {
 }
 
 void TLinuxVCPMonitor::FoundVirtual(const std::string& name) {
-    const auto reader = ReadDescriptorFile(virtualFolder + "/" + name);
+    const std::string path = virtualFolder + "/" + name;
+    const auto reader = ReadDescriptorFile(path);
     if (!reader) {
+        return;
+    }
+    // The announcer's process handle is taken while its lock still shows it alive: the handle
+    // then cannot belong to a later process that was given the same number.
+    WatchOwner(reader->Owner);
+    if (!ReadDescriptorFile(path)) {
         return;
     }
     TFound found;
@@ -230,7 +241,18 @@ void TLinuxVCPMonitor::Arrived(const std::string& key, TFound found) {
     if (index < 0 || present.count(key) != 0) {
         return;
     }
-    a.Com = static_cast<std::uint16_t>(UsePortPath(found.tty));
+    const int com = UsePortPath(found.tty);
+    if (com == 0) {
+        // Port numbers end at COM99; a reader without one could not be opened by number.
+        Write_Log(3, "No COM number free for " + found.tty);
+        if (OnError) {
+            OnError("No free port number for the reader on " + found.tty + ": COM" +
+                    std::to_string(FirstPort) + " to COM" + std::to_string(LastPort) +
+                    " are all in use");
+        }
+        return;
+    }
+    a.Com = static_cast<std::uint16_t>(com);
     std::string name = FriendlyNames[static_cast<std::size_t>(index)];
     if (name.empty()) {
         name = ReaderModelName(a.Pid);
@@ -239,13 +261,17 @@ void TLinuxVCPMonitor::Arrived(const std::string& key, TFound found) {
         name = found.product.empty() ? "USB Serial Device" : found.product;
     }
     a.FriendlyName = name + " (COM" + std::to_string(a.Com) + ")";
-    if (found.owner != 0) {
-        WatchOwner(found.owner);
-    }
     present[key] = found;
     Device.Attributes = a;
     if (OnInsert) {
         OnInsert(Device);
+    }
+}
+
+void TLinuxVCPMonitor::ArrivedAgain(const std::string& key) {
+    Device.Attributes = present.at(key).attributes;
+    if (OnInsertAgain) {
+        OnInsertAgain(Device);
     }
 }
 
@@ -314,10 +340,13 @@ void TLinuxVCPMonitor::ReadUdev() {
         return;
     }
     const std::string action = udev_device_get_action(device) ? udev_device_get_action(device) : "";
-    if (action == "add") {
+    const std::string key = udev_device_get_syspath(device);
+    if (action == "add" && present.count(key) != 0) {
+        ArrivedAgain(key);
+    } else if (action == "add") {
         FoundUdevDevice(device);
     } else if (action == "remove") {
-        Left(udev_device_get_syspath(device));
+        Left(key);
     }
     udev_device_unref(device);
 }

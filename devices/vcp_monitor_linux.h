@@ -48,6 +48,7 @@ private:
     void FoundUdevDevice(udev_device* tty);
     void FoundVirtual(const std::string& name);
     void Arrived(const std::string& key, TFound found);
+    void ArrivedAgain(const std::string& key);
     void Left(const std::string& key);
     int WatchedIndex(std::uint16_t vid, std::uint16_t pid) const;
     void WatchOwner(long owner);

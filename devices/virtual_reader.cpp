@@ -7,10 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <signal.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace kardiv {
@@ -53,6 +54,9 @@ std::optional<long> ParsePid(const std::string& text) {
 }
 
 std::atomic<int> announcementCount{0};
+
+// Device group of the pseudo-terminal slaves (UNIX98_PTY_SLAVE_MAJOR and the seven after it).
+constexpr unsigned PtySlaveMajor = 136;
 
 } // namespace
 
@@ -105,25 +109,36 @@ std::optional<TVirtualReader> ParseDescriptor(const std::string& text) {
     return reader;
 }
 
-bool ProcessAlive(long pid) {
-    return kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+bool OwnPseudoTerminal(const std::string& path) {
+    struct stat st {};
+    const unsigned group = lstat(path.c_str(), &st) == 0 ? major(st.st_rdev) : 0;
+    return S_ISCHR(st.st_mode) && group >= PtySlaveMajor && group < PtySlaveMajor + 8 &&
+           st.st_uid == getuid();
 }
 
 std::optional<TVirtualReader> ReadDescriptorFile(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    // A FIFO or device planted under a descriptor's name would block the open or the read.
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return std::nullopt;
+    }
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         return std::nullopt;
     }
-    struct stat st {};
     std::string text;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == getuid() && st.st_size < 4096) {
+    // The announcer holds its descriptor locked for as long as it runs; a lock to be had means
+    // it has ended, whatever process now carries its number.
+    const bool announcerAlive = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    if (announcerAlive && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == getuid() &&
+        st.st_size < 4096) {
         text.resize(static_cast<std::size_t>(st.st_size));
         const ssize_t got = read(fd, text.data(), text.size());
         text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
     }
     close(fd);
     auto reader = ParseDescriptor(text);
-    if (reader && !ProcessAlive(reader->Owner)) {
+    if (reader && !OwnPseudoTerminal(reader->TtyPath)) {
         return std::nullopt;
     }
     return reader;
@@ -142,20 +157,24 @@ TVirtualReaderAnnouncement::TVirtualReaderAnnouncement(TVirtualReader reader, st
     const std::string aside = folder + "/." + name;
     path = folder + "/" + name;
     const std::string text = FormatDescriptor(reader);
-    const int fd = open(aside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // Locked before it is renamed into view, so that no watcher ever sees it unlocked while
+    // this process lives.
+    lockFd = open(aside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     const bool written =
-        fd >= 0 && write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    if (fd >= 0) {
-        close(fd);
-    }
+        lockFd >= 0 && flock(lockFd, LOCK_EX | LOCK_NB) == 0 &&
+        write(lockFd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     if (!written || rename(aside.c_str(), path.c_str()) != 0) {
         unlink(aside.c_str());
+        if (lockFd >= 0) {
+            close(lockFd);
+        }
         throw std::runtime_error("cannot publish the virtual reader in " + folder);
     }
 }
 
 TVirtualReaderAnnouncement::~TVirtualReaderAnnouncement() {
     unlink(path.c_str());
+    close(lockFd);
 }
 
 } // namespace kardiv

@@ -31,12 +31,16 @@ std::string FormatDescriptor(const TVirtualReader& reader);
 // Empty for a malformed descriptor.
 std::optional<TVirtualReader> ParseDescriptor(const std::string& text);
 
-// Reads a descriptor file: empty when it is malformed, not this user's, or its owner has ended.
+// Reads a descriptor file: empty when it is not a regular file, malformed, not this user's, not
+// locked by a living announcer, or when its tty is not a pseudo-terminal slave of this user (any
+// other device, the user's /dev/tty included, would be taken over as a reader's port).
 std::optional<TVirtualReader> ReadDescriptorFile(const std::string& path);
 
-bool ProcessAlive(long pid);
+// True for a pseudo-terminal slave owned by this user, named directly (not through a link).
+bool OwnPseudoTerminal(const std::string& path);
 
-// Publishes a reader while it lives: the descriptor appears whole (written aside, then renamed)
+// Publishes a reader while it lives: the descriptor appears whole (written aside, then renamed),
+// stays locked while this object lives (the proof, to a watcher, that the announcer still runs)
 // and is removed again by the destructor.
 class TVirtualReaderAnnouncement {
 public:
@@ -50,6 +54,7 @@ public:
 
 private:
     std::string path;
+    int lockFd = -1;
 };
 
 } // namespace kardiv

@@ -1,5 +1,6 @@
 // termios on the device path the port table maps COMn to.
 #include "custom_baud.h"
+#include "output_drain.h"
 #include "port_backend.h"
 #include "port_table.h"
 
@@ -140,7 +141,7 @@ public:
     bool Read(PortHandle h, std::uint8_t* data, std::uint32_t count, std::uint32_t& read) override;
     bool Write(PortHandle h, const std::uint8_t* data, std::uint32_t count,
                std::uint32_t& written) override;
-    bool FlushBuffers(PortHandle h) override { return Check(tcdrain(Fd(h))); }
+    bool FlushBuffers(PortHandle h) override;
     bool Close(PortHandle h) override;
     std::uint32_t LastError() override { return static_cast<std::uint32_t>(lastError); }
     std::string ErrorText(std::uint32_t code, std::uint32_t&) override {
@@ -151,6 +152,7 @@ private:
     struct Extras {
         std::uint32_t mask = 0;
         CommTimeouts timeouts;
+        termios saved{}; // as the terminal was before this program took it
     };
 
     static int Fd(PortHandle h) { return static_cast<int>(h); }
@@ -166,6 +168,8 @@ private:
         return false;
     }
     Extras* Find(PortHandle h);
+    bool Took(int fd, const termios& asked);
+    std::chrono::milliseconds WriteLimit(const Extras& e, std::uint64_t count) const;
     bool WaitWritable(int fd, std::chrono::steady_clock::time_point deadline, bool bounded);
 
     std::map<PortHandle, Extras> extras;
@@ -185,12 +189,14 @@ PortHandle PosixPortBackend::Open(int port, const std::string&) {
     }
     // Exclusive as a Windows port: flock stops a second open from this or any cooperating
     // program, TIOCEXCL stops other programs that do not lock.
-    if (!isatty(fd) || flock(fd, LOCK_EX | LOCK_NB) != 0 || ioctl(fd, TIOCEXCL) != 0) {
+    Extras e;
+    if (!isatty(fd) || flock(fd, LOCK_EX | LOCK_NB) != 0 || tcgetattr(fd, &e.saved) != 0 ||
+        ioctl(fd, TIOCEXCL) != 0) {
         lastError = errno == EWOULDBLOCK ? EBUSY : errno;
         ::close(fd);
         return InvalidPortHandle;
     }
-    extras[fd] = Extras{};
+    extras[fd] = e;
     return fd;
 }
 
@@ -236,23 +242,39 @@ bool PosixPortBackend::SetState(PortHandle h, const CommState& state) {
     }
     const speed_t speed = SpeedCodeFor(state.BaudRate);
     const bool custom = speed == B0 && state.BaudRate != 0;
+    // Raw mode forces 8 bits without parity, so the character bits go on after it.
+    cfmakeraw(&t);
     if ((speed == B0 && !custom) || !CharacterBits(state, t)) {
         return Fail(EINVAL);
     }
     const CommFlags flags = UnpackCommFlags(state.Flags);
-    cfmakeraw(&t);
     t.c_cflag |= CLOCAL | CREAD;
     FlowControl(flags, state, t);
     t.c_cc[VMIN] = 0;
     t.c_cc[VTIME] = 0;
     cfsetspeed(&t, custom ? B38400 : speed);
-    if (!Check(tcsetattr(fd, TCSANOW, &t))) {
+    if (!Check(tcsetattr(fd, TCSANOW, &t)) || !Took(fd, t)) {
         return false;
     }
     if (custom && !SetCustomBaudRate(fd, state.BaudRate)) {
         return Fail(EINVAL);
     }
     RaiseModemLines(fd, flags);
+    return true;
+}
+
+// A driver may quietly keep what it cannot do (a pty stays at 8 bits without parity); the line
+// then would not carry what the caller asked for, so the open has to fail.
+bool PosixPortBackend::Took(int fd, const termios& asked) {
+    constexpr tcflag_t CharacterMask = CSIZE | PARENB | PARODD | CMSPAR | CSTOPB;
+    termios now{};
+    if (!Check(tcgetattr(fd, &now))) {
+        return false;
+    }
+    if ((now.c_cflag & CharacterMask) != (asked.c_cflag & CharacterMask) ||
+        cfgetospeed(&now) != cfgetospeed(&asked)) {
+        return Fail(EINVAL);
+    }
     return true;
 }
 
@@ -333,6 +355,13 @@ bool PosixPortBackend::WaitWritable(int fd, std::chrono::steady_clock::time_poin
     return poll(&p, 1, wait) > 0 && (p.revents & POLLOUT);
 }
 
+// Both write time-outs zero means no time-out, as on Windows.
+std::chrono::milliseconds PosixPortBackend::WriteLimit(const Extras& e, std::uint64_t count) const {
+    const auto& t = e.timeouts;
+    return std::chrono::milliseconds(std::uint64_t{t.WriteTotalTimeoutMultiplier} * count +
+                                     t.WriteTotalTimeoutConstant);
+}
+
 bool PosixPortBackend::Write(PortHandle h, const std::uint8_t* data, std::uint32_t count,
                              std::uint32_t& written) {
     written = 0;
@@ -340,27 +369,58 @@ bool PosixPortBackend::Write(PortHandle h, const std::uint8_t* data, std::uint32
     if (!e) {
         return false;
     }
-    // Both write time-outs zero means no time-out, as on Windows.
-    const auto& t = e->timeouts;
-    const std::uint64_t limit =
-        std::uint64_t{t.WriteTotalTimeoutMultiplier} * count + t.WriteTotalTimeoutConstant;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit);
+    const auto limit = WriteLimit(*e, count);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     while (written < count) {
         const ssize_t n = ::write(Fd(h), data + written, count - written);
         if (n > 0) {
             written += static_cast<std::uint32_t>(n);
         } else if (n < 0 && errno != EAGAIN) {
             return Check(-1);
-        } else if (!WaitWritable(Fd(h), deadline, limit != 0)) {
+        } else if (!WaitWritable(Fd(h), deadline, limit.count() != 0)) {
             break; // the time-out ends the write with what went out
         }
     }
     return true;
 }
 
+// tcdrain would wait without limit on a device that stopped taking bytes; the output queue is
+// watched for as long as the write time-out allows for what it holds, and what is left then is
+// dropped.
+bool PosixPortBackend::FlushBuffers(PortHandle h) {
+    const int fd = Fd(h);
+    Extras* e = Find(h);
+    int pending = 0;
+    if (!e || !Check(ioctl(fd, TIOCOUTQ, &pending))) {
+        return false;
+    }
+    const auto queued = [this, fd] {
+        int bytes = 0;
+        return Check(ioctl(fd, TIOCOUTQ, &bytes)) ? bytes : -1;
+    };
+    switch (WaitOutputDrained(queued, WriteLimit(*e, static_cast<std::uint64_t>(pending)))) {
+    case DrainResult::Drained:
+        return true;
+    case DrainResult::TimedOut:
+        tcflush(fd, TCOFLUSH);
+        return Fail(ETIMEDOUT);
+    case DrainResult::Failed:
+        break;
+    }
+    return false;
+}
+
+// The terminal goes back to the user as it was found: without the exclusive flag (which would
+// refuse every later open by anyone but root) and in the mode it had, also when the device has
+// gone and the calls on it fail.
 bool PosixPortBackend::Close(PortHandle h) {
+    const int fd = Fd(h);
+    if (const Extras* e = Find(h)) {
+        tcsetattr(fd, TCSANOW, &e->saved);
+    }
+    ioctl(fd, TIOCNXCL);
     extras.erase(h);
-    return Check(::close(Fd(h)));
+    return Check(::close(fd));
 }
 
 } // namespace

@@ -19,6 +19,7 @@ class FakeKeyboard {
 public:
     std::map<std::uint8_t, int> state{{VK_CAPITAL, 1}, {VK_NUMLOCK, 0}, {VK_SCROLL, 0}};
     std::vector<std::string> shown; // "CNS" letters of the keys on, after each tap
+    std::vector<std::chrono::steady_clock::time_point> tapped; // when, for each entry of shown
 
     LockKeys Keys() {
         LockKeys keys;
@@ -30,6 +31,7 @@ public:
             state[vk] ^= 1;
             shown.push_back(std::string(state[VK_CAPITAL] ? "C" : "") +
                             (state[VK_NUMLOCK] ? "N" : "") + (state[VK_SCROLL] ? "S" : ""));
+            tapped.push_back(std::chrono::steady_clock::now());
         };
         return keys;
     }
@@ -115,7 +117,25 @@ TEST_F(ExchangeTest, KnockRestoresTheLockKeys) {
     std::vector<std::string> expected = attempt;
     expected.insert(expected.end(), {"N", "", "C", "CN", "CNS", "NS", "S", "", "N", "NS"});
     expected.insert(expected.end(), {"CNS", "CS", "C"});
-    EXPECT_EQ(keyboard.shown, expected);
+    ASSERT_EQ(keyboard.shown, expected);
+
+    // The reader watches the lights: each step must stand for 100 ms, and a failed attempt costs
+    // its pattern, the pause before the probe and the wait for the echo, about 500 ms in all.
+    const auto apart = [this](std::size_t from, std::size_t to) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(keyboard.tapped[to] -
+                                                                     keyboard.tapped[from])
+            .count();
+    };
+    constexpr long Step = 100 - 2; // the clock's rounding
+    for (std::size_t start : {0u, 10u}) {
+        SCOPED_TRACE(start == 0 ? "first attempt" : "second attempt");
+        EXPECT_GE(apart(start, start + 1), Step);     // all off, then all on
+        EXPECT_GE(apart(start + 3, start + 4), Step); // all on, then all off
+        EXPECT_GE(apart(start + 6, start + 7), Step); // all off, then Num and Scroll
+    }
+    EXPECT_GE(apart(8, 9), 2 * Step); // the pause before the probe and the unanswered wait
+    EXPECT_GE(apart(0, 10), 5 * Step);
+    EXPECT_GE(apart(18, 19), Step); // the probe went out after the last step stood its time
 }
 
 struct FailureCase {
@@ -134,6 +154,10 @@ TEST_P(ExchangeFailureTest, EndsWithItsMessageAndLeavesTheSettings) {
     Plug(c.options);
     window.Click("C_Capital");
     const auto before = window.Config().CurrentScriptSettings().forceCapitals;
+    // A failed exchange leaves the window as in sync as it was: start from in sync, which a
+    // failure wrongly ending out of sync would change.
+    window.SetSynced(true);
+    const std::string caption = C("F_VRN418").caption;
     if (c.program) {
         window.SB_ProgClick();
     } else {
@@ -141,7 +165,8 @@ TEST_P(ExchangeFailureTest, EndsWithItsMessageAndLeavesTheSettings) {
     }
     EXPECT_EQ(services.messages, (std::vector<std::string>{c.message}));
     EXPECT_EQ(window.LastExchange, c.outcome);
-    EXPECT_FALSE(window.Synced);
+    EXPECT_TRUE(window.Synced);
+    EXPECT_EQ(C("F_VRN418").caption, caption);
     EXPECT_EQ(window.Config().CurrentScriptSettings().forceCapitals, before);
     EXPECT_EQ(keyboard.state[VK_CAPITAL], 1);
     EXPECT_EQ(keyboard.state[VK_NUMLOCK], 0);

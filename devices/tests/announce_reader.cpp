@@ -1,7 +1,7 @@
-// Plugs a virtual reader in for a test: announces it (on a fresh pseudo-terminal, or on the given
-// path) and unplugs it again on SIGTERM or SIGINT. A SIGKILL leaves the descriptor behind, as a
-// crashed stand-in would.
-//   kardiv-test-announce PID SERIAL [TTY]
+// Plugs a virtual reader in for a test: announces it on a fresh pseudo-terminal and unplugs it
+// again on SIGTERM or SIGINT. A SIGKILL leaves the descriptor behind, as a crashed stand-in would.
+// "busy" keeps the port locked, as another program using it would, so that it does not open.
+//   kardiv-test-announce PID SERIAL [busy]
 #include "reader_ids.h"
 #include "virtual_reader.h"
 
@@ -11,21 +11,25 @@
 #include <fcntl.h>
 #include <iostream>
 #include <string>
+#include <sys/file.h>
 
 int main(int argc, char** argv) {
     const auto pid = argc >= 3 ? kardiv::ParseUsbId(argv[1]) : std::nullopt;
-    if (!pid || argc > 4) {
-        std::cerr << "usage: kardiv-test-announce PID SERIAL [TTY]\n";
+    const bool busy = argc == 4 && std::string(argv[3]) == "busy";
+    if (!pid || (argc == 4 && !busy) || argc > 4) {
+        std::cerr << "usage: kardiv-test-announce PID SERIAL [busy]\n";
         return 2;
     }
-    std::string tty = argc == 4 ? argv[3] : "";
-    if (tty.empty()) {
-        const int master = posix_openpt(O_RDWR | O_NOCTTY);
-        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
-            std::perror("pseudo-terminal");
-            return 1;
-        }
-        tty = ptsname(master);
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+        std::perror("pseudo-terminal");
+        return 1;
+    }
+    const std::string tty = ptsname(master);
+    const int slave = busy ? open(tty.c_str(), O_RDWR | O_NOCTTY) : -1;
+    if (busy && (slave < 0 || flock(slave, LOCK_EX) != 0)) {
+        std::perror(tty.c_str());
+        return 1;
     }
     sigset_t stop;
     sigemptyset(&stop);

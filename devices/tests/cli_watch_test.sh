@@ -31,7 +31,7 @@ expect() {
     done
     fail "no line starting with '$1'"
 }
-plug() { # pid serial [tty] -> the announcer's process id in $plugged
+plug() { # pid serial [busy] -> the announcer's process id in $plugged
     "$announce" "$@" >/dev/null &
     plugged=$!
     pids+=("$plugged")
@@ -54,7 +54,7 @@ kill -KILL "$a1"
 wait "$a1" 2>/dev/null
 expect "- COM1  VRN-418  01.40  A1"
 
-plug 0418 R3 "$XDG_RUNTIME_DIR/no-such-tty"
+plug 0418 R3 busy
 expect "+ COM1  VRN-418  01.40  R3  virtual .*  refused: the port does not open"
 "$readersim" --announce --model 652 --revision 0140 --serial C4 >/dev/null &
 sim=$!
@@ -62,7 +62,7 @@ pids+=("$sim")
 expect "+ COM2  VRK-652  01.40  C4  virtual .*  in use$"
 
 listed=$("$cli" list) || fail "list failed"
-grep -q "^COM1  VRN-418  01.40  R3  .*\[no access: .*no-such-tty" <<<"$listed" || fail "list: $listed"
+grep -q "^COM1  VRN-418  01.40  R3  virtual /dev/pts/[0-9]*$" <<<"$listed" || fail "list: $listed"
 grep -q "^COM2  VRK-652  01.40  C4  virtual /dev/pts/[0-9]*$" <<<"$listed" || fail "list: $listed"
 
 kill "$sim"

@@ -82,6 +82,28 @@ TEST_F(DeviceWatchTest, ARefusedReaderStaysListedAndTheNextArrivalIsOffered) {
     EXPECT_EQ(log, (std::vector<std::string>{"wait 100", "in 7 SN7", "wait 100", "in 8 SN8"}));
 }
 
+// A reader refused because its port did not open yet (the system had not given this user access
+// to it) is offered again when the system reports it anew; the one in use is not disturbed.
+TEST_F(DeviceWatchTest, AReaderReportedAgainIsOfferedWhileNoneIsInUse) {
+    accept = false;
+    fake->present = {{Id418, Reader(3)}, {Id418, Reader(4)}};
+    watch.Start(Config());
+    EXPECT_EQ(log, (std::vector<std::string>{"wait 100", "in 3 SN3", "wait 100", "in 4 SN4"}));
+    log.clear();
+    accept = true;
+    fake->Reannounce(4);
+    EXPECT_EQ(watch.Current_Com(), 4);
+    fake->Reannounce(3);
+    EXPECT_EQ(watch.Current_Com(), 4);
+    EXPECT_EQ(ListedPorts(), (std::vector<int>{3, 4}));
+    EXPECT_EQ(log, (std::vector<std::string>{"wait 100", "in 4 SN4"}));
+    // Not listed (removed meanwhile, or never watched): nothing to offer.
+    fake->Unplug(4);
+    fake->present.emplace_back("VID_F0CA&PID_9999", Reader(9, 0x9999));
+    fake->Reannounce(9);
+    EXPECT_EQ(watch.Current_Com(), -1);
+}
+
 TEST_F(DeviceWatchTest, RemovingTheReaderNotInUseKeepsTheCurrentOne) {
     watch.Start(Config());
     fake->Plug(Id418, Reader(1));

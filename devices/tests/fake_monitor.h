@@ -30,6 +30,12 @@ public:
         present.emplace_back(id, attributes);
         Report(id, attributes, OnInsert);
     }
+    // The system reports a device again that is still plugged in.
+    void Reannounce(int com) {
+        const auto it = std::find_if(present.begin(), present.end(),
+                                     [com](const auto& p) { return p.second.Com == com; });
+        Report(it->first, it->second, OnInsertAgain);
+    }
     void Unplug(int com) {
         const auto it = std::find_if(present.begin(), present.end(),
                                      [com](const auto& p) { return p.second.Com == com; });

@@ -23,6 +23,7 @@ TEST(GuidText, RejectsAnythingElse) {
     }
     try {
         ParseGuid("{x}");
+        FAIL() << "'{x}' was taken for a GUID";
     } catch (const EGuidConversion& e) {
         EXPECT_STREQ(e.what(), "'{x}' is not a valid GUID value");
     }

@@ -1,6 +1,7 @@
 #include "device_watch.h"
 #include "port_table.h"
 #include "reader_ids.h"
+#include "test_pty.h"
 #include "vcp_monitor_linux.h"
 #include "virtual_reader.h"
 
@@ -11,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -20,8 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TVirtualReader Virtual(std::uint16_t pid, const std::string& serial) {
-    return {0xF0CA, pid, 0x0140, serial, "/dev/pts/" + serial, 0};
+TVirtualReader Virtual(std::uint16_t pid, const std::string& serial, const std::string& tty) {
+    return {0xF0CA, pid, 0x0140, serial, tty, 0};
 }
 
 // The watch on the real Linux monitor, fed by descriptors in a private folder (no udev, so the
@@ -69,8 +71,9 @@ protected:
     }
 
     void Announce(std::uint16_t pid, const std::string& serial) {
-        announced[serial] =
-            std::make_unique<TVirtualReaderAnnouncement>(Virtual(pid, serial), folder);
+        ptys[serial] = std::make_unique<TTestPty>();
+        announced[serial] = std::make_unique<TVirtualReaderAnnouncement>(
+            Virtual(pid, serial, ptys[serial]->path), folder);
     }
     void Unplug(const std::string& serial) { announced.erase(serial); }
 
@@ -84,6 +87,7 @@ protected:
     std::string folder;
     TLinuxVCPMonitor* monitor = nullptr;
     std::unique_ptr<TDeviceWatch> watch;
+    std::map<std::string, std::unique_ptr<TTestPty>> ptys;
     std::map<std::string, std::unique_ptr<TVirtualReaderAnnouncement>> announced;
     std::vector<std::string> log;
     std::function<void()> duringWait;
@@ -103,8 +107,8 @@ TEST_F(LinuxWatchTest, ReadersPresentAtStartGetTheLowestPortsAndOnlyTheFirstIsOf
     EXPECT_EQ(second.Com, 2);
     EXPECT_EQ(second.Revision, 0x0140);
     EXPECT_EQ(second.FriendlyName, "VRK-652 (COM2)");
-    EXPECT_EQ(second.LocationInformation, "virtual /dev/pts/B2");
-    EXPECT_EQ(PortPath(2), "/dev/pts/B2"); // Open_Comm(2, ...) opens it
+    EXPECT_EQ(second.LocationInformation, "virtual " + ptys["B2"]->path);
+    EXPECT_EQ(PortPath(2), ptys["B2"]->path); // Open_Comm(2, ...) opens it
 
     Unplug("A1");
     Pump();
@@ -157,7 +161,8 @@ TEST_F(LinuxWatchTest, TenIdsAreWatchedAndAnEmptyFirstIdWatchesNothing) {
 
 TEST_F(LinuxWatchTest, OtherVendorsAndMalformedDescriptorsAreIgnored) {
     watch->Start(Config());
-    TVirtualReader other = Virtual(0x0418, "X");
+    const TTestPty pty;
+    TVirtualReader other = Virtual(0x0418, "X", pty.path);
     other.Vid = 0x1234;
     TVirtualReaderAnnouncement foreign(other, folder);
     std::ofstream(folder + "/1-junk.reader") << "owner=1\nvid=zz\n";
@@ -165,6 +170,37 @@ TEST_F(LinuxWatchTest, OtherVendorsAndMalformedDescriptorsAreIgnored) {
         << "owner=" << getpid() << "\nvid=f0ca\nproduct=0418\nrevision=0100\ntty=pts/1\n";
     Pump();
     EXPECT_TRUE(log.empty());
+}
+
+// A FIFO under a descriptor's name would block the reading of the folder for good.
+TEST_F(LinuxWatchTest, OnlyRegularFilesInTheFolderAreRead) {
+    alarm(20); // a blocked open would otherwise hold the test until ctest gives up
+    ASSERT_EQ(mkfifo((folder + "/0-fifo.reader").c_str(), 0600), 0);
+    Announce(0x0418, "F1");
+    fs::create_symlink(announced["F1"]->Path(), folder + "/1-link.reader");
+    watch->Start(Config());
+    alarm(0);
+    EXPECT_EQ(log, (std::vector<std::string>{"in VRN-418 (COM1) F1"}));
+    EXPECT_EQ(watch->Attributes_List().size(), 1u);
+}
+
+TEST_F(LinuxWatchTest, PastTheLastPortNumberAReaderIsNotListedAndTheUserIsTold) {
+    for (int n = FirstPort; n <= LastPort; ++n) {
+        SetPortPath(n, "/dev/taken" + std::to_string(n));
+    }
+    std::vector<std::string> errors;
+    monitor->OnError = [&errors](const std::string& text) { errors.push_back(text); };
+    watch->Start(Config());
+    Announce(0x0418, "P1");
+    Pump();
+    for (int n = FirstPort; n <= LastPort; ++n) {
+        ClearPortPath(n);
+    }
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(watch->Attributes_List().empty());
+    EXPECT_EQ(errors,
+              (std::vector<std::string>{"No free port number for the reader on " +
+                                        ptys["P1"]->path + ": COM1 to COM99 are all in use"}));
 }
 
 // The host opens the port in its handler; the removal that happened meanwhile still reaches it,
@@ -185,7 +221,7 @@ TEST_F(LinuxWatchTest, AnAnnouncerThatEndsTakesItsReadersAlong) {
     const pid_t child = fork();
     if (child == 0) {
         // Ends without removing its descriptor, as a killed stand-in would.
-        new TVirtualReaderAnnouncement(Virtual(0x0418, "K1"), folder);
+        new TVirtualReaderAnnouncement(Virtual(0x0418, "K1", (new TTestPty)->path), folder);
         pause();
         _exit(0);
     }

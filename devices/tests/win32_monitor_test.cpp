@@ -5,6 +5,7 @@
 #include "system_services_win32.h"
 #include "vcp_monitor_win32.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <dbt.h>
@@ -68,8 +69,26 @@ TEST_F(Win32Monitor, ActivationRegistersOnceAndScansThePresentDevices) {
     watch.Start(ReaderWatchConfig(0xF0CA, nullptr, nullptr));
     EXPECT_TRUE(monitor.Registered);
     EXPECT_EQ(monitor.Status, "Active");
+}
+
+// Every system has a display adapter (Wine too, which has no USB devices to show); each present
+// interface of the class is listed by its device path, and the count is that of the list.
+TEST_F(Win32Monitor, ListsThePathOfEveryPresentInterfaceOfAClass) {
+    const std::string displayAdapters = "{5B45201D-F2F2-4F3B-85BB-30FF1F953599}";
+    TWinVCPMonitor monitor;
     std::vector<std::string> paths;
-    EXPECT_GE(monitor.ListPresentInterfaces(UsbDeviceInterfaceGuid, paths), 0);
+    const int count = monitor.ListPresentInterfaces(displayAdapters, paths);
+    EXPECT_GE(count, 1);
+    EXPECT_EQ(count, static_cast<int>(paths.size()));
+    for (std::string path : paths) {
+        std::transform(path.begin(), path.end(), path.begin(), ::toupper);
+        EXPECT_EQ(path.rfind("\\\\?\\", 0), 0u) << path;
+        EXPECT_NE(path.find(displayAdapters), std::string::npos) << path;
+    }
+
+    paths.clear();
+    EXPECT_EQ(monitor.ListPresentInterfaces(UsbDeviceInterfaceGuid, paths),
+              static_cast<int>(paths.size()));
 }
 
 TEST_F(Win32Monitor, AnInterfaceGuidNotInBracedFormIsAConversionError) {
@@ -79,14 +98,24 @@ TEST_F(Win32Monitor, AnInterfaceGuidNotInBracedFormIsAConversionError) {
     EXPECT_THROW(watch.Start(config), EGuidConversion);
 }
 
-// Wine lets every program write the local-machine root, so the probe finds rights.
-TEST(AdminProbe, FindsTheRightsWineGivesEveryProgram) {
-    EXPECT_TRUE(Is_Admin());
-    auto key = CreateSystemRegistry();
-    ASSERT_TRUE(key->OpenKeyReadOnly(AdminProbeKey));
-    const std::string value = key->ReadString(AdminProbeValue);
-    EXPECT_FALSE(value.empty());
-    EXPECT_LE(std::stoi(value), 9999);
+// The probe answers what the system allows this program: rights where it may write the probe's
+// key (Wine lets every program do that; Windows only an elevated one), none elsewhere.
+TEST(AdminProbe, AnswersWhetherThisProgramMayWriteTheSystemKey) {
+    // Made when missing, as the probe does (a fresh Wine prefix has no such key yet).
+    HKEY probe = nullptr;
+    const bool writable = RegCreateKeyExA(HKEY_LOCAL_MACHINE, AdminProbeKey + 1, 0, nullptr, 0,
+                                          KEY_SET_VALUE, nullptr, &probe, nullptr) == ERROR_SUCCESS;
+    if (probe) {
+        RegCloseKey(probe);
+    }
+    EXPECT_EQ(Is_Admin(), writable);
+    if (writable) {
+        auto key = CreateSystemRegistry();
+        ASSERT_TRUE(key->OpenKeyReadOnly(AdminProbeKey));
+        const std::string value = key->ReadString(AdminProbeValue);
+        ASSERT_FALSE(value.empty());
+        EXPECT_LE(std::stoi(value), 9999);
+    }
 }
 
 // The registry keys below are seeded with reg add by wine_registry_test.sh.

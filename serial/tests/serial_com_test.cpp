@@ -1,5 +1,6 @@
 // The Windows backend under Wine: COM7 is a pseudo-terminal whose peer echoes every byte
 // (run_com_test.py maps it in the prefix's dosdevices).
+#include "serial_state.h"
 #include "trace_capture.h"
 #include "u_serialst.h"
 
@@ -42,6 +43,33 @@ TEST_F(ComPort, EchoedBytesComeBack) {
     send_data_rs(Port, 0x45);
     EXPECT_EQ(Wait_Data_Rs(Port, buffer, 1, 1000), 1);
     EXPECT_EQ(buffer[0], 0x45);
+}
+
+// What the reader needs, as the port now reports it: 9600 baud, 8 data bits, no parity, two
+// stop bits, no handshake, DTR and RTS on, and the write time-out of 5 ms a byte plus 25 ms.
+TEST_F(ComPort, TheReadersLineSettingsReachThePort) {
+    const HANDLE handle = reinterpret_cast<HANDLE>(HandleOf(Port));
+    DCB dcb{};
+    dcb.DCBlength = sizeof dcb;
+    ASSERT_TRUE(GetCommState(handle, &dcb));
+    EXPECT_EQ(dcb.BaudRate, 9600u);
+    EXPECT_EQ(dcb.ByteSize, 8);
+    EXPECT_EQ(dcb.Parity, NOPARITY);
+    EXPECT_EQ(dcb.StopBits, TWOSTOPBITS);
+    EXPECT_EQ(dcb.fBinary, 1u);
+    EXPECT_EQ(dcb.fOutxCtsFlow, 0u);
+    EXPECT_EQ(dcb.fOutxDsrFlow, 0u);
+    EXPECT_EQ(dcb.fOutX, 0u);
+    EXPECT_EQ(dcb.fInX, 0u);
+    EXPECT_EQ(dcb.fDtrControl, static_cast<DWORD>(DTR_CONTROL_ENABLE));
+    EXPECT_EQ(dcb.fRtsControl, static_cast<DWORD>(RTS_CONTROL_ENABLE));
+    COMMTIMEOUTS timeouts{};
+    ASSERT_TRUE(GetCommTimeouts(handle, &timeouts));
+    EXPECT_EQ(timeouts.WriteTotalTimeoutMultiplier, 5u);
+    EXPECT_EQ(timeouts.WriteTotalTimeoutConstant, 25u);
+    DWORD mask = 0;
+    ASSERT_TRUE(GetCommMask(handle, &mask));
+    EXPECT_EQ(mask, static_cast<DWORD>(EV_TXEMPTY));
 }
 
 TEST_F(ComPort, ReadTakesAtMostTheMaximumAndLeavesTheRest) {

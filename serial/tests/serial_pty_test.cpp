@@ -3,6 +3,8 @@
 #include "trace_capture.h"
 #include "u_serialst.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -123,22 +125,93 @@ TEST_F(PtyPort, HangUpMakesThePortGone) {
     EXPECT_FALSE(Is_Comm_Open(Port));
 }
 
-TEST_F(PtyPort, LineSettingsReachTheTerminal) {
-    // (A pty keeps 8 bits without parity whatever it is told.)
-    ASSERT_TRUE(Open_Comm(Port, 14400, 7, 2, 2, 1, 5, 25));
+TEST_F(PtyPort, TheReadersLineSettingsReachTheTerminal) {
+    ASSERT_TRUE(OpenReaderPort());
     termios t{};
     ASSERT_EQ(tcgetattr(static_cast<int>(HandleOf(Port)), &t), 0);
+    EXPECT_EQ(cfgetospeed(&t), B9600);
+    EXPECT_EQ(t.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+    EXPECT_FALSE(t.c_cflag & PARENB);
     EXPECT_TRUE(t.c_cflag & CSTOPB);
     EXPECT_TRUE(t.c_cflag & CLOCAL);
+    EXPECT_TRUE(t.c_cflag & CREAD);
+    EXPECT_FALSE(t.c_cflag & CRTSCTS);
+    EXPECT_FALSE(t.c_iflag & (IXON | IXOFF | ICRNL | ISTRIP));
+    EXPECT_FALSE(t.c_oflag & OPOST);
+    EXPECT_FALSE(t.c_lflag & (ICANON | ECHO | ISIG | IEXTEN));
+    EXPECT_EQ(t.c_cc[VMIN], 0);
+    EXPECT_EQ(t.c_cc[VTIME], 0);
+}
+
+TEST_F(PtyPort, SettingsTheTerminalRefusesFailTheOpen) {
+    ASSERT_TRUE(Open_Comm(Port, 14400, 8, 0, 2, 1, 5, 25));
+    termios t{};
+    ASSERT_EQ(tcgetattr(static_cast<int>(HandleOf(Port)), &t), 0);
     EXPECT_TRUE(t.c_iflag & IXON);
     EXPECT_TRUE(t.c_iflag & IXOFF);
-    EXPECT_FALSE(t.c_lflag & ECHO);
     Close_Comm(Port);
+    // A pty keeps 8 bits without parity whatever it is told; a device that does not take what
+    // was asked must not be reported open.
+    EXPECT_FALSE(Open_Comm(Port, 9600, 7, 2, 2, 0, 5, 25));
+    EXPECT_FALSE(Open_Comm(Port, 9600, 8, 1, 2, 0, 5, 25));
+    EXPECT_FALSE(Open_Comm(Port, 9600, 5, 0, 1, 0, 5, 25));
     // A rate outside the table goes to the port as 0, which it refuses; so does 1.5 stop bits
     // with 8 data bits.
     EXPECT_FALSE(Open_Comm(Port, 9601, 8, 0, 0, 0, 5, 25));
     EXPECT_FALSE(Open_Comm(Port, 9600, 8, 0, 1, 0, 5, 25));
-    EXPECT_TRUE(Open_Comm(Port, 9600, 5, 0, 1, 0, 5, 25));
+    EXPECT_TRUE(Open_Comm(Port, 9600, 8, 0, 0, 0, 5, 25));
+}
+
+TEST_F(PtyPort, ClosingGivesTheTerminalBackAsItWasFound) {
+    termios cooked{};
+    ASSERT_EQ(tcgetattr(master, &cooked), 0);
+    cooked.c_iflag |= ICRNL | IXON;
+    cooked.c_oflag |= OPOST | ONLCR;
+    cooked.c_lflag |= ICANON | ECHO | ISIG;
+    cooked.c_cc[VMIN] = 1;
+    cfsetspeed(&cooked, B4800);
+    ASSERT_EQ(tcsetattr(master, TCSANOW, &cooked), 0);
+    ASSERT_EQ(tcgetattr(master, &cooked), 0);
+
+    ASSERT_TRUE(OpenReaderPort());
+    Close_Comm(Port);
+    termios after{};
+    ASSERT_EQ(tcgetattr(master, &after), 0);
+    EXPECT_EQ(after.c_iflag, cooked.c_iflag);
+    EXPECT_EQ(after.c_oflag, cooked.c_oflag);
+    EXPECT_EQ(after.c_cflag, cooked.c_cflag);
+    EXPECT_EQ(after.c_lflag, cooked.c_lflag);
+    EXPECT_EQ(cfgetospeed(&after), B4800);
+    EXPECT_EQ(after.c_cc[VMIN], 1);
+}
+
+// Root may open an exclusive terminal anyway, so this only shows something for another user:
+// ctest runs it again as nobody.
+class PtyPortAsUser : public PtyPort {
+protected:
+    void SetUp() override {
+        if (geteuid() == 0) {
+            GTEST_SKIP() << "root is exempt from the exclusive flag";
+        }
+        PtyPort::SetUp();
+    }
+};
+
+TEST_F(PtyPortAsUser, APortClosedOpensAgainForEveryone) {
+    ASSERT_TRUE(OpenReaderPort());
+    const std::string path = PortPath(Port);
+    const int other = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    EXPECT_LT(other, 0) << "open while the library holds it";
+    EXPECT_EQ(errno, EBUSY);
+    Close_Comm(Port);
+
+    ASSERT_TRUE(OpenReaderPort());
+    Close_Comm(Port);
+    const int after = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    EXPECT_GE(after, 0) << std::strerror(errno);
+    if (after >= 0) {
+        close(after);
+    }
 }
 
 TEST_F(PtyPort, UnmappedOrMissingDevicesAreAbsent) {

@@ -103,10 +103,21 @@ TEST_F(TraceFile, TrimDropsTheLinesAfterTheFirst) {
     }
 }
 
-TEST_F(TraceFile, UnwritablePathIsIgnored) {
-    SetTraceSettings({true, (path / "missing" / "x.log").string(), 9, 10, 1});
-    Write_Log(1, "lost");
-    SUCCEED();
+// A trace file that cannot be written loses its lines and nothing else: the traced operation
+// learns of nothing, the sink still gets every line, and no folder is made for the file.
+TEST_F(TraceFile, AnUnwritablePathLosesOnlyTheFileLines) {
+    std::vector<std::string> seen;
+    SetTraceSink([&seen](int, std::string_view text) { seen.emplace_back(text); });
+    const auto folder = std::filesystem::temp_directory_path();
+    for (const auto& target : {path / "missing" / "x.log", folder}) {
+        SetTraceSettings({true, target.string(), 9, 10, 1});
+        EXPECT_NO_THROW(Write_Log(1, "lost " + target.string()));
+    }
+    SetTraceSink(nullptr);
+    EXPECT_THAT(seen, ElementsAre("lost " + (path / "missing" / "x.log").string(),
+                                  "lost " + folder.string()));
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
 }
 
 } // namespace
