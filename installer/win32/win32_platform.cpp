@@ -284,13 +284,24 @@ std::optional<std::string> Win32Platform::WriteString(const std::string& key,
 
 std::optional<std::string> Win32Platform::ReadString(const std::string& key,
                                                      const std::string& name) {
-    char value[1024];
-    DWORD size = sizeof value;
-    if (RegGetValueA(HKEY_LOCAL_MACHINE, key.c_str(), name.c_str(), RRF_RT_REG_SZ, nullptr, value,
-                     &size) != ERROR_SUCCESS) {
+    // RegGetValueA would do this in one call, but Windows XP has no such function.
+    HKEY handle;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_QUERY_VALUE, &handle) !=
+        ERROR_SUCCESS) {
         return std::nullopt;
     }
-    return std::string(value);
+    char value[1024];
+    DWORD size = sizeof value;
+    DWORD type = 0;
+    LONG result = RegQueryValueExA(handle, name.c_str(), nullptr, &type,
+                                   reinterpret_cast<BYTE*>(value), &size);
+    RegCloseKey(handle);
+    if (result != ERROR_SUCCESS || type != REG_SZ) {
+        return std::nullopt;
+    }
+    // The stored string need not end in a NUL; it ends where its size says.
+    std::string text(value, size);
+    return text.substr(0, text.find('\0'));
 }
 
 bool Win32Platform::KeyOpens(const std::string& key) {
