@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs a Windows program under wine64 in the prefix of this test run (KARDIV_WINEPREFIX, made fresh
-# by scripts/test.sh); without one, a private prefix is made on first use.
+# by scripts/test.sh); without one, a private prefix is made on first use. x86 programs run in the
+# same 64-bit prefix through Wine's 32-bit side (wine32), as on 64-bit Windows.
 set -euo pipefail
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 prefix=${KARDIV_WINEPREFIX:-${TMPDIR:-/tmp}/kardiv-wine-$(id -u)}
