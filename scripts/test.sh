@@ -58,7 +58,7 @@ start_xvfb() {
 }
 cleanup() {
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    [ -n "${KARDIV_WINEPREFIX:-}" ] && rm -rf "$KARDIV_WINEPREFIX"
+    [ -n "${KARDIV_WINEPREFIX:-}" ] && rm -rf "$KARDIV_WINEPREFIX" "$KARDIV_WINEPREFIX-win32"
 }
 trap cleanup EXIT
 

@@ -5,12 +5,18 @@
 # "dialogs" answers the real windows through the dialog driver; "unattended" runs without
 # them, from an answers file, and reads the log. An x86 package runs through Wine's 32-bit side
 # in the same 64-bit prefix, as on 64-bit Windows: its default folder is "Program Files (x86)"
-# and its uninstall entry lands in the registry's 32-bit view.
+# and its uninstall entry lands in the registry's 32-bit view. With KARDIV_WINEARCH=win32 the
+# package goes onto a 32-bit Windows (a prefix of that kind beside the test run's own), where
+# the "[exec]" sections start portdrv32.exe and "[system64]" is not read.
 set -euo pipefail
 mode=$1 package=$2 driver=$3 pnputil=$4
 root=$(cd "$(dirname "$0")/../../.." && pwd)
 run=$root/scripts/wine-run.sh
 export KARDIV_WINEPREFIX=${KARDIV_WINEPREFIX:-${TMPDIR:-/tmp}/kardiv-wine-$(id -u)}
+windows_bits=64
+if [ "${KARDIV_WINEARCH:-win64}" = win32 ]; then
+    windows_bits=32 KARDIV_WINEPREFIX=$KARDIV_WINEPREFIX-win32
+fi
 c=$KARDIV_WINEPREFIX/drive_c
 work=$(mktemp -d)
 xvfb=""
@@ -54,7 +60,10 @@ done
 uninstall_key64='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall'
 uninstall_key32='HKLM\SOFTWARE\Wow6432Node\Microsoft\Windows\CurrentVersion\Uninstall'
 uninstall_key=$uninstall_key64 programs='C:\Program Files'
-if [ "$("$root/scripts/pe-bits.sh" "$package/install.exe")" = 32 ]; then
+system32=syswow64 exec_section='[exec64]' portdrv_args='-a C:\Windows\SysWOW64\tavovcp.inf'
+if [ "$windows_bits" = 32 ]; then
+    system32=system32 exec_section='[exec]' portdrv_args='-a C:\Windows\System32\tavovcp.inf'
+elif [ "$("$root/scripts/pe-bits.sh" "$package/install.exe")" = 32 ]; then
     uninstall_key=$uninstall_key32 programs='C:\Program Files (x86)'
 fi
 programs_dir=$c/${programs#C:\\}
@@ -63,7 +72,7 @@ snapshot() {
         -o -path './users/*/AppData/Local' -o -path './windows/Installer' \) -prune -o -print |
         LC_ALL=C sort)
     "$run" reg query "$uninstall_key64" /s 2>/dev/null | tr -d '\r'
-    "$run" reg query "$uninstall_key32" /s 2>/dev/null | tr -d '\r'
+    [ "$windows_bits" = 32 ] || "$run" reg query "$uninstall_key32" /s 2>/dev/null | tr -d '\r'
 }
 snapshot >"$work/before"
 
@@ -94,14 +103,19 @@ check_installed() {
     check "clean-up ran" test ! -e "$installed/leia-antes.txt"
     check "directory recorded in the installed script" recorded
     check "font copied" test -f "$c/windows/Fonts/kardiv-sinais.ttf"
-    check "[system32] file in the 32-bit system folder" in_folder tavovcp.inf syswow64
-    check "[system64] file in the 64-bit system folder" in_folder tavovcp.cat system32
+    check "[system32] file in the 32-bit system folder" in_folder tavovcp.inf "$system32"
+    if [ "$windows_bits" = 64 ]; then
+        check "[system64] file in the 64-bit system folder" in_folder tavovcp.cat system32
+    else
+        check "[system64] not read on 32-bit Windows" \
+            test -z "$(find "$c/windows" -iname tavovcp.cat)"
+    fi
     "$run" reg query "$uninstall_key\\Kardiv V1.5" /v UninstallString | tr -d '\r' >"$work/entry"
     check "uninstall entry" has_text "$work/entry" \
         "\"$programs\\Tavo\\Kardiv\\install.exe\" \"$programs\\Tavo\\Kardiv\""
     check "Start-menu shortcut" has_text "$start_menu/$link" "$program"
-    check "[exec64] chosen on 64-bit Windows: portdrv64 ran pnputil" has_text \
-        "$c/pkg/Kardiv/driver/pnputil-args.txt" '-a C:\Windows\SysWOW64\tavovcp.inf'
+    check "$exec_section chosen on $windows_bits-bit Windows, its portdrv ran pnputil" has_text \
+        "$c/pkg/Kardiv/driver/pnputil-args.txt" "$portdrv_args"
 }
 
 uninstall_command() {
