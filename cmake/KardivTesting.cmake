@@ -16,7 +16,8 @@ include(GoogleTest)
 
 # kardiv_add_test(NAME SOURCES file... LIBS lib... [LABELS label...])
 # Natively each test case becomes a CTest test; a cross build runs the whole executable once
-# through CMAKE_CROSSCOMPILING_EMULATOR (wine64).
+# through CMAKE_CROSSCOMPILING_EMULATOR (Wine in a 64-bit prefix, for the x64 and the x86 tree
+# alike: both Windows trees register and run the same tests).
 function(kardiv_add_test name)
     cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
     if(KARDIV_FUZZ)

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the project builds and tests with. Idempotent: nothing is
-# fetched when every package is already there.
+# fetched when every package is already there. The x86 Windows tree's tests run through Wine's
+# 32-bit side (wine32 beside wine64, as 64-bit Windows runs x86 programs), which needs dpkg's
+# i386 architecture.
 set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config git
@@ -8,7 +10,8 @@ packages=(
     clang-14 libclang-rt-14-dev clang-format-14
     qt6-base-dev libudev-dev libx11-dev libxtst-dev
     xvfb xauth x11-utils xdotool imagemagick udev python3
-    mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64
+    mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 wine32:i386
+    binutils-mingw-w64-i686
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -17,6 +20,9 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    $sudo dpkg --add-architecture i386
+fi
 echo "Installing: ${missing[*]}"
 $sudo apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

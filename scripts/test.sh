@@ -2,7 +2,8 @@
 # Every test of the project, from a fresh Debian 12 machine: installs what is missing, builds the
 # sanitizer tree (all native tests, window tests under Xvfb), the libFuzzer tree (bounded fuzzing
 # plus the regression corpora), the x64 Windows tree (its tests under wine64) and the x86 Windows
-# tree (compiled only: this machine runs no 32-bit processes).
+# tree (its tests through Wine's 32-bit side, in the same 64-bit prefix, as 64-bit Windows runs
+# x86 programs).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -57,7 +58,7 @@ start_xvfb() {
 }
 cleanup() {
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    [ -n "${KARDIV_WINEPREFIX:-}" ] && rm -rf "$KARDIV_WINEPREFIX"
+    [ -n "${KARDIV_WINEPREFIX:-}" ] && rm -rf "$KARDIV_WINEPREFIX" "$KARDIV_WINEPREFIX-win32"
 }
 trap cleanup EXIT
 
@@ -92,12 +93,21 @@ else
     failed=$((failed + 1))
 fi
 
-stage "Windows x86 build (compiled only)"
-if ! build build/mingw32 all -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake"; then
+stage "Windows x86 build, tests under Wine's 32-bit side"
+# The x86 sample package is the one for both systems: it takes portdrv64.exe from the x64 tree
+# (without one, the x86 tree builds it itself).
+portdrv64=$root/build/mingw64/portdrv/portdrv.exe
+[ -f "$portdrv64" ] || portdrv64=""
+x86_start=$SECONDS
+if build build/mingw32 all -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake" \
+    -DKARDIV_PORTDRV64="$portdrv64"; then
+    run_ctest build/mingw32 -j1
+else
     echo "x86 Windows build failed"
     failed=$((failed + 1))
 fi
+echo "Windows x86 stage: $((SECONDS - x86_start)) s"
 
 echo
 echo "Total: $passed passed, $failed failed"

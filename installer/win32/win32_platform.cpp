@@ -309,6 +309,7 @@ std::optional<std::string> Win32Platform::WriteString(const std::string& key,
 
 std::optional<std::string> Win32Platform::ReadString(const std::string& key,
                                                      const std::string& name) {
+    // RegGetValueW would do this in one call, but Windows XP has no such function.
     HKEY handle;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, ToWide(key).c_str(), 0, KEY_QUERY_VALUE, &handle) !=
         ERROR_SUCCESS) {

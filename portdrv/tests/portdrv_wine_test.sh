@@ -45,8 +45,13 @@ expect() {
 
 notice='***Processo pode demorar alguns minutos, favor aguardar***'
 expect 0 0 "$notice" "Driver OK"
-if grep -aqF -- '-a C:\Windows\SysWOW64\tavovcp.inf' "$dir/pnputil-args.txt"; then
-    echo "ok: pnputil started with the x64 build's INF path"
+# Each build names the INF where the installer's "[system32]" puts it for a program of its
+# bitness; a 32-bit process reaches SysWOW64 as "System32".
+bits=$("$(dirname "$0")/../../scripts/pe-bits.sh" "$portdrv")
+inf='-a C:\Windows\SysWOW64\tavovcp.inf'
+[ "$bits" = 64 ] || inf='-a C:\Windows\System32\tavovcp.inf'
+if grep -aqF -- "$inf" "$dir/pnputil-args.txt"; then
+    echo "ok: pnputil started with the $bits-bit build's INF path"
 else
     echo "FAIL: pnputil arguments: $(cat "$dir/pnputil-args.txt")"
     failures=$((failures + 1))

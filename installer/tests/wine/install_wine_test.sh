@@ -3,12 +3,20 @@
 # again through its registered uninstall command, then checks that the prefix is as before.
 #   install_wine_test.sh dialogs|unattended PACKAGE DIALOG_DRIVER PNPUTIL_STAND_IN
 # "dialogs" answers the real windows through the dialog driver; "unattended" runs without
-# them, from an answers file, and reads the log.
+# them, from an answers file, and reads the log. An x86 package runs through Wine's 32-bit side
+# in the same 64-bit prefix, as on 64-bit Windows: its default folder is "Program Files (x86)"
+# and its uninstall entry lands in the registry's 32-bit view. With KARDIV_WINEARCH=win32 the
+# package goes onto a 32-bit Windows (a prefix of that kind beside the test run's own), where
+# the "[exec]" sections start portdrv32.exe and "[system64]" is not read.
 set -euo pipefail
 mode=$1 package=$2 driver=$3 pnputil=$4
 root=$(cd "$(dirname "$0")/../../.." && pwd)
 run=$root/scripts/wine-run.sh
 export KARDIV_WINEPREFIX=${KARDIV_WINEPREFIX:-${TMPDIR:-/tmp}/kardiv-wine-$(id -u)}
+windows_bits=64
+if [ "${KARDIV_WINEARCH:-win64}" = win32 ]; then
+    windows_bits=32 KARDIV_WINEPREFIX=$KARDIV_WINEPREFIX-win32
+fi
 c=$KARDIV_WINEPREFIX/drive_c
 work=$(mktemp -d)
 xvfb=""
@@ -49,12 +57,22 @@ for desktop in "$c"/users/*/Desktop; do
     fi
 done
 
-uninstall_key='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall'
+uninstall_key64='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall'
+uninstall_key32='HKLM\SOFTWARE\Wow6432Node\Microsoft\Windows\CurrentVersion\Uninstall'
+uninstall_key=$uninstall_key64 programs='C:\Program Files'
+system32=syswow64 exec_section='[exec64]' portdrv_args='-a C:\Windows\SysWOW64\tavovcp.inf'
+if [ "$windows_bits" = 32 ]; then
+    system32=system32 exec_section='[exec]' portdrv_args='-a C:\Windows\System32\tavovcp.inf'
+elif [ "$("$root/scripts/pe-bits.sh" "$package/install.exe")" = 32 ]; then
+    uninstall_key=$uninstall_key32 programs='C:\Program Files (x86)'
+fi
+programs_dir=$c/${programs#C:\\}
 snapshot() {
     (cd "$c" && find . \( -path './windows/temp' -o -path './users/*/Temp' -o -path './pkg' \
         -o -path './users/*/AppData/Local' -o -path './windows/Installer' \) -prune -o -print |
         LC_ALL=C sort)
-    "$run" reg query "$uninstall_key" /s 2>/dev/null | tr -d '\r'
+    "$run" reg query "$uninstall_key64" /s 2>/dev/null | tr -d '\r'
+    [ "$windows_bits" = 32 ] || "$run" reg query "$uninstall_key32" /s 2>/dev/null | tr -d '\r'
 }
 snapshot >"$work/before"
 
@@ -64,7 +82,7 @@ cp "$pnputil" "$c/pkg/Kardiv/driver/pnputil.exe"
 program=$(grep -a '^\[Desktop\]' "$package/install.ini" | awk '{print $2}' | tr -d '\r')
 program=${program#\\}
 link=${program%.*}.lnk
-installed="$c/Program Files/Tavo/Kardiv"
+installed="$programs_dir/Tavo/Kardiv"
 desktop=$(ls -d "$c"/users/*/Desktop | grep -v /Public/ | head -n1)
 start_menu="$c/ProgramData/Microsoft/Windows/Start Menu/Programs/Kardiv V1.5"
 
@@ -75,7 +93,8 @@ in_folder() { # file name, folder name: where the file landed under windows/
     [ -n "$found" ] && [ "$(basename "$(dirname "$found")" | tr A-Z a-z)" = "$2" ]
 }
 recorded() { # the chosen directory, then the record of the files the install created
-    local text want=$'[InstDir]\r\nC:\\Program Files\\Tavo\r\n[Criados]\r\n'
+    local text want
+    want=$(printf '[InstDir]\r\n%s\\Tavo\r\n[Criados]\r\n' "$programs")
     text=$(cat "$installed/install.ini")
     [[ $text == *"$want"* ]]
 }
@@ -86,14 +105,19 @@ check_installed() {
     check "clean-up ran" test ! -e "$installed/leia-antes.txt"
     check "directory recorded in the installed script" recorded
     check "font copied" test -f "$c/windows/Fonts/kardiv-sinais.ttf"
-    check "[system32] file in the 32-bit system folder" in_folder tavovcp.inf syswow64
-    check "[system64] file in the 64-bit system folder" in_folder tavovcp.cat system32
+    check "[system32] file in the 32-bit system folder" in_folder tavovcp.inf "$system32"
+    if [ "$windows_bits" = 64 ]; then
+        check "[system64] file in the 64-bit system folder" in_folder tavovcp.cat system32
+    else
+        check "[system64] not read on 32-bit Windows" \
+            test -z "$(find "$c/windows" -iname tavovcp.cat)"
+    fi
     "$run" reg query "$uninstall_key\\Kardiv V1.5" /v UninstallString | tr -d '\r' >"$work/entry"
     check "uninstall entry" has_text "$work/entry" \
-        '"C:\Program Files\Tavo\Kardiv\install.exe" "C:\Program Files\Tavo\Kardiv"'
+        "\"$programs\\Tavo\\Kardiv\\install.exe\" \"$programs\\Tavo\\Kardiv\""
     check "Start-menu shortcut" has_text "$start_menu/$link" "$program"
-    check "exec section ran portdrv, portdrv ran pnputil" has_text \
-        "$c/pkg/Kardiv/driver/pnputil-args.txt" '-a C:\Windows\SysWOW64\tavovcp.inf'
+    check "$exec_section chosen on $windows_bits-bit Windows, its portdrv ran pnputil" has_text \
+        "$c/pkg/Kardiv/driver/pnputil-args.txt" "$portdrv_args"
 }
 
 uninstall_command() {
@@ -110,7 +134,7 @@ check_removed() {
 if [ "$mode" = dialogs ]; then
     cat >"$work/install.steps" <<STEPS
 Confirmação|Instala Kardiv V1.5 ?|&Sim
-Confirmação|Usar "C:\\Program Files\\Tavo" Como diretório de instalação?|&Sim
+Confirmação|Usar "$programs\\Tavo" Como diretório de instalação?|&Sim
 Confirmação|Criar atalho no Desktop para $program ?|&Sim
 Confirmação|Adicionar $program ao Menu Iniciar ?|&Sim
 Confirmação|Adicionar LEIAME.txt ao Menu Iniciar ?|&Não
@@ -132,13 +156,13 @@ STEPS
     check "registered uninstall command answered through its windows" \
         "$run" "$driver" run 'C:\pkg\uninstall.steps' "${command[0]}" "${command[1]}"
     check_removed
-    report="$c/Program Files/Tavo/Kardiv V1.5_Unistall_Log"
+    report="$programs_dir/Tavo/Kardiv V1.5_Unistall_Log"
     check "report file beside the removed package" \
         test "$(cat "$report")" = "$(ansi $'Não foi possivel remover [Start] LEIAME.lnk\r')"
     rm "$report"
-    rmdir "$c/Program Files/Tavo"
+    rmdir "$programs_dir/Tavo"
 else
-    printf 'Instala=sim\r\nDiretorio=C:\\Program Files\\Tavo\r\nDesktop=nao\r\n' >"$c/pkg/answers.txt"
+    printf 'Instala=sim\r\nDiretorio=%s\\Tavo\r\nDesktop=nao\r\n' "$programs" >"$c/pkg/answers.txt"
     check "unattended install ends with success" "$run" 'C:\pkg\Kardiv\install.exe' '*unattended' \
         '*answers=C:\pkg\answers.txt' '*log=C:\pkg\install.log'
     check "install log" has_text "$c/pkg/install.log" "$(ansi 'Fim da Instalação')"
@@ -153,8 +177,8 @@ else
         "$(ansi 'Não foi possivel remover [Desktop] ')$link"
     check "uninstall log" has_text "$c/pkg/uninstall.log" "$(ansi 'Fim da Desinstalação')"
     check_removed
-    rm "$c/Program Files/Tavo/Kardiv V1.5_Unistall_Log"
-    rmdir "$c/Program Files/Tavo"
+    rm "$programs_dir/Tavo/Kardiv V1.5_Unistall_Log"
+    rmdir "$programs_dir/Tavo"
 fi
 
 rm -f "$c/windows/temp/install.exe"
