@@ -87,7 +87,19 @@ public:
     void FormDestroy();
 
     // How the last exchange with the reader ended.
-    enum class ExchangeOutcome { None, NoPort, NoAnswer, Refused, NoAck, ShortReply, BadCrc, Done };
+    // Interrupted: a request to end the program (end_request.h) cut the knock short; the lock
+    // keys were put back and the reader sent its close command.
+    enum class ExchangeOutcome {
+        None,
+        NoPort,
+        NoAnswer,
+        Interrupted,
+        Refused,
+        NoAck,
+        ShortReply,
+        BadCrc,
+        Done
+    };
     ExchangeOutcome LastExchange = ExchangeOutcome::None;
     // The block last sent to the reader and the last complete reply read back (the exchange's
     // own buffer is reused for commands and stray input, so these are kept apart).
@@ -110,7 +122,8 @@ public:
     void FormDropFiles(const std::vector<std::string>& files);
     void MI_LoadClick();
     void MI_SaveClick();
-    // False when the file cannot be read as a script (the reason is shown).
+    // False, with nothing applied, when the file cannot be read or fails the script's check
+    // (the reason is shown).
     bool LoadScript(const std::string& path);
     void MI_InfoClick();
     void MI_ManualClick();

@@ -2,6 +2,7 @@
 #include "config_block_codec.h"
 #include "edit_command.h"
 #include "hex_text.h"
+#include "temp_file.h"
 #include "tool_commands.h"
 
 #include <cstdio>
@@ -40,22 +41,6 @@ std::string JsonValue(const std::string& json, const std::string& key) {
     }
     return json.substr(start, end - start);
 }
-
-class TempFile {
-public:
-    explicit TempFile(const std::string& content) {
-        path_ =
-            (std::filesystem::temp_directory_path() /
-             ("kardiv-cli-test-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".tvk"))
-                .string();
-        std::ofstream(path_, std::ios::binary) << content;
-    }
-    ~TempFile() { std::remove(path_.c_str()); }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 std::string BlockHex(const ConfigBuffer& b) {
     return HexBytes(std::span(b.data(), 60));
@@ -204,6 +189,29 @@ TEST(EditCommand, BadArgumentsExitWithTwoAndOneLine) {
         EXPECT_EQ(r.status, 2) << words[0];
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_EQ(r.out, "");
+    }
+}
+
+// A script that fails its check leaves the window as it was and ends the command.
+TEST(EditCommand, ScriptThatFailsItsCheckAppliesNothing) {
+    const struct {
+        const char* what;
+        std::string content;
+        std::string message;
+    } cases[] = {
+        {"empty", "", "Falta rótulo [QVKDV]"},
+        {"plain text", "hello\nworld\n", "Falta rótulo [QVKDV]"},
+        {"random bytes", std::string("\xC7\x01\xFF\x00\x9B[QV", 9), "Falta rótulo [QVKDV]"},
+        {"no end label", "[QVKDV]\r\n&CDC\r\n", "Falta rótulo [FIM]"},
+        {"unknown directive", "[QVKDV]\r\n&CDC\r\n&bogus\r\n[FIM]\r\n",
+         "Diretiva &BOGU não reconhecida"},
+    };
+    for (const auto& c : cases) {
+        TempFile file(c.content);
+        const CliRun r = Edit({"click=RB_KDV_VCP", "load=" + file.path(), "--print", "json"});
+        EXPECT_EQ(r.status, 2) << c.what;
+        EXPECT_EQ(r.out, "") << c.what;
+        EXPECT_EQ(r.err, c.message + "\n") << c.what;
     }
 }
 

@@ -2,6 +2,7 @@
 // window to the front and ends.
 //
 // Options (besides Qt's own): --vid HHHH  the readers' USB vendor id, when not the build's.
+#include "end_request.h"
 #include "lock_lights.h"
 #include "main_form.h"
 #include "reader_ids.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QFont>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -86,5 +88,17 @@ int main(int argc, char** argv) {
     kardiv::MainForm window;
     instance.Serve([&window] { window.BringToFront(); });
     window.Start(LockKeysOf(*lights), options.vid, true);
-    return QApplication::exec();
+    // A signal only marks the request: a knock under way sees it, puts the lock keys back and
+    // closes the reader; this poll then ends the event loop, and the window's teardown closes
+    // the port.
+    kardiv::CatchEndSignals();
+    QTimer endWatch;
+    QObject::connect(&endWatch, &QTimer::timeout, [] {
+        if (kardiv::EndRequested()) {
+            QApplication::quit();
+        }
+    });
+    endWatch.start(100);
+    const int status = QApplication::exec();
+    return kardiv::EndRequested() ? kardiv::EndExitStatus(kardiv::EndRequestSignal()) : status;
 }

@@ -1,10 +1,13 @@
 // The window's exchange with a reader, against the reader stand-in on a pseudo-terminal.
 #include "U_Kardiv.h"
+#include "end_request.h"
 #include "recording_services.h"
 #include "sim_process.h"
 
 #include <chrono>
+#include <csignal>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
@@ -19,6 +22,7 @@ class FakeKeyboard {
 public:
     std::map<std::uint8_t, int> state{{VK_CAPITAL, 1}, {VK_NUMLOCK, 0}, {VK_SCROLL, 0}};
     std::vector<std::string> shown; // "CNS" letters of the keys on, after each tap
+    std::function<void()> afterTap; // runs after every tap when set
 
     LockKeys Keys() {
         LockKeys keys;
@@ -30,6 +34,9 @@ public:
             state[vk] ^= 1;
             shown.push_back(std::string(state[VK_CAPITAL] ? "C" : "") +
                             (state[VK_NUMLOCK] ? "N" : "") + (state[VK_SCROLL] ? "S" : ""));
+            if (afterTap) {
+                afterTap();
+            }
         };
         return keys;
     }
@@ -116,6 +123,45 @@ TEST_F(ExchangeTest, KnockRestoresTheLockKeys) {
     expected.insert(expected.end(), {"N", "", "C", "CN", "CNS", "NS", "S", "", "N", "NS"});
     expected.insert(expected.end(), {"CNS", "CS", "C"});
     EXPECT_EQ(keyboard.shown, expected);
+}
+
+// A signal at any step of the knock: the keys come back as they were, the reader that may have
+// woken gets its close command, and no message box holds the program up.
+TEST_F(ExchangeTest, EndRequestDuringTheKnockRestoresTheLockKeysAndClosesTheReader) {
+    Plug({"--no-echo"});
+    const std::map<std::uint8_t, int> starts[] = {
+        {{VK_CAPITAL, 1}, {VK_NUMLOCK, 0}, {VK_SCROLL, 0}},
+        {{VK_CAPITAL, 0}, {VK_NUMLOCK, 1}, {VK_SCROLL, 1}},
+        {{VK_CAPITAL, 1}, {VK_NUMLOCK, 1}, {VK_SCROLL, 1}},
+    };
+    // Taps 1 to 9 fall inside the first attempt's pattern, 12 inside the second.
+    for (const auto& start : starts) {
+        for (const int endAt : {1, 2, 4, 6, 9, 12}) {
+            keyboard.state = start;
+            int taps = 0;
+            keyboard.afterTap = [&] {
+                if (++taps == endAt) {
+                    RequestEnd(SIGTERM);
+                }
+            };
+            window.SB_ReadClick();
+            ClearEndRequest();
+            keyboard.afterTap = nullptr;
+            EXPECT_EQ(window.LastExchange, TF_VRN418::ExchangeOutcome::Interrupted) << endAt;
+            EXPECT_EQ(keyboard.state, start) << "ended at tap " << endAt;
+            EXPECT_TRUE(reader->WaitFor("closed")) << endAt;
+        }
+    }
+    EXPECT_TRUE(services.messages.empty());
+    EXPECT_FALSE(services.busy);
+
+    // A request made before the exchange starts keeps it from starting.
+    RequestEnd(SIGINT);
+    keyboard.shown.clear();
+    window.SB_ProgClick();
+    ClearEndRequest();
+    EXPECT_EQ(window.LastExchange, TF_VRN418::ExchangeOutcome::Interrupted);
+    EXPECT_TRUE(keyboard.shown.empty());
 }
 
 struct FailureCase {
