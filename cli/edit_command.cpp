@@ -4,6 +4,7 @@
 #include "console_services.h"
 #include "hex_text.h"
 #include "main_window_layout.h"
+#include "reader_ids.h"
 #include "settings_json.h"
 
 #include <algorithm>
@@ -131,11 +132,11 @@ EditOptions ParseEditOptions(std::span<const std::string_view> args) {
             }
             options.firmware = *firmware;
         } else if (IsOption(arg, "--model")) {
-            const std::string_view model = OptionValue(args, i, "--model");
-            if (model != "VRN-418" && model != "VRK-652") {
+            const auto pid = ParseModelName(OptionValue(args, i, "--model"));
+            if (!pid) {
                 throw BadArgument{"--model is VRN-418 or VRK-652"};
             }
-            options.pid = model == "VRN-418" ? VRN418Pid : VRK652Pid;
+            options.pid = *pid;
         } else if (IsOption(arg, "--print")) {
             const std::string_view format = OptionValue(args, i, "--print");
             if (format == "json") {

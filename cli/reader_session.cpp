@@ -21,6 +21,10 @@ const std::vector<T_Attributes>& ReadersPresent(std::uint16_t vid) {
         started = true;
         Start_Device_Watch(ReaderWatchConfig(vid, nullptr, nullptr));
     }
+    // A later command in the same process sees the readers that came and went since.
+    while (Wait_Device_Events(0)) {
+        Process_Device_Events();
+    }
     return Attributes_List();
 }
 

@@ -1,12 +1,12 @@
 #include "settings_json.h"
 
-#include <algorithm>
-#include <cstdio>
-#include <vector>
-
 #include "U_Kardiv.h"
 #include "main_window_layout.h"
 #include "text_chars.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
 
 namespace kardiv {
 namespace {
@@ -100,7 +100,8 @@ std::string SettingsJson(TF_VRN418& window) {
     json.Bool("English", form.EnglishMode());
     json.Bool("Mac", form.MacMode());
     json.Int("SequenceIndex", form.SequenceIndex);
-    for (const char* box : {"C_Ta", "C_Tb", "C_Tc", "C_DLP", "C_SendError", "C_Capital", "C_SendBCC"}) {
+    for (const char* box :
+         {"C_Ta", "C_Tb", "C_Tc", "C_DLP", "C_SendError", "C_Capital", "C_SendBCC"}) {
         json.Bool(box, c[box].checked);
     }
     for (const char* name : {"C_DLP", "C_Capital", "C_SendBCC", "MI_Ingles", "MI_MAC"}) {

@@ -1,5 +1,6 @@
 #include "device_report.h"
 
+#include "open_failure.h"
 #include "reader_ids.h"
 
 #include <cstdio>
@@ -58,13 +59,14 @@ T_Watch_Config TWatchReport::Config(std::uint16_t vid) {
 bool TWatchReport::Inserted(const T_Attributes& reader) {
     shown.insert(KeyOf(reader));
     if (!open(reader.Com)) {
-        const std::string problem = watch.Monitor().PortProblem(reader.Com);
-        out << "+ " << ReaderLine(reader) << "  refused: the port does not open"
-            << (problem.empty() ? "" : " (" + problem + ")") << std::endl;
+        out << "+ " << ReaderLine(reader)
+            << "  refused: the port does not open: " << DiagnoseOpenFailure(reader.Com).reason
+            << std::endl;
         return false;
     }
     portInUse = reader.Com;
-    out << "+ " << ReaderLine(reader) << "  in use" << std::endl;
+    out << "+ " << ReaderLine(reader) << "  taken: this watch holds its port, as the configurator "
+        << "would" << std::endl;
     return true;
 }
 
@@ -86,7 +88,10 @@ void TWatchReport::ShowWaiting() {
         listed.insert(key);
         if (listed.count(key) > shown.count(key)) {
             shown.insert(key);
-            out << "+ " << ReaderLine(reader) << "  waiting: another reader is in use" << std::endl;
+            // Nobody holds this reader's port: the configurator takes one reader at a time.
+            out << "+ " << ReaderLine(reader) << "  waiting: one reader at a time"
+                << (portInUse > 0 ? ", COM" + std::to_string(portInUse) + " is taken" : "")
+                << std::endl;
         }
     }
 }

@@ -1,7 +1,8 @@
 // Kardiv: the configurator window. One copy per user: a second start brings the first copy's
 // window to the front and ends.
 //
-// Options (besides Qt's own): --vid HHHH  the readers' USB vendor id, when not the build's.
+// Options (besides Qt's own): --vid HHHH  the readers' USB vendor id, when not the build's;
+// --version alone prints the version and ends, without looking for a running copy.
 #include "end_request.h"
 #include "lock_lights.h"
 #include "main_form.h"
@@ -62,6 +63,10 @@ kardiv::LockKeys LockKeysOf(kardiv::LockLights& lights) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("Kardiv %s\n", std::string(kardiv::ProgramVersion).c_str());
+        return 0;
+    }
     // Looked for before the window system is touched: a second copy never opens a window.
     const QString program = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName();
     kardiv::SingleInstance instance(program);
