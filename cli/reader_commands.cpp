@@ -7,6 +7,7 @@
 #include "main_window_layout.h"
 #include "reader_ids.h"
 #include "reader_session.h"
+#include "reader_settings_json.h"
 #include "settings_json.h"
 #include "terminal.h"
 #include "u_serialst.h"
@@ -27,7 +28,7 @@ struct BadArgument {
     std::string message;
 };
 
-enum class PrintFormat { Json, Tvk, Block };
+enum class PrintFormat { Json, Settings, Tvk, Block };
 
 struct ReaderOptions {
     ReaderChoice reader;
@@ -101,12 +102,17 @@ ReaderOptions ParseReaderOptions(std::span<const std::string_view> args, bool wa
             o.reader.vid = *vid;
         } else if (is(arg, "--print")) {
             const std::string_view format = Value(args, i);
-            if (format != "json" && format != "tvk" && format != "block") {
-                throw BadArgument{"--print is json, tvk or block"};
+            if (format == "json") {
+                o.print = PrintFormat::Json;
+            } else if (format == "settings") {
+                o.print = PrintFormat::Settings;
+            } else if (format == "tvk") {
+                o.print = PrintFormat::Tvk;
+            } else if (format == "block") {
+                o.print = PrintFormat::Block;
+            } else {
+                throw BadArgument{"--print is json, settings, tvk or block"};
             }
-            o.print = format == "json"  ? PrintFormat::Json
-                      : format == "tvk" ? PrintFormat::Tvk
-                                        : PrintFormat::Block;
         } else if (is(arg, "--trace")) {
             ParseTrace(Value(args, i), o);
         } else if (arg == "--plain") {
@@ -132,6 +138,9 @@ void Print(TF_VRN418& window, PrintFormat format, std::ostream& out) {
     switch (format) {
     case PrintFormat::Json:
         out << SettingsJson(window) << '\n';
+        break;
+    case PrintFormat::Settings:
+        out << ReaderSettingsJson(window) << '\n';
         break;
     case PrintFormat::Tvk:
         out << JoinScriptLines(WriteScriptLines(window.Config().CurrentScriptSettings()));

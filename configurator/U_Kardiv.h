@@ -117,6 +117,8 @@ public:
     // The user's actions. A click on a control that is hidden or disabled does nothing, as in
     // the window; Click() finds the handler by name.
     bool Click(std::string_view controlName);
+    // Whether a click on the control would reach it: it and its parents visible and enabled.
+    bool Usable(std::string_view controlName) const;
     void E_DiG1Click(Control& field);
     void FormKeyDown(std::uint16_t key, ShiftState shift);
     void FormDropFiles(const std::vector<std::string>& files);

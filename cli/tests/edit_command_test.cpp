@@ -139,10 +139,10 @@ TEST(EditCommand, RawBytesThatAreNotUtf8AreEscapedByteByByte) {
 }
 
 TEST(EditCommand, ClicksKeysAndPresetsActAsInTheWindow) {
-    CliRun r = Edit({"--model", "VRN-418", "click=RB_KBD_VCP", "click=E_DfT11", "key=66+ctrl",
-                     "click=E_DfT12", "key=13", "preset=Nada", "--print", "json"});
+    CliRun r = Edit({"--model", "VRN-418", "click=E_DfT11", "key=66+ctrl", "click=E_DfT12",
+                     "key=13", "--print", "json"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(JsonValue(r.out, "RB_KBD_HID"), "true"); // the keyboard group is hidden
+    EXPECT_EQ(JsonValue(r.out, "RB_KBD_HID"), "true");
     EXPECT_EQ(JsonValue(r.out, "E_DfT11"), "\"^B\"");
     EXPECT_EQ(JsonValue(r.out, "E_DfT12"), "\"ENTER\"");
 
@@ -151,6 +151,40 @@ TEST(EditCommand, ClicksKeysAndPresetsActAsInTheWindow) {
     EXPECT_EQ(JsonValue(r.out, "SentinelMode"), "\"Off\"");
     EXPECT_EQ(JsonValue(r.out, "E_DfT22"), "\"LF\"");
     EXPECT_EQ(JsonValue(r.out, "C_Capital_Enabled"), "false");
+}
+
+// What the window would quietly ignore ends the command with the names that work there.
+TEST(EditCommand, ActionsTheWindowWouldIgnoreStopTheCommand) {
+    const struct {
+        std::vector<std::string> words;
+        std::string error;
+    } cases[] = {
+        {{"--model", "VRN-418", "click=RB_KBD_VCP"},
+         "click=RB_KBD_VCP: the control is hidden or disabled now; these take a click: C_Ta, "
+         "C_Tb, C_Tc, C_DLP, C_SendError, C_Capital, RB_KDV_VCP, RB_KDV_HID, SB_Swap, "
+         "MI_Ingles, MI_MAC, E_DiG1, E_DiG2, E_DfG1, E_DfG2, E_DiT11, E_DiT12, E_DfT11, E_DfT12, "
+         "E_DiT21, E_DiT22, E_DfT21, "
+         "E_DfT22, E_DiT31, E_DiT32, E_DfT31, E_DfT32"},
+        {{"preset=Nada"},
+         "preset=Nada: the presets of this interface are Usuário, Enter, ^A..^B Enter"},
+        {{"click=RB_KDV_VCP", "preset=Enter"}, "preset=Enter: the presets of this interface are "},
+        {{"key=13"},
+         "key=13: the window ignores it: no delimiter field has the focus; give it one "
+         "first (click=E_DiT11 ...)"},
+        {{"click=E_DiT11", "preset=Enter", "key=13"},
+         "key=13: the window ignores it: keys fill delimiter fields only with the HID interface "
+         "and the preset Usuário"},
+        {{"click=E_DiT11", "key=91"},
+         "key=91: the window ignores it: the window has no delimiter for this key"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> words = c.words;
+        words.insert(words.end(), {"--print", "json"});
+        const CliRun r = Edit(words);
+        EXPECT_EQ(r.status, 2) << c.error;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind("kardiv-cli edit: " + c.error, 0), 0u) << r.err;
+    }
 }
 
 TEST(EditCommand, BlockIsPrintedOrRefused) {
