@@ -9,7 +9,9 @@
 //                  "cardStart":["",""],"cardEnd":["",""]}}
 // sendOrder lists the track numbers in the order the reader sends them; tracks[i] is track i+1.
 // Delimiters are the notation's texts ("STX", "^A", "ENTER"), as the window and scripts show
-// them. Read back, model and firmware are informative: the reader or --model decides.
+// them. Read back, model and firmware are informative: the reader or --model decides. The
+// settings are applied as a script is, so a second delimiter with an empty first one moves into
+// the first field there too.
 #pragma once
 
 #include "script_text.h"

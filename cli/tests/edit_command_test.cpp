@@ -120,7 +120,8 @@ TEST(EditCommand, ReadBackReplies) {
     EXPECT_EQ(JsonValue(r.out, "RB_KDV_HID"), "true");
 }
 
-TEST(EditCommand, RawBytesThatAreNotUtf8AreEscapedByteByByte) {
+// A read-back of a VCP reader with STX before track 1 and a raw byte before the card.
+ConfigBuffer RawByteBlock(std::uint8_t raw) {
     ConfigBuffer b;
     b.fill(0xFF);
     b[0] = 0x70;
@@ -128,12 +129,16 @@ TEST(EditCommand, RawBytesThatAreNotUtf8AreEscapedByteByByte) {
     for (std::size_t g = 2; g < 58; g += 7) {
         b[g] = 0x00;
     }
-    b[TConfigBlock::GlobalStart] = 0xC3;
+    b[TConfigBlock::GlobalStart] = raw;
     b[TConfigBlock::GlobalStart + 1] = 0x00;
     b[TConfigBlock::Track1Start] = 0x02;
     b[TConfigBlock::Track1Start + 1] = 0x00;
     StoreBlockCrc(b);
-    const CliRun r = Edit({"apply=" + BlockHex(b), "--print", "json"});
+    return b;
+}
+
+TEST(EditCommand, RawBytesThatAreNotUtf8AreEscapedByteByByte) {
+    const CliRun r = Edit({"apply=" + BlockHex(RawByteBlock(0xC3)), "--print", "json"});
     EXPECT_EQ(JsonValue(r.out, "E_DiG1"), "\"\\u00C3\"");
     EXPECT_EQ(JsonValue(r.out, "E_DiT11"), "\"STX\"");
 }
@@ -184,6 +189,72 @@ TEST(EditCommand, ActionsTheWindowWouldIgnoreStopTheCommand) {
         EXPECT_EQ(r.status, 2) << c.error;
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err.rfind("kardiv-cli edit: " + c.error, 0), 0u) << r.err;
+    }
+}
+
+// The settings object names every setting in plain words and loads back to the same settings.
+TEST(EditCommand, SettingsJsonLoadsBackToTheSameSettings) {
+    CliRun r = Edit({"--print", "settings"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "{\"model\":\"VRK-652\",\"firmware\":\"01.50\",\"interface\":\"HID\","
+              "\"keyboard\":\"HID\",\"english\":false,\"mac\":false,\"sendOrder\":[1,2,3],"
+              "\"tracks\":[true,true,true],\"sentinels\":\"Off\",\"options\":{\"sendError\":false,"
+              "\"forceCapitals\":false,\"sendBcc\":false},\"delimiters\":{\"track1Start\":[\"\","
+              "\"\"],\"track1End\":[\"\",\"\"],\"track2Start\":[\"\",\"\"],\"track2End\":[\"\","
+              "\"\"],\"track3Start\":[\"\",\"\"],\"track3End\":[\"\",\"\"],\"cardStart\":[\"\","
+              "\"\"],\"cardEnd\":[\"\",\"\"]}}\n");
+    const std::vector<std::vector<std::string>> setups = {
+        {"load=" + std::string(KARDIV_SAMPLES_DIR) + "/hid-enter.tvk"},
+        {"load=" + std::string(KARDIV_SAMPLES_DIR) + "/hid-english.tvk", "click=MI_MAC"},
+        {"click=RB_KDV_VCP", "preset=CR LF", "click=C_DLP", "click=C_DLP", "click=SB_Swap",
+         "click=C_SendBCC", "click=C_Tc"},
+        {"click=E_DiT11", "key=66+ctrl", "click=E_DfG1", "key=13", "click=C_Capital"},
+        // A raw byte read back from a reader (0xC7 is not UTF-8 on its own).
+        {"apply=" + BlockHex(RawByteBlock(0xC7))},
+    };
+    for (const auto& setup : setups) {
+        std::vector<std::string> words = setup;
+        words.insert(words.end(), {"--print", "settings"});
+        const CliRun first = Edit(words);
+        ASSERT_EQ(first.status, 0) << first.err;
+        TempFile saved(first.out, ".json");
+        const CliRun again = Edit({"load=" + saved.path(), "--print", "settings"});
+        EXPECT_EQ(again.status, 0) << again.err;
+        EXPECT_EQ(again.out, first.out) << setup[0];
+        words.back() = "tvk";
+        const std::string tvk = Edit(words).out;
+        EXPECT_EQ(Edit({"load=" + saved.path(), "--print", "tvk"}).out, tvk) << setup[0];
+    }
+}
+
+TEST(EditCommand, SettingsJsonThatIsWrongIsNamedAndAppliesNothing) {
+    const std::string good = Edit({"--print", "settings"}).out;
+    auto with = [&good](const std::string& from, const std::string& to) {
+        std::string text = good;
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    const struct {
+        std::string content;
+        std::string error;
+    } cases[] = {
+        {"", "not a JSON value at byte 1"},
+        {"[1,2]", "not a settings object"},
+        {good.substr(0, 40), "not a JSON value at byte 41"},
+        {with("\"interface\":\"HID\"", "\"interface\":\"USB\""),
+         "\"interface\" is one of \"HID\", \"VCP\""},
+        {with("\"mac\":false,", ""), "\"mac\" is missing"},
+        {with("[1,2,3]", "[1,1,3]"), "\"sendOrder\" holds the tracks 1, 2 and 3, each once"},
+        {with("\"cardEnd\":[\"\",\"\"]", "\"cardEnd\":[\"\"]"), "\"cardEnd\" is a list of 2"},
+        {std::string(40, '[') + std::string(40, ']'), "not a JSON value at byte 18"},
+    };
+    for (const auto& c : cases) {
+        TempFile file(c.content, ".json");
+        const CliRun r = Edit({"click=RB_KDV_VCP", "load=" + file.path(), "--print", "settings"});
+        EXPECT_EQ(r.status, 2) << c.error;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "kardiv-cli edit: load=" + file.path() + ": " + c.error + "\n");
     }
 }
 

@@ -32,6 +32,13 @@ TEST(ReaderCommands, ProgramVerifiesAndReadPrintsWhatTheReaderHolds) {
     ASSERT_EQ(r.status, ExitOk) << r.err;
     EXPECT_NE(r.out.find("&SEQ 231\r\n"), std::string::npos);
     EXPECT_NE(r.out.find("&M2E ^B ENTER\r\n"), std::string::npos);
+
+    r = Invoke(RunReadCommand, {"--port", reader.path, "--print", "settings"});
+    ASSERT_EQ(r.status, ExitOk) << r.err;
+    EXPECT_EQ(r.out.rfind("{\"model\":\"VRK-652\",\"firmware\":\"01.50\",\"interface\":\"HID\"", 0),
+              0u)
+        << r.out;
+    EXPECT_NE(r.out.find("\"track2End\":[\"^B\",\"ENTER\"]"), std::string::npos) << r.out;
 }
 
 // The tests decide whether the knock has lock lights to flash: none without a display.
