@@ -32,7 +32,7 @@ plug() {
     "$readersim" --announce "$@" >"$log" &
     pids+=($!)
     for _ in $(seq 50); do
-        tty=$(head -n1 "$log")
+        tty=$(head -n1 "$log" 2>/dev/null)
         [ -n "$tty" ] && return 0
         sleep 0.1
     done
@@ -74,6 +74,26 @@ run "$cli" read --port "$new" --model VRK-652 --print block
 # The device path finds the same reader.
 run "$cli" program --port "$old_tty" "$samples/hid-english.tvk"
 [ "$status" -eq 1 ] || fail "program --port $old_tty ended with $status: $err"
+
+# One JSON object per reader per line; a serial number with blanks stays one field.
+plug --model 652 --serial "SN WITH BLANKS"
+run "$cli" list --json
+[ "$status" -eq 0 ] && [ "$(wc -l <<<"$out")" -eq 3 ] || fail "list --json: $out"
+grep -q '"model":"VRK-652","vid":"[0-9A-F]\{4\}","pid":"0652","firmware":"01.50","serialNumber":"SN WITH BLANKS",' <<<"$out" ||
+    fail "list --json: $out"
+"$cli" watch --json >"$XDG_RUNTIME_DIR/watch.out" 2>/dev/null &
+watch=$!
+pids+=("$watch")
+for _ in $(seq 50); do
+    [ "$(grep -c '"event":"arrived"' "$XDG_RUNTIME_DIR/watch.out")" -eq 3 ] && break
+    sleep 0.1
+done
+kill -INT "$watch"
+wait "$watch" || fail "watch --json ended with $?"
+watched=$(cat "$XDG_RUNTIME_DIR/watch.out")
+[ "$(grep -c '"state":"taken"' <<<"$watched")" -eq 1 ] &&
+    [ "$(grep -c '"state":"waiting","detail":"one reader at a time, COM[0-9]* is taken"}$' <<<"$watched")" -eq 2 ] ||
+    fail "watch --json: $watched"
 
 # A user without access to the port is told why and how to mend it.
 run setpriv --reuid=65534 --regid=65534 --clear-groups "$cli" read --port "$old_tty"
