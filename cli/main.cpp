@@ -19,31 +19,39 @@ constexpr std::string_view Head = R"(Usage: kardiv-cli COMMAND [ARGUMENTS]
 )";
 
 constexpr std::string_view EditUsage = R"(Offline:
-  edit [--firmware HHHH] [--model VRN-418|VRK-652] [ACTION ...] --print json|tvk|block
+  edit [--firmware HHHH] [--model VRN-418|VRK-652] [ACTION ...] --print json|settings|tvk|block
         Starts from the main window after its set-up with a reader of the model attached
         (default VRK-652, firmware 0150) and applies the actions in order, as the user would:
-          load=FILE      load a .tvk script; one that fails its check applies nothing
+          load=FILE      load a .tvk script, or a settings .json as --print settings writes it;
+                         one that fails its check applies nothing
           apply=HEX      a read-back reply (hex digits) put onto the window
           click=NAME     C_Ta C_Tb C_Tc C_DLP C_SendError C_Capital C_SendBCC RB_KDV_VCP
                          RB_KDV_HID RB_KBD_VCP RB_KBD_HID SB_Swap MI_Ingles MI_MAC and the
                          delimiter fields E_DiG1 ... E_DfT32 (a click also gives a field the focus)
           preset=NAME    pick a delimiter preset of the current interface
           key=CODE[+shift][+ctrl][+alt]   a key press (Windows virtual-key code, decimal)
+        --print json: the window's controls; settings: the reader's settings as one JSON object
+        (model, firmware, interface, keyboard, english, mac, sendOrder, tracks, sentinels,
+        options, delimiters as the notation's texts); tvk: the script; block: the 60 bytes.
         Messages the window would show go to standard error.
         Exit status: 0 printed, 1 the block was refused, 2 bad arguments, an unreadable file,
         a script that fails its check, or an action the window would ignore.
 )";
 
 constexpr std::string_view DeviceUsage = R"(Readers plugged in:
-  list [--vid HHHH]         the readers present: port, model, revision, serial number, location
-  watch [--vid HHHH]        readers arriving and leaving, as the configurator takes them, until
-                            Ctrl-C
+  list [--vid HHHH] [--json]   the readers present: port, model, revision, serial number,
+                               location
+  watch [--vid HHHH] [--json]  readers arriving and leaving, until Ctrl-C: the first is taken
+                               (its port held by the watch, as the configurator holds it), the
+                               others wait, as the configurator takes one reader at a time
+  --json: one JSON object per reader per line (port, model, vid, pid, firmware, serialNumber,
+  location; list adds access, watch event, state and detail).
   Exit status: 0 done, 1 the system does not report devices, 2 bad arguments.
 )";
 
 constexpr std::string_view ReaderUsage =
     R"(With a reader (PORT is a device path such as /dev/ttyACM0 or a port name COMn as list shows it):
-  read --port PORT [--model M] [--firmware HHHH] [--print json|tvk|block]
+  read --port PORT [--model M] [--firmware HHHH] [--print json|settings|tvk|block]
         the knock and the read-back; the reader's settings printed as edit prints them
   program --port PORT [--model M] [--firmware HHHH] FILE.tvk
         the knock, the script programmed, then read back and compared
