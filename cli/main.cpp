@@ -111,7 +111,8 @@ bool AsksForHelp(std::string_view arg) {
 
 void PrintUsage(std::ostream& out) {
     out << Head << '\n'
-        << EditUsage << DeviceUsage << '\n'
+        << EditUsage << '\n'
+        << DeviceUsage << '\n'
         << ReaderUsage << '\n'
         << ToolUsage << Tail;
 }
