@@ -22,8 +22,6 @@
 namespace kardiv {
 namespace {
 
-enum class PrintFormat { Json, Settings, Tvk, Block };
-
 struct Action {
     std::string_view verb;
     std::string_view value;
@@ -142,17 +140,9 @@ EditOptions ParseEditOptions(std::span<const std::string_view> args) {
             }
             options.pid = *pid;
         } else if (IsOption(arg, "--print")) {
-            const std::string_view format = OptionValue(args, i, "--print");
-            if (format == "json") {
-                options.print = PrintFormat::Json;
-            } else if (format == "settings") {
-                options.print = PrintFormat::Settings;
-            } else if (format == "tvk") {
-                options.print = PrintFormat::Tvk;
-            } else if (format == "block") {
-                options.print = PrintFormat::Block;
-            } else {
-                throw BadArgument{"--print is json, settings, tvk or block"};
+            options.print = ParsePrintFormat(OptionValue(args, i, "--print"));
+            if (!options.print) {
+                throw BadArgument{std::string(PrintFormatError)};
             }
         } else {
             const auto equals = arg.find('=');

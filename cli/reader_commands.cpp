@@ -28,8 +28,6 @@ struct BadArgument {
     std::string message;
 };
 
-enum class PrintFormat { Json, Settings, Tvk, Block };
-
 struct ReaderOptions {
     ReaderChoice reader;
     PrintFormat print = PrintFormat::Json;
@@ -101,18 +99,11 @@ ReaderOptions ParseReaderOptions(std::span<const std::string_view> args, bool wa
             }
             o.reader.vid = *vid;
         } else if (is(arg, "--print")) {
-            const std::string_view format = Value(args, i);
-            if (format == "json") {
-                o.print = PrintFormat::Json;
-            } else if (format == "settings") {
-                o.print = PrintFormat::Settings;
-            } else if (format == "tvk") {
-                o.print = PrintFormat::Tvk;
-            } else if (format == "block") {
-                o.print = PrintFormat::Block;
-            } else {
-                throw BadArgument{"--print is json, settings, tvk or block"};
+            const auto format = ParsePrintFormat(Value(args, i));
+            if (!format) {
+                throw BadArgument{std::string(PrintFormatError)};
             }
+            o.print = *format;
         } else if (is(arg, "--trace")) {
             ParseTrace(Value(args, i), o);
         } else if (arg == "--plain") {

@@ -15,18 +15,6 @@ constexpr std::array<std::string_view, 8> DelimiterKeys = {
     "track1Start", "track1End", "track2Start", "track2End",
     "track3Start", "track3End", "cardStart",   "cardEnd"};
 
-const char* SentinelName(SentinelMode mode) {
-    switch (mode) {
-    case SentinelMode::QuestionMark:
-        return "QuestionMark";
-    case SentinelMode::Colon:
-        return "Colon";
-    case SentinelMode::Off:
-        break;
-    }
-    return "Off";
-}
-
 std::string Bool(bool value) {
     return value ? "true" : "false";
 }
@@ -134,7 +122,7 @@ std::string ReaderSettingsJson(TF_VRN418& window) {
             std::to_string(s.sequence[1]) + "," + std::to_string(s.sequence[2]) + "]";
     json += ",\"tracks\":[" + Bool(s.trackEnabled[0]) + "," + Bool(s.trackEnabled[1]) + "," +
             Bool(s.trackEnabled[2]) + "]";
-    json += ",\"sentinels\":" + JsonString(SentinelName(window.Config().CurrentSentinelMode()));
+    json += ",\"sentinels\":" + JsonString(SentinelModeName(window.Config().CurrentSentinelMode()));
     json += ",\"options\":{\"sendError\":" + Bool(s.sendError) +
             ",\"forceCapitals\":" + Bool(s.forceCapitals) + ",\"sendBcc\":" + Bool(s.sendBcc) + "}";
     json += ",\"delimiters\":{";

@@ -49,7 +49,9 @@ private:
     std::string text_ = "{";
 };
 
-const char* ModeName(SentinelMode mode) {
+} // namespace
+
+const char* SentinelModeName(SentinelMode mode) {
     switch (mode) {
     case SentinelMode::QuestionMark:
         return "QuestionMark";
@@ -61,7 +63,20 @@ const char* ModeName(SentinelMode mode) {
     return "Off";
 }
 
-} // namespace
+std::optional<PrintFormat> ParsePrintFormat(std::string_view name) {
+    constexpr std::pair<std::string_view, PrintFormat> formats[] = {
+        {"json", PrintFormat::Json},
+        {"settings", PrintFormat::Settings},
+        {"tvk", PrintFormat::Tvk},
+        {"block", PrintFormat::Block},
+    };
+    for (const auto& [text, format] : formats) {
+        if (text == name) {
+            return format;
+        }
+    }
+    return std::nullopt;
+}
 
 std::string JsonString(std::string_view text) {
     const bool utf8 = ValidUtf8(text);
@@ -107,7 +122,7 @@ std::string SettingsJson(TF_VRN418& window) {
     for (const char* name : {"C_DLP", "C_Capital", "C_SendBCC", "MI_Ingles", "MI_MAC"}) {
         json.Bool(std::string(name) + "_Enabled", c[name].enabled);
     }
-    json.String("SentinelMode", ModeName(form.CurrentSentinelMode()));
+    json.String("SentinelMode", SentinelModeName(form.CurrentSentinelMode()));
     json.String("CB_Deli", SelectedText(c["CB_Deli"]));
     json.List("CB_Deli_Items", c["CB_Deli"].items);
     json.Bool("UserDelimiterMode", form.UserDelimiterMode);
