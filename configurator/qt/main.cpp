@@ -67,6 +67,10 @@ int main(int argc, char** argv) {
         std::printf("Kardiv %s\n", std::string(kardiv::ProgramVersion).c_str());
         return 0;
     }
+    // A signal only marks the request to end, from the first moment on: a knock under way sees
+    // it, puts the lock keys back and closes the reader; a poll of the event loop then ends it,
+    // and the window's teardown closes the port.
+    kardiv::CatchEndSignals();
     // Looked for before the window system is touched: a second copy never opens a window.
     const QString program = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName();
     kardiv::SingleInstance instance(program);
@@ -93,10 +97,6 @@ int main(int argc, char** argv) {
     kardiv::MainForm window;
     instance.Serve([&window] { window.BringToFront(); });
     window.Start(LockKeysOf(*lights), options.vid, true);
-    // A signal only marks the request: a knock under way sees it, puts the lock keys back and
-    // closes the reader; this poll then ends the event loop, and the window's teardown closes
-    // the port.
-    kardiv::CatchEndSignals();
     QTimer endWatch;
     QObject::connect(&endWatch, &QTimer::timeout, [] {
         if (kardiv::EndRequested()) {
