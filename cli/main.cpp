@@ -72,7 +72,8 @@ constexpr std::string_view ReaderUsage =
   did not answer as it should (no answer, no acknowledgement, a short or corrupt reply, the
   reader unplugged), 4 the reader holds other values than were programmed (the differing
   block fields are named), 5 the port could not be opened (not found, permission denied, in
-  use, not a terminal: the reason is printed), 128+N ended by signal N (130 for Ctrl-C).
+  use, not a terminal: the reason is printed), 128+N ended by signal N (130 for Ctrl-C)
+  during the knock or an exchange; Ctrl-C while monitor watches is its ordinary end (0).
 )";
 
 constexpr std::string_view ToolUsage = R"(Tools:
