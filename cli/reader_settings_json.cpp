@@ -6,6 +6,7 @@
 #include "settings_json.h"
 
 #include <array>
+#include <initializer_list>
 
 namespace kardiv {
 namespace {

@@ -5,6 +5,7 @@
 #include "text_chars.h"
 
 #include <algorithm>
+#include <utility>
 #include <cstdio>
 #include <vector>
 
