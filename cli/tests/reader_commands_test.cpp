@@ -1,14 +1,17 @@
 // kardiv-cli's reader commands against the reader stand-in on a pseudo-terminal.
 #include "cli_invoke.h"
+#include "lock_lights.h"
 #include "reader_commands.h"
 #include "sim_process.h"
 #include "temp_file.h"
 
+#include <array>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -133,6 +136,51 @@ TEST(ReaderCommands, SignalDuringTheKnockClosesTheReaderAndEnds) {
         EXPECT_EQ(r.status, 128 + signal) << r.err;
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
         EXPECT_TRUE(silent.WaitFor("closed")) << signal;
+    }
+}
+
+// On a real display: a signal at several points of the knock leaves Caps, Num and Scroll Lock as
+// they were before the command (skipped without a display).
+TEST(ReaderCommands, SignalDuringTheKnockPutsTheDisplaysLockKeysBack) {
+    if (!std::getenv("DISPLAY")) {
+        GTEST_SKIP() << "no X display";
+    }
+    const std::unique_ptr<LockLights> lights = CreateLockLights();
+    if (!lights->HasLockKeys()) {
+        GTEST_SKIP() << "the display has no XKB or XTest";
+    }
+    const LockKey keys[] = {CapsLockKey, NumLockKey, ScrollLockKey};
+    auto read = [&] {
+        std::array<int, 3> states{};
+        for (int i = 0; i < 3; ++i) {
+            states[i] = lights->KeyState(keys[i].virtualKey);
+        }
+        return states;
+    };
+    const std::array<int, 3> start = read();
+    testing::SimProcess silent(3, {"--model", "652", "--no-echo"});
+    for (const std::array<int, 3> wanted : {std::array{1, 0, 0}, std::array{0, 1, 1}}) {
+        for (const int afterMs : {50, 250, 650, 1100}) {
+            for (int i = 0; i < 3; ++i) {
+                if (read()[i] != wanted[i]) {
+                    lights->TapLockKey(keys[i].virtualKey, keys[i].scanCode);
+                }
+            }
+            ASSERT_EQ(read(), wanted);
+            std::thread killer([afterMs] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+                kill(getpid(), SIGINT);
+            });
+            const CliRun r = Invoke(RunReadCommand, {"--port", silent.path});
+            killer.join();
+            EXPECT_EQ(r.status, 128 + SIGINT) << r.err;
+            EXPECT_EQ(read(), wanted) << "interrupted after " << afterMs << " ms";
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (read()[i] != start[i]) {
+            lights->TapLockKey(keys[i].virtualKey, keys[i].scanCode);
+        }
     }
 }
 
