@@ -2,15 +2,24 @@
 // dialogs, and text is measured as a fixed-width font would show it.
 #pragma once
 
-#include <iosfwd>
-
 #include "window_services.h"
+
+#include <iosfwd>
+#include <map>
+#include <string>
 
 namespace kardiv {
 
 class ConsoleServices : public WindowServices {
 public:
     explicit ConsoleServices(std::ostream& messages) : messages_(messages) {}
+
+    // Put in front of every message line, e.g. "kardiv-cli: COM3 VRK-652: ".
+    void SetPrefix(std::string prefix) { prefix_ = std::move(prefix); }
+    // A message shown in other words on this terminal, where the window's text would mislead.
+    void Reword(std::string message, std::string instead) {
+        reworded_[std::move(message)] = std::move(instead);
+    }
 
     void ShowMessage(std::string_view text) override;
     int TextWidth(std::string_view caption) const override;
@@ -24,6 +33,8 @@ public:
 
 private:
     std::ostream& messages_;
+    std::string prefix_;
+    std::map<std::string, std::string, std::less<>> reworded_;
 };
 
 } // namespace kardiv

@@ -3,9 +3,11 @@
 #include "device_report.h"
 #include "device_watch.h"
 #include "reader_ids.h"
+#include "settings_json.h"
 #include "u_serialst.h"
 
 #include <csignal>
+#include <cstdio>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -20,12 +22,37 @@ extern "C" void RequestStop(int) {
     stopRequested = 1;
 }
 
-// The vendor id from "--vid HHHH", else the build's default; empty after a usage error.
-std::optional<std::uint16_t> VendorId(std::span<const std::string_view> args,
-                                      std::string_view command, std::ostream& err) {
+struct DeviceOptions {
     std::uint16_t vid = DefaultReaderVid();
+    bool json = false;
+};
+
+std::string Hex4(std::uint16_t value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04X", value);
+    return text;
+}
+
+// A reader's fields as the start of a JSON object, left open for more; a serial number or
+// location with blanks stays one field.
+std::string ReaderJsonFields(const T_Attributes& reader) {
+    return "{\"port\":" + JsonString("COM" + std::to_string(reader.Com)) +
+           ",\"model\":" + JsonString(ReaderModelName(reader.Pid)) + ",\"vid\":\"" +
+           Hex4(reader.Vid) + "\",\"pid\":\"" + Hex4(reader.Pid) +
+           "\",\"firmware\":" + JsonString(RevisionText(reader.Revision)) +
+           ",\"serialNumber\":" + JsonString(reader.SerialNumber) +
+           ",\"location\":" + JsonString(reader.LocationInformation);
+}
+
+// "--vid HHHH" (else the build's default) and "--json"; empty after a usage error.
+std::optional<DeviceOptions> ParseDeviceOptions(std::span<const std::string_view> args,
+                                                std::string_view command, std::ostream& err) {
+    DeviceOptions options;
+    std::uint16_t& vid = options.vid;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--vid" && i + 1 < args.size()) {
+        if (args[i] == "--json") {
+            options.json = true;
+        } else if (args[i] == "--vid" && i + 1 < args.size()) {
             const auto parsed = ParseUsbId(args[++i]);
             if (!parsed) {
                 err << "kardiv-cli " << command
@@ -35,11 +62,11 @@ std::optional<std::uint16_t> VendorId(std::span<const std::string_view> args,
             vid = *parsed;
         } else {
             err << "kardiv-cli " << command << ": unknown argument " << args[i]
-                << " (usage: kardiv-cli " << command << " [--vid HHHH])\n";
+                << " (usage: kardiv-cli " << command << " [--vid HHHH] [--json])\n";
             return std::nullopt;
         }
     }
-    return vid;
+    return options;
 }
 
 void ShowErrorsOn(std::ostream& err) {
@@ -59,24 +86,33 @@ bool Watching(std::ostream& err) {
 } // namespace
 
 int RunListCommand(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
-    const auto vid = VendorId(args, "list", err);
-    if (!vid) {
+    const auto options = ParseDeviceOptions(args, "list", err);
+    if (!options) {
         return 2;
     }
     ShowErrorsOn(err);
-    Start_Device_Watch(ReaderWatchConfig(*vid, nullptr, nullptr));
+    Start_Device_Watch(ReaderWatchConfig(options->vid, nullptr, nullptr));
     if (!Watching(err)) {
         return 1;
     }
-    ReportReaders(DeviceWatch(), out);
+    if (!options->json) {
+        ReportReaders(DeviceWatch(), out);
+        return 0;
+    }
+    for (const T_Attributes& reader : DeviceWatch().Attributes_List()) {
+        out << ReaderJsonFields(reader)
+            << ",\"access\":" << JsonString(DeviceWatch().Monitor().PortProblem(reader.Com))
+            << "}\n";
+    }
     return 0;
 }
 
 int RunWatchCommand(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
-    const auto vid = VendorId(args, "watch", err);
-    if (!vid) {
+    const auto options = ParseDeviceOptions(args, "watch", err);
+    if (!options) {
         return 2;
     }
+    const std::uint16_t vid = options->vid;
     int portInUse = 0;
     TWatchReport report(
         DeviceWatch(), out,
@@ -89,12 +125,24 @@ int RunWatchCommand(std::span<const std::string_view> args, std::ostream& out, s
             Close_Comm(com);
             portInUse = 0;
         });
+    if (options->json) {
+        report.SetLineFormat([](char sign, const T_Attributes& reader, std::string_view state,
+                                std::string_view detail) {
+            std::string json = ReaderJsonFields(reader) +
+                               ",\"event\":" + (sign == '+' ? "\"arrived\"" : "\"left\"");
+            if (!state.empty()) {
+                json += ",\"state\":" + JsonString(state) + ",\"detail\":" + JsonString(detail);
+            }
+            return json + "}";
+        });
+    }
     std::signal(SIGINT, RequestStop);
     std::signal(SIGTERM, RequestStop);
-    out << "Watching for " << FormatHardwareId(*vid, ReaderPids[0]) << " and "
-        << FormatHardwareId(*vid, ReaderPids[1]) << "; Ctrl-C ends." << std::endl;
+    (options->json ? err : out) << "Watching for " << FormatHardwareId(vid, ReaderPids[0])
+                                << " and " << FormatHardwareId(vid, ReaderPids[1])
+                                << "; Ctrl-C ends." << std::endl;
     ShowErrorsOn(err);
-    Start_Device_Watch(report.Config(*vid));
+    Start_Device_Watch(report.Config(vid));
     if (!Watching(err)) {
         return 1;
     }

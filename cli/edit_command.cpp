@@ -1,14 +1,19 @@
 #include "edit_command.h"
 
 #include "U_Kardiv.h"
+#include "abnt_key_table.h"
 #include "console_services.h"
 #include "hex_text.h"
 #include "main_window_layout.h"
+#include "reader_ids.h"
+#include "reader_settings_json.h"
+#include "script_file.h"
 #include "settings_json.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <fstream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -16,8 +21,6 @@
 
 namespace kardiv {
 namespace {
-
-enum class PrintFormat { Json, Tvk, Block };
 
 struct Action {
     std::string_view verb;
@@ -131,21 +134,15 @@ EditOptions ParseEditOptions(std::span<const std::string_view> args) {
             }
             options.firmware = *firmware;
         } else if (IsOption(arg, "--model")) {
-            const std::string_view model = OptionValue(args, i, "--model");
-            if (model != "VRN-418" && model != "VRK-652") {
+            const auto pid = ParseModelName(OptionValue(args, i, "--model"));
+            if (!pid) {
                 throw BadArgument{"--model is VRN-418 or VRK-652"};
             }
-            options.pid = model == "VRN-418" ? VRN418Pid : VRK652Pid;
+            options.pid = *pid;
         } else if (IsOption(arg, "--print")) {
-            const std::string_view format = OptionValue(args, i, "--print");
-            if (format == "json") {
-                options.print = PrintFormat::Json;
-            } else if (format == "tvk") {
-                options.print = PrintFormat::Tvk;
-            } else if (format == "block") {
-                options.print = PrintFormat::Block;
-            } else {
-                throw BadArgument{"--print is json, tvk or block"};
+            options.print = ParsePrintFormat(OptionValue(args, i, "--print"));
+            if (!options.print) {
+                throw BadArgument{std::string(PrintFormatError)};
             }
         } else {
             const auto equals = arg.find('=');
@@ -158,37 +155,115 @@ EditOptions ParseEditOptions(std::span<const std::string_view> args) {
         }
     }
     if (!options.print) {
-        throw BadArgument{"edit needs --print json|tvk|block"};
+        throw BadArgument{"edit needs --print json|settings|tvk|block"};
     }
     return options;
 }
 
-// Runs one action as the user's in the window; false when its file cannot be read.
-bool RunAction(TF_VRN418& window, const Action& a) {
-    if (a.verb == "load") {
-        return window.LoadScript(std::string(a.value));
+// A settings file is a few hundred bytes; anything far larger is not one.
+std::optional<std::string> ReadSmallFile(const std::string& path, std::string& error) {
+    std::ifstream file(path, std::ios::binary);
+    std::string text(MaxScriptFileSize + 1, '\0');
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (!file && !file.eof()) {
+        error = "cannot read the file";
+        return std::nullopt;
     }
-    if (a.verb == "apply") {
+    if (file.gcount() > static_cast<std::streamsize>(MaxScriptFileSize)) {
+        error = "the file is too large for a settings file";
+        return std::nullopt;
+    }
+    text.resize(static_cast<std::size_t>(file.gcount()));
+    return text;
+}
+
+std::string Joined(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) {
+        text += (text.empty() ? "" : ", ") + name;
+    }
+    return text;
+}
+
+std::vector<std::string> UsableControls(const TF_VRN418& window) {
+    std::vector<std::string> names;
+    auto add = [&](std::string_view name) {
+        if (window.Usable(name)) {
+            names.emplace_back(name);
+        }
+    };
+    std::for_each(ClickableControls.begin(), ClickableControls.end(), add);
+    add("MI_MAC");
+    std::for_each(DelimiterFieldNames.begin(), DelimiterFieldNames.end(), add);
+    return names;
+}
+
+// Why the window would let the key press pass without a trace; empty when it takes it.
+std::string IgnoredKey(TF_VRN418& window, const KeyPress& press) {
+    ConfigForm& config = window.Config();
+    if (window.Controls()["RB_KDV_VCP"].checked || !config.UserDelimiterMode) {
+        return "keys fill delimiter fields only with the HID interface and the preset Usuário";
+    }
+    const Control* focused = window.FocusedControl();
+    if (focused == nullptr || std::find(DelimiterFieldNames.begin(), DelimiterFieldNames.end(),
+                                        focused->name) == DelimiterFieldNames.end()) {
+        return "no delimiter field has the focus; give it one first (click=E_DiT11 ...)";
+    }
+    if (!AbntKeyTable(KeyColumn::Capture, press.key, press.shift,
+                      window.Controls()["C_DLP"].checked)) {
+        return "the window has no delimiter for this key";
+    }
+    return {};
+}
+
+// Runs one action as the user's in the window. An action the window would not take (a file
+// that does not load, a control it would not let be clicked, a preset or key it does not know
+// here) stops the command: a technician's script must not go on from a state it did not ask for.
+void RunAction(TF_VRN418& window, const Action& a) {
+    const std::string action = std::string(a.verb) + "=" + std::string(a.value);
+    if (a.verb == "load" && a.value.ends_with(".json")) {
+        std::string error;
+        const std::optional<std::string> text = ReadSmallFile(std::string(a.value), error);
+        if (!text || !ApplyReaderSettingsJson(window, *text, error)) {
+            throw BadArgument{action + ": " + error};
+        }
+    } else if (a.verb == "load") {
+        if (!window.LoadScript(std::string(a.value))) {
+            throw BadArgument{};
+        }
+    } else if (a.verb == "apply") {
         const std::vector<std::uint8_t> reply = *ParseHexBytes(a.value);
         window.ApplyReadBack(reply.data(), static_cast<int>(reply.size()));
     } else if (a.verb == "click") {
-        window.Click(a.value);
+        if (!window.Click(a.value)) {
+            throw BadArgument{action +
+                              ": the control is hidden or disabled now; these take a "
+                              "click: " +
+                              Joined(UsableControls(window))};
+        }
     } else if (a.verb == "preset") {
         Control& combo = window.Controls()["CB_Deli"];
-        if (SelectText(combo, a.value)) {
-            window.Config().CB_DeliChange();
+        if (!SelectText(combo, a.value)) {
+            throw BadArgument{action + ": the presets of this interface are " +
+                              Joined(combo.items)};
         }
+        window.Config().CB_DeliChange();
     } else if (a.verb == "key") {
         const KeyPress press = *ParseKey(a.value);
+        if (const std::string why = IgnoredKey(window, press); !why.empty()) {
+            throw BadArgument{action + ": the window ignores it: " + why};
+        }
         window.FormKeyDown(press.key, press.shift);
     }
-    return true;
 }
 
 int Print(TF_VRN418& window, PrintFormat format, std::ostream& out) {
     switch (format) {
     case PrintFormat::Json:
         out << SettingsJson(window) << '\n';
+        return 0;
+    case PrintFormat::Settings:
+        out << ReaderSettingsJson(window) << '\n';
         return 0;
     case PrintFormat::Tvk:
         out << JoinScriptLines(WriteScriptLines(window.Config().CurrentScriptSettings()));
@@ -220,10 +295,16 @@ int RunEditCommand(std::span<const std::string_view> args, std::ostream& out, st
     window.CurrentReader.Pid = options.pid;
     window.CurrentReader.Revision = options.firmware;
     window.IdentifyModel();
-    for (const Action& action : options.actions) {
-        if (!RunAction(window, action)) {
-            return 2;
+    try {
+        for (const Action& action : options.actions) {
+            RunAction(window, action);
         }
+    } catch (const BadArgument& bad) {
+        // A script that does not load has said why through the window's message.
+        if (!bad.message.empty()) {
+            err << "kardiv-cli edit: " << bad.message << '\n';
+        }
+        return 2;
     }
     return Print(window, *options.print, out);
 }

@@ -1,4 +1,5 @@
 // kardiv-cli: the configurator's engine on the command line.
+#include "U_Kardiv.h"
 #include "device_commands.h"
 #include "edit_command.h"
 #include "reader_commands.h"
@@ -12,46 +13,78 @@
 
 namespace {
 
-constexpr std::string_view Usage = R"(Usage: kardiv-cli COMMAND [ARGUMENTS]
+constexpr std::string_view Head = R"(Usage: kardiv-cli COMMAND [ARGUMENTS]
+       kardiv-cli COMMAND --help     the command's own part of this text
+       kardiv-cli --version
+)";
 
-Offline:
-  edit [--firmware HHHH] [--model VRN-418|VRK-652] [ACTION ...] --print json|tvk|block
+constexpr std::string_view EditUsage = R"(Offline:
+  edit [--firmware HHHH] [--model VRN-418|VRK-652] [ACTION ...] --print json|settings|tvk|block
         Starts from the main window after its set-up with a reader of the model attached
         (default VRK-652, firmware 0150) and applies the actions in order, as the user would:
-          load=FILE      load a .tvk script
+          load=FILE      load a .tvk script, or a settings .json as --print settings writes it;
+                         one that fails its check applies nothing
           apply=HEX      a read-back reply (hex digits) put onto the window
           click=NAME     C_Ta C_Tb C_Tc C_DLP C_SendError C_Capital C_SendBCC RB_KDV_VCP
                          RB_KDV_HID RB_KBD_VCP RB_KBD_HID SB_Swap MI_Ingles MI_MAC and the
                          delimiter fields E_DiG1 ... E_DfT32 (a click also gives a field the focus)
-          preset=NAME    pick a delimiter preset
+          preset=NAME    pick a delimiter preset of the current interface
           key=CODE[+shift][+ctrl][+alt]   a key press (Windows virtual-key code, decimal)
+        --print json: the window's controls; settings: the reader's settings as one JSON object
+        (model, firmware, interface, keyboard, english, mac, sendOrder, tracks, sentinels,
+        options, delimiters as the notation's texts); tvk: the script; block: the 60 bytes.
         Messages the window would show go to standard error.
-        Exit status: 0 printed, 1 the block was refused, 2 bad arguments or unreadable file.
-Readers plugged in:
-  list [--vid HHHH]         the readers present: port, model, revision, serial number, location
-  watch [--vid HHHH]        readers arriving and leaving, as the configurator takes them, until
-                            Ctrl-C
+        Exit status: 0 printed, 1 the block was refused, 2 bad arguments, an unreadable file,
+        a script that fails its check, or an action the window would ignore.
+)";
 
-With a reader (PORT is a device path such as /dev/ttyACM0 or a port name COMn):
-  read --port PORT [--model M] [--firmware HHHH] [--print json|tvk|block]
+constexpr std::string_view DeviceUsage = R"(Readers plugged in:
+  list [--vid HHHH] [--json]   the readers present: port, model, revision, serial number,
+                               location
+  watch [--vid HHHH] [--json]  readers arriving and leaving, until Ctrl-C: the first is taken
+                               (its port held by the watch, as the configurator holds it), the
+                               others wait, as the configurator takes one reader at a time
+  --json: one JSON object per reader per line (port, model, vid, pid, firmware, serialNumber,
+  location; list adds access, watch event, state and detail).
+  Exit status: 0 done, 1 the system does not report devices, 2 bad arguments.
+)";
+
+constexpr std::string_view ReaderUsage =
+    R"(With a reader (PORT is a device path such as /dev/ttyACM0 or a port name COMn as list shows it):
+  read --port PORT [--model M] [--firmware HHHH] [--print json|settings|tvk|block]
         the knock and the read-back; the reader's settings printed as edit prints them
   program --port PORT [--model M] [--firmware HHHH] FILE.tvk
         the knock, the script programmed, then read back and compared
   monitor --port PORT [--model M] [--firmware HHHH] [--plain] [--seconds N]
-        the card monitor of a reader that sends its cards as serial bytes (USB VCP): the five
-        lines, redrawn as bytes arrive (--plain: each card once, no terminal codes), until Ctrl-C
-  Every reader command also takes --trace FILE[:LEVEL] (the serial library's call trace).
-  --model is VRN-418 or VRK-652 (default VRK-652), --firmware the reader's revision (default
-  0150): the configurator takes both from the device; here they come from the command line.
-  Exit status: 0 done, 1 the block was refused, 2 bad arguments or unreadable file, 3 the port
-  could not be opened or the reader did not answer as it should, 4 the reader holds other
-  values than were programmed (the differing block fields are named).
+        the card monitor of a reader that sends its cards as serial bytes (USB VCP): on a
+        terminal the window's five lines, redrawn as bytes arrive; into a file or a pipe, or
+        with --plain, every card whole, one line per track and an empty line after it; until
+        Ctrl-C or N seconds
+  Every reader command also takes --trace FILE[:LEVEL] (the serial library's call trace) and
+  --vid HHHH (the readers' USB vendor id).
+  The model and firmware come from the reader when the device watch knows it (as list shows
+  it); otherwise from --model (VRN-418 or VRK-652, default VRK-652) and --firmware (default
+  0150). Failures are printed as "kardiv-cli: PORT MODEL: " and the window's message.
+  Ctrl-C, SIGTERM or SIGHUP during the knock put the keyboard's lock keys back as they were
+  and send the reader its close command before the command ends.
+  Exit status: 0 done, 1 the block was refused (a firmware gate), 2 bad arguments, an
+  unreadable file or a script that fails its check (the reader is not touched), 3 the reader
+  did not answer as it should (no answer, no acknowledgement, a short or corrupt reply, the
+  reader unplugged), 4 the reader holds other values than were programmed (the differing
+  block fields are named), 5 the port could not be opened (not found, permission denied, in
+  use, not a terminal: the reason is printed), 128+N ended by signal N (130 for Ctrl-C)
+  during the knock or an exchange; Ctrl-C while monitor watches is its ordinary end (0).
+)";
 
-Tools:
+constexpr std::string_view ToolUsage = R"(Tools:
   encode --hid|--vcp TEXT   the bytes of a delimiter text
   crc HEX                   the block CRC of the bytes
+  Exit status: 0 printed, 2 bad arguments.
+)";
 
+constexpr std::string_view Tail = R"(
   --help                    this text
+  --version                 the program's version
 )";
 
 using Command = int (*)(std::span<const std::string_view>, std::ostream&, std::ostream&);
@@ -59,32 +92,57 @@ using Command = int (*)(std::span<const std::string_view>, std::ostream&, std::o
 struct Entry {
     std::string_view name;
     Command run;
+    std::string_view usage;
 };
 
 constexpr std::array<Entry, 8> Commands = {{
-    {"list", kardiv::RunListCommand},
-    {"watch", kardiv::RunWatchCommand},
-    {"edit", kardiv::RunEditCommand},
-    {"read", kardiv::RunReadCommand},
-    {"program", kardiv::RunProgramCommand},
-    {"monitor", kardiv::RunMonitorCommand},
-    {"encode", kardiv::RunEncodeCommand},
-    {"crc", kardiv::RunCrcCommand},
+    {"list", kardiv::RunListCommand, DeviceUsage},
+    {"watch", kardiv::RunWatchCommand, DeviceUsage},
+    {"edit", kardiv::RunEditCommand, EditUsage},
+    {"read", kardiv::RunReadCommand, ReaderUsage},
+    {"program", kardiv::RunProgramCommand, ReaderUsage},
+    {"monitor", kardiv::RunMonitorCommand, ReaderUsage},
+    {"encode", kardiv::RunEncodeCommand, ToolUsage},
+    {"crc", kardiv::RunCrcCommand, ToolUsage},
 }};
+
+bool AsksForHelp(std::string_view arg) {
+    return arg == "--help" || arg == "-h";
+}
+
+void PrintUsage(std::ostream& out) {
+    out << Head << '\n'
+        << EditUsage << '\n'
+        << DeviceUsage << '\n'
+        << ReaderUsage << '\n'
+        << ToolUsage << Tail;
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(true);
     const std::vector<std::string_view> args(argv + 1, argv + argc);
-    if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-        (args.empty() ? std::cerr : std::cout) << Usage;
+    if (args.empty() || AsksForHelp(args[0]) || args[0] == "help") {
+        PrintUsage(args.empty() ? std::cerr : std::cout);
         return args.empty() ? 2 : 0;
     }
+    if (args[0] == "--version") {
+        std::cout << "kardiv-cli " << kardiv::ProgramVersion << '\n';
+        return 0;
+    }
     for (const Entry& entry : Commands) {
-        if (entry.name == args[0]) {
-            return entry.run(std::span(args).subspan(1), std::cout, std::cerr);
+        if (entry.name != args[0]) {
+            continue;
         }
+        // "--help" anywhere among a command's arguments asks for its usage, not its work.
+        for (std::string_view arg : std::span(args).subspan(1)) {
+            if (AsksForHelp(arg)) {
+                std::cout << Head << '\n' << entry.usage;
+                return 0;
+            }
+        }
+        return entry.run(std::span(args).subspan(1), std::cout, std::cerr);
     }
     std::cerr << "kardiv-cli: unknown command " << args[0] << " (see kardiv-cli --help)\n";
     return 2;

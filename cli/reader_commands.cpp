@@ -1,18 +1,20 @@
 #include "reader_commands.h"
 
 #include "U_Kardiv.h"
-#include "console_services.h"
+#include "card_lines.h"
+#include "end_request.h"
 #include "hex_text.h"
-#include "lock_keys_adapter.h"
 #include "main_window_layout.h"
+#include "reader_ids.h"
+#include "reader_session.h"
+#include "reader_settings_json.h"
 #include "settings_json.h"
+#include "terminal.h"
 #include "u_serialst.h"
 
-#include <atomic>
 #include <charconv>
 #include <chrono>
-#include <csignal>
-#include <memory>
+#include <iostream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -26,18 +28,12 @@ struct BadArgument {
     std::string message;
 };
 
-enum class PrintFormat { Json, Tvk, Block };
-
 struct ReaderOptions {
-    std::string port;
-    std::uint16_t pid = VRK652Pid;
-    std::uint16_t firmware = 0x0150;
+    ReaderChoice reader;
     PrintFormat print = PrintFormat::Json;
     std::string script; // program
     bool plain = false; // monitor: no terminal redraw
     int seconds = 0;    // monitor: 0 runs until Ctrl-C
-    std::string traceFile;
-    int traceLevel = 9;
 };
 
 std::string_view Value(std::span<const std::string_view> args, std::size_t& i) {
@@ -66,17 +62,18 @@ void ParseTrace(std::string_view text, ReaderOptions& o) {
     const auto colon = text.rfind(':');
     if (colon != std::string_view::npos && colon + 2 == text.size() && text[colon + 1] >= '1' &&
         text[colon + 1] <= '9') {
-        o.traceLevel = text[colon + 1] - '0';
+        o.reader.traceLevel = text[colon + 1] - '0';
         text = text.substr(0, colon);
     }
     if (text.empty()) {
         throw BadArgument{"--trace needs FILE[:LEVEL]"};
     }
-    o.traceFile = text;
+    o.reader.traceFile = text;
 }
 
 ReaderOptions ParseReaderOptions(std::span<const std::string_view> args, bool wantsScript) {
     ReaderOptions o;
+    o.reader.vid = DefaultReaderVid();
     auto is = [](std::string_view arg, std::string_view name) {
         return arg == name ||
                (arg.starts_with(name) && arg.size() > name.size() && arg[name.size()] == '=');
@@ -84,27 +81,29 @@ ReaderOptions ParseReaderOptions(std::span<const std::string_view> args, bool wa
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         if (is(arg, "--port")) {
-            o.port = Value(args, i);
+            o.reader.port = Value(args, i);
         } else if (is(arg, "--model")) {
-            const std::string_view model = Value(args, i);
-            if (model != "VRN-418" && model != "VRK-652") {
+            o.reader.pid = ParseModelName(Value(args, i));
+            if (!o.reader.pid) {
                 throw BadArgument{"--model is VRN-418 or VRK-652"};
             }
-            o.pid = model == "VRN-418" ? VRN418Pid : VRK652Pid;
         } else if (is(arg, "--firmware")) {
-            const auto firmware = ParseHex16(Value(args, i));
-            if (!firmware) {
+            o.reader.firmware = ParseHex16(Value(args, i));
+            if (!o.reader.firmware) {
                 throw BadArgument{"--firmware takes four hex digits"};
             }
-            o.firmware = *firmware;
-        } else if (is(arg, "--print")) {
-            const std::string_view format = Value(args, i);
-            if (format != "json" && format != "tvk" && format != "block") {
-                throw BadArgument{"--print is json, tvk or block"};
+        } else if (is(arg, "--vid")) {
+            const auto vid = ParseUsbId(Value(args, i));
+            if (!vid) {
+                throw BadArgument{"--vid takes one to four hex digits"};
             }
-            o.print = format == "json"  ? PrintFormat::Json
-                      : format == "tvk" ? PrintFormat::Tvk
-                                        : PrintFormat::Block;
+            o.reader.vid = *vid;
+        } else if (is(arg, "--print")) {
+            const auto format = ParsePrintFormat(Value(args, i));
+            if (!format) {
+                throw BadArgument{std::string(PrintFormatError)};
+            }
+            o.print = *format;
         } else if (is(arg, "--trace")) {
             ParseTrace(Value(args, i), o);
         } else if (arg == "--plain") {
@@ -117,7 +116,7 @@ ReaderOptions ParseReaderOptions(std::span<const std::string_view> args, bool wa
             throw BadArgument{"unknown argument " + std::string(arg)};
         }
     }
-    if (o.port.empty()) {
+    if (o.reader.port.empty()) {
         throw BadArgument{"--port PATH|COMn is needed"};
     }
     if (wantsScript && o.script.empty()) {
@@ -126,49 +125,13 @@ ReaderOptions ParseReaderOptions(std::span<const std::string_view> args, bool wa
     return o;
 }
 
-// The configurator's window, set up, with the reader on the given port attached to it.
-class ReaderSession {
-public:
-    ReaderSession(const ReaderOptions& o, std::ostream& err)
-        : services_(err), window_(services_), lights_(CreateLockLights()) {
-        if (!o.traceFile.empty()) {
-            SetTraceSettings({true, o.traceFile, o.traceLevel, 16 << 20, 1000});
-        }
-        window_.SetLockKeys(LockKeysOf(*lights_));
-        window_.FormCreate();
-        port_ = PortNumberFromName(o.port);
-        if (port_ < FirstPort) {
-            port_ = UsePortPath(o.port);
-        }
-        T_Attributes reader;
-        reader.Pid = o.pid;
-        reader.Revision = o.firmware;
-        reader.Com = static_cast<std::uint16_t>(port_ > 0 ? port_ : 0);
-        reader.FriendlyName = ModelForPid(o.pid).ModelName;
-        attached_ = port_ >= FirstPort && window_.ReaderInserted(reader);
-        if (!attached_) {
-            err << "kardiv-cli: cannot open the port " << o.port << '\n';
-        }
-    }
-    ~ReaderSession() { window_.FormDestroy(); }
-    ReaderSession(const ReaderSession&) = delete;
-    ReaderSession& operator=(const ReaderSession&) = delete;
-
-    bool Attached() const { return attached_; }
-    TF_VRN418& Window() { return window_; }
-
-private:
-    ConsoleServices services_;
-    TF_VRN418 window_;
-    std::unique_ptr<LockLights> lights_;
-    int port_ = 0;
-    bool attached_ = false;
-};
-
 void Print(TF_VRN418& window, PrintFormat format, std::ostream& out) {
     switch (format) {
     case PrintFormat::Json:
         out << SettingsJson(window) << '\n';
+        break;
+    case PrintFormat::Settings:
+        out << ReaderSettingsJson(window) << '\n';
         break;
     case PrintFormat::Tvk:
         out << JoinScriptLines(WriteScriptLines(window.Config().CurrentScriptSettings()));
@@ -222,27 +185,62 @@ int WithOptions(std::span<const std::string_view> args, bool wantsScript, std::o
         err << "kardiv-cli " << command << ": " << bad.message << '\n';
         return ExitBadArguments;
     }
-    return body(options);
+    // A signal from here on only marks the request: the knock puts the lock keys back and the
+    // reader hears its close command before the command ends with 128 + the signal's number.
+    ClearEndRequest();
+    CatchEndSignals();
+    const int status = body(options);
+    ReleaseEndSignals();
+    return status;
 }
 
-std::atomic<bool> stopMonitor{false};
-
-extern "C" void StopMonitor(int) {
-    stopMonitor = true;
+// The status for an exchange that did not end well.
+int FailedExchange(TF_VRN418& window) {
+    switch (window.LastExchange) {
+    case TF_VRN418::ExchangeOutcome::Interrupted:
+        return EndExitStatus(EndRequestSignal());
+    case TF_VRN418::ExchangeOutcome::Refused:
+        return ExitRefused;
+    default:
+        return ExitNoReader;
+    }
 }
+
+// The monitor's view for a terminal: the window's five lines, redrawn as bytes arrive.
+class RedrawnLines {
+public:
+    explicit RedrawnLines(std::ostream& out) : out_(out) {}
+    void Show(TF_VRN418& window) {
+        std::string now;
+        for (std::string_view name : MonitorLineNames) {
+            now += window.Controls()[name].caption + '\n';
+        }
+        if (now != shown_) {
+            out_ << (shown_.empty() ? "" : "\x1b[5F\x1b[J") << now << std::flush;
+            shown_ = now;
+        }
+    }
+
+private:
+    std::ostream& out_;
+    std::string shown_;
+};
+
+// The ticks of quiet (10 ms each) after which a card is taken as whole.
+constexpr int CardQuietTicks = 30;
 
 } // namespace
 
 int RunReadCommand(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
     return WithOptions(args, false, err, "read", [&](const ReaderOptions& o) {
-        ReaderSession session(o, err);
+        ReaderSession session(o.reader, err);
         if (!session.Attached()) {
-            return ExitNoReader;
+            return ExitPortUnavailable;
         }
         TF_VRN418& window = session.Window();
         window.ReadBackReader();
         if (window.LastExchange != TF_VRN418::ExchangeOutcome::Done) {
-            return ExitNoReader;
+            return FailedExchange(window);
         }
         Print(window, o.print, out);
         return ExitOk;
@@ -252,29 +250,26 @@ int RunReadCommand(std::span<const std::string_view> args, std::ostream& out, st
 int RunProgramCommand(std::span<const std::string_view> args, std::ostream& out,
                       std::ostream& err) {
     return WithOptions(args, true, err, "program", [&](const ReaderOptions& o) {
-        ReaderSession session(o, err);
+        ReaderSession session(o.reader, err);
         if (!session.Attached()) {
-            return ExitNoReader;
+            return ExitPortUnavailable;
         }
         TF_VRN418& window = session.Window();
         if (!window.LoadScript(o.script)) {
             return ExitBadArguments;
         }
         window.SB_ProgClick();
-        if (window.LastExchange == TF_VRN418::ExchangeOutcome::Refused) {
-            return ExitRefused;
-        }
         if (window.LastExchange != TF_VRN418::ExchangeOutcome::Done) {
-            return ExitNoReader;
+            return FailedExchange(window);
         }
         const ConfigBuffer sent = window.LastBlockSent();
         window.ReadBackReader();
         if (window.LastExchange != TF_VRN418::ExchangeOutcome::Done) {
-            return ExitNoReader;
+            return FailedExchange(window);
         }
         const std::vector<std::string> differing = DifferingFields(sent, window.LastReply());
         if (!differing.empty()) {
-            err << "kardiv-cli program: the reader holds other values in:";
+            err << session.Prefix() << "the reader holds other values in:";
             for (const std::string& name : differing) {
                 err << ' ' << name;
             }
@@ -290,51 +285,66 @@ int RunProgramCommand(std::span<const std::string_view> args, std::ostream& out,
 int RunMonitorCommand(std::span<const std::string_view> args, std::ostream& out,
                       std::ostream& err) {
     return WithOptions(args, false, err, "monitor", [&](const ReaderOptions& o) {
-        ReaderSession session(o, err);
+        ReaderSession session(o.reader, err);
         if (!session.Attached()) {
-            return ExitNoReader;
+            return ExitPortUnavailable;
         }
         TF_VRN418& window = session.Window();
         window.MI_MonitorClick();
+        if (window.LastExchange == TF_VRN418::ExchangeOutcome::Interrupted) {
+            return FailedExchange(window);
+        }
         if (!window.Monitor().VcpMonitorOn) {
-            err << "kardiv-cli monitor: the reader types its cards as a keyboard (USB HID); "
-                   "its monitor is the window's\n";
+            err << session.Prefix()
+                << "the reader types its cards as a keyboard (USB HID); its monitor is the "
+                   "window's\n";
             return ExitNoReader;
         }
-        stopMonitor = false;
-        std::signal(SIGINT, StopMonitor);
-        std::signal(SIGTERM, StopMonitor);
+        // A file or a pipe gets plain lines: every card whole, one line per track.
+        const bool redraw = !o.plain && &out == &std::cout && StandardOutputIsTerminal();
+        RedrawnLines screen(out);
+        CardLines cards;
         const auto start = std::chrono::steady_clock::now();
-        auto lines = [&window] {
-            std::string text;
-            for (std::string_view name : MonitorLineNames) {
-                text += window.Controls()[name].caption + '\n';
-            }
-            return text;
-        };
-        // Plain output leaves out the empty lines the monitor opens with.
-        std::string shown = o.plain ? lines() : std::string();
+        int quiet = 0;
         int tick = 0;
-        while (!stopMonitor && window.CurrentPort > 0 &&
+        // Ctrl-C is the monitor's ordinary end.
+        while (!EndRequested() && window.CurrentPort > 0 &&
                (o.seconds == 0 ||
                 std::chrono::steady_clock::now() - start < std::chrono::seconds(o.seconds))) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            window.TimerSerialTimer();
-            if (++tick % 10 == 0) {
-                window.TimerTimeOutTimer();
+            if (redraw) {
+                window.TimerSerialTimer();
+                if (++tick % 10 == 0) {
+                    window.TimerTimeOutTimer();
+                }
+                screen.Show(window);
+                continue;
             }
-            const std::string now = lines();
-            // Plain output shows each card once the reader has gone quiet; a terminal is redrawn
-            // with every byte.
-            if (now != shown && (!o.plain || window.IdleTicks > 3)) {
-                out << (o.plain || shown.empty() ? "" : "\x1b[5F\x1b[J") << now
-                    << (o.plain ? "\n" : "") << std::flush;
-                shown = now;
+            std::uint8_t byte = 0;
+            int n = 0;
+            while ((n = Get_Data_Rs(window.CurrentPort, &byte, 1)) > 0) {
+                cards.Add(byte);
+                quiet = 0;
+            }
+            if (n < 0) {
+                window.ReaderRemoved({});
+            } else if (++quiet > CardQuietTicks) {
+                cards.EndCard();
+            }
+            for (const std::string& line : cards.TakeLines()) {
+                out << line << '\n' << std::flush;
             }
         }
-        std::signal(SIGINT, SIG_DFL);
-        std::signal(SIGTERM, SIG_DFL);
-        return window.CurrentPort > 0 ? ExitOk : ExitNoReader;
+        cards.EndCard();
+        for (const std::string& line : cards.TakeLines()) {
+            out << line << '\n';
+        }
+        out << std::flush;
+        if (window.CurrentPort <= 0) {
+            err << session.Prefix() << "the reader was unplugged\n";
+            return ExitNoReader;
+        }
+        return ExitOk;
     });
 }
 

@@ -1,12 +1,13 @@
 #include "settings_json.h"
 
-#include <algorithm>
-#include <cstdio>
-#include <vector>
-
 #include "U_Kardiv.h"
 #include "main_window_layout.h"
 #include "text_chars.h"
+
+#include <algorithm>
+#include <utility>
+#include <cstdio>
+#include <vector>
 
 namespace kardiv {
 namespace {
@@ -49,7 +50,9 @@ private:
     std::string text_ = "{";
 };
 
-const char* ModeName(SentinelMode mode) {
+} // namespace
+
+const char* SentinelModeName(SentinelMode mode) {
     switch (mode) {
     case SentinelMode::QuestionMark:
         return "QuestionMark";
@@ -61,7 +64,20 @@ const char* ModeName(SentinelMode mode) {
     return "Off";
 }
 
-} // namespace
+std::optional<PrintFormat> ParsePrintFormat(std::string_view name) {
+    constexpr std::pair<std::string_view, PrintFormat> formats[] = {
+        {"json", PrintFormat::Json},
+        {"settings", PrintFormat::Settings},
+        {"tvk", PrintFormat::Tvk},
+        {"block", PrintFormat::Block},
+    };
+    for (const auto& [text, format] : formats) {
+        if (text == name) {
+            return format;
+        }
+    }
+    return std::nullopt;
+}
 
 std::string JsonString(std::string_view text) {
     const bool utf8 = ValidUtf8(text);
@@ -100,13 +116,14 @@ std::string SettingsJson(TF_VRN418& window) {
     json.Bool("English", form.EnglishMode());
     json.Bool("Mac", form.MacMode());
     json.Int("SequenceIndex", form.SequenceIndex);
-    for (const char* box : {"C_Ta", "C_Tb", "C_Tc", "C_DLP", "C_SendError", "C_Capital", "C_SendBCC"}) {
+    for (const char* box :
+         {"C_Ta", "C_Tb", "C_Tc", "C_DLP", "C_SendError", "C_Capital", "C_SendBCC"}) {
         json.Bool(box, c[box].checked);
     }
     for (const char* name : {"C_DLP", "C_Capital", "C_SendBCC", "MI_Ingles", "MI_MAC"}) {
         json.Bool(std::string(name) + "_Enabled", c[name].enabled);
     }
-    json.String("SentinelMode", ModeName(form.CurrentSentinelMode()));
+    json.String("SentinelMode", SentinelModeName(form.CurrentSentinelMode()));
     json.String("CB_Deli", SelectedText(c["CB_Deli"]));
     json.List("CB_Deli_Items", c["CB_Deli"].items);
     json.Bool("UserDelimiterMode", form.UserDelimiterMode);

@@ -1,6 +1,9 @@
 // The window's settings as one JSON object, the form kardiv-cli prints them in.
 #pragma once
 
+#include "config_form.h"
+
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,5 +16,14 @@ class TF_VRN418;
 std::string JsonString(std::string_view text);
 
 std::string SettingsJson(TF_VRN418& window);
+
+// "Off", "QuestionMark" or "Colon".
+const char* SentinelModeName(SentinelMode mode);
+
+// What --print shows: json the window's controls, settings the reader's settings object, tvk the
+// script, block the 60 bytes.
+enum class PrintFormat { Json, Settings, Tvk, Block };
+inline constexpr std::string_view PrintFormatError = "--print is json, settings, tvk or block";
+std::optional<PrintFormat> ParsePrintFormat(std::string_view name);
 
 } // namespace kardiv

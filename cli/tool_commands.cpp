@@ -1,10 +1,10 @@
 #include "tool_commands.h"
 
-#include <ostream>
-
 #include "config_block_codec.h"
 #include "delimiter_notation.h"
 #include "hex_text.h"
+
+#include <ostream>
 
 namespace kardiv {
 

@@ -87,7 +87,19 @@ public:
     void FormDestroy();
 
     // How the last exchange with the reader ended.
-    enum class ExchangeOutcome { None, NoPort, NoAnswer, Refused, NoAck, ShortReply, BadCrc, Done };
+    // Interrupted: a request to end the program (end_request.h) cut the knock short; the lock
+    // keys were put back and the reader sent its close command.
+    enum class ExchangeOutcome {
+        None,
+        NoPort,
+        NoAnswer,
+        Interrupted,
+        Refused,
+        NoAck,
+        ShortReply,
+        BadCrc,
+        Done
+    };
     ExchangeOutcome LastExchange = ExchangeOutcome::None;
     // The block last sent to the reader and the last complete reply read back (the exchange's
     // own buffer is reused for commands and stray input, so these are kept apart).
@@ -105,12 +117,15 @@ public:
     // The user's actions. A click on a control that is hidden or disabled does nothing, as in
     // the window; Click() finds the handler by name.
     bool Click(std::string_view controlName);
+    // Whether a click on the control would reach it: it and its parents visible and enabled.
+    bool Usable(std::string_view controlName) const;
     void E_DiG1Click(Control& field);
     void FormKeyDown(std::uint16_t key, ShiftState shift);
     void FormDropFiles(const std::vector<std::string>& files);
     void MI_LoadClick();
     void MI_SaveClick();
-    // False when the file cannot be read as a script (the reason is shown).
+    // False, with nothing applied, when the file cannot be read or fails the script's check
+    // (the reason is shown).
     bool LoadScript(const std::string& path);
     void MI_InfoClick();
     void MI_ManualClick();

@@ -182,9 +182,14 @@ void TF_VRN418::TimerProgTimer() {
 
 // ---- user actions
 
+bool TF_VRN418::Usable(std::string_view controlName) const {
+    const Control* control = controls_.Find(controlName);
+    return control != nullptr && kardiv::Usable(controls_, *control);
+}
+
 bool TF_VRN418::Click(std::string_view controlName) {
     Control* control = controls_.Find(controlName);
-    if (control == nullptr || !Usable(controls_, *control)) {
+    if (control == nullptr || !kardiv::Usable(controls_, *control)) {
         return false;
     }
     switch (control->kind) {

@@ -1,6 +1,7 @@
 // The conversation with the reader: the lock-light knock, program, read back and close. It
 // blocks the window for its length, as the reader's timings are short and fixed.
 #include "U_Kardiv.h"
+#include "end_request.h"
 #include "u_serialst.h"
 
 #include <algorithm>
@@ -22,6 +23,14 @@ struct LockStates {
     int num;
     int scroll;
 };
+
+// One tap when a key that was on or off shows the other state; a key whose state cannot be read
+// is left alone.
+template <typename Tap> void RestoreLockKeys(int before, int now, Tap tap) {
+    if ((before == 0 || before == 1) && (now == 0 || now == 1) && before != now) {
+        tap();
+    }
+}
 
 } // namespace
 
@@ -47,9 +56,17 @@ void TF_VRN418::RunExchange(const std::function<void()>& body) {
         controls_["TimerProg"].enabled = true;
     };
     LastExchange = ExchangeOutcome::NoPort;
-    if (Is_Comm_Open(CurrentPort)) {
+    if (EndRequested()) {
+        LastExchange = ExchangeOutcome::Interrupted;
+    } else if (Is_Comm_Open(CurrentPort)) {
         LastExchange = ExchangeOutcome::NoAnswer;
-        if (!SyncReader()) {
+        const bool answered = SyncReader();
+        if (EndRequested()) {
+            // The knock may have woken the reader before it was cut short: it gets its close
+            // command all the same, and the program ends without a message box.
+            LastExchange = ExchangeOutcome::Interrupted;
+            EndExchange();
+        } else if (!answered) {
             services_.ShowMessage(ModelName + " não responde");
         } else {
             try {
@@ -78,16 +95,21 @@ bool TF_VRN418::SyncReader() {
         tapNum();
         tapScroll();
     };
+    // A request to end is looked at after every pause: the pattern stops where it is.
+    auto pause = [] {
+        Wait_ms(KnockStepMs);
+        return !EndRequested();
+    };
 
     const LockStates before = state();
     bool answered = false;
-    for (int attempt = 0; attempt < KnockAttempts && !answered; ++attempt) {
+    for (int attempt = 0; attempt < KnockAttempts && !answered && !EndRequested(); ++attempt) {
         const LockStates now = state();
         if (now.scroll == 1) {
             tapScroll();
         }
-        if (now.caps == 1 && now.num == 1 && now.scroll == 1) {
-            Wait_ms(KnockStepMs);
+        if (now.caps == 1 && now.num == 1 && now.scroll == 1 && !pause()) {
+            break;
         }
         if (now.num == 1) {
             tapNum();
@@ -96,16 +118,31 @@ bool TF_VRN418::SyncReader() {
             tapCaps();
         }
         // All off, all on, all off, then Num and Scroll on: the pattern a HID reader waits for.
-        Wait_ms(KnockStepMs);
+        if (!pause()) {
+            break;
+        }
         tapAll();
-        Wait_ms(KnockStepMs);
+        if (!pause()) {
+            break;
+        }
         tapAll();
-        Wait_ms(KnockStepMs);
+        if (!pause()) {
+            break;
+        }
         tapNum();
         tapScroll();
-        Wait_ms(KnockStepMs);
+        if (!pause()) {
+            break;
+        }
         send_data_rs(CurrentPort, KnockProbe);
         answered = WaitForByte(KnockProbe);
+    }
+    if (EndRequested()) {
+        // Cut short anywhere in the pattern: each key is put back by what it shows now.
+        RestoreLockKeys(before.caps, state().caps, tapCaps);
+        RestoreLockKeys(before.num, state().num, tapNum);
+        RestoreLockKeys(before.scroll, state().scroll, tapScroll);
+        return answered;
     }
     // The pattern ends with Caps off and the other two on; these taps bring back what was there.
     if (before.caps == 1) {

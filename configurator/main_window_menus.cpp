@@ -67,8 +67,8 @@ bool TF_VRN418::LoadScript(const std::string& path) {
         services_.ShowMessage(read.error);
         return false;
     }
-    config_.ApplyScript(*read.lines);
-    return true;
+    // A script that fails its check applies nothing: the window keeps what it showed.
+    return config_.ApplyScript(*read.lines);
 }
 
 void TF_VRN418::MI_SaveClick() {

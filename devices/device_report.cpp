@@ -1,5 +1,6 @@
 #include "device_report.h"
 
+#include "open_failure.h"
 #include "reader_ids.h"
 
 #include <cstdio>
@@ -58,13 +59,12 @@ T_Watch_Config TWatchReport::Config(std::uint16_t vid) {
 bool TWatchReport::Inserted(const T_Attributes& reader) {
     shown.insert(KeyOf(reader));
     if (!open(reader.Com)) {
-        const std::string problem = watch.Monitor().PortProblem(reader.Com);
-        out << "+ " << ReaderLine(reader) << "  refused: the port does not open"
-            << (problem.empty() ? "" : " (" + problem + ")") << std::endl;
+        Show('+', reader, "refused",
+             "the port does not open: " + DiagnoseOpenFailure(reader.Com).reason);
         return false;
     }
     portInUse = reader.Com;
-    out << "+ " << ReaderLine(reader) << "  in use" << std::endl;
+    Show('+', reader, "taken", "this watch holds its port, as the configurator would");
     return true;
 }
 
@@ -76,7 +76,20 @@ void TWatchReport::Removed(const T_Attributes& reader) {
         close(portInUse);
         portInUse = 0;
     }
-    out << "- " << ReaderLine(reader) << std::endl;
+    Show('-', reader);
+}
+
+void TWatchReport::Show(char sign, const T_Attributes& reader, std::string_view state,
+                        std::string_view detail) {
+    if (lineFormat) {
+        out << lineFormat(sign, reader, state, detail) << std::endl;
+        return;
+    }
+    out << sign << ' ' << ReaderLine(reader);
+    if (!state.empty()) {
+        out << "  " << state << ": " << detail;
+    }
+    out << std::endl;
 }
 
 void TWatchReport::ShowWaiting() {
@@ -86,7 +99,11 @@ void TWatchReport::ShowWaiting() {
         listed.insert(key);
         if (listed.count(key) > shown.count(key)) {
             shown.insert(key);
-            out << "+ " << ReaderLine(reader) << "  waiting: another reader is in use" << std::endl;
+            // Nobody holds this reader's port: the configurator takes one reader at a time.
+            Show('+', reader, "waiting",
+                 "one reader at a time" + (portInUse > 0
+                                               ? ", COM" + std::to_string(portInUse) + " is taken"
+                                               : std::string()));
         }
     }
 }

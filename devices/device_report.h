@@ -8,6 +8,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace kardiv {
@@ -31,6 +32,12 @@ public:
 
     TWatchReport(TDeviceWatch& watch, std::ostream& out, TOpenPort open, TClosePort close);
 
+    // One printed line: sign '+' for an arrival (with its state, "taken", "waiting" or
+    // "refused", and the detail), '-' for a removal (state and detail empty).
+    using TLineFormat = std::function<std::string(char sign, const T_Attributes& reader,
+                                                  std::string_view state, std::string_view detail)>;
+    void SetLineFormat(TLineFormat format) { lineFormat = std::move(format); }
+
     T_Watch_Config Config(std::uint16_t vid);
     // Prints the arrivals the watch listed without offering them; call after each pump.
     void ShowWaiting();
@@ -41,6 +48,8 @@ private:
 
     bool Inserted(const T_Attributes& reader);
     void Removed(const T_Attributes& reader);
+    void Show(char sign, const T_Attributes& reader, std::string_view state = {},
+              std::string_view detail = {});
 
     TDeviceWatch& watch;
     std::ostream& out;
@@ -48,6 +57,7 @@ private:
     TClosePort close;
     std::multiset<TKey> shown;
     int portInUse = 0;
+    TLineFormat lineFormat;
 };
 
 } // namespace kardiv

@@ -46,6 +46,16 @@ std::string ReaderModelName(std::uint16_t pid) {
     }
 }
 
+std::optional<std::uint16_t> ParseModelName(std::string_view name) {
+    for (const std::uint16_t pid : ReaderPids) {
+        const std::string model = ReaderModelName(pid);
+        if (name == model || name == std::string_view(model).substr(4)) {
+            return pid;
+        }
+    }
+    return std::nullopt;
+}
+
 T_Watch_Config ReaderWatchConfig(std::uint16_t vid, TInsertedHandler onInserted,
                                  TRemovedHandler onRemoved) {
     T_Watch_Config config;

@@ -27,6 +27,8 @@ std::string FormatHardwareId(std::uint16_t vid, std::uint16_t pid);
 
 // "VRN-418", "VRK-652", or empty for any other product id.
 std::string ReaderModelName(std::uint16_t pid);
+// The product id of "VRN-418" or "VRK-652", also written without the letters ("418", "652").
+std::optional<std::uint16_t> ParseModelName(std::string_view name);
 
 // The watch as the configurator sets it up: the two readers of the given vendor, no names.
 T_Watch_Config ReaderWatchConfig(std::uint16_t vid, TInsertedHandler onInserted,

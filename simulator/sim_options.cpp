@@ -124,6 +124,7 @@ const std::map<std::string, OptionSpec>& Options() {
         {"--swipe",
          {true, [](SimOptions& o, const std::string& v) { return ParseTimes(v, o.swipeAtMs); }}},
         {"--help", {false, [](SimOptions& o, const std::string&) { return o.help = true; }}},
+        {"--version", {false, [](SimOptions& o, const std::string&) { return o.version = true; }}},
     };
     return options;
 }
@@ -208,7 +209,9 @@ std::string SimUsage() {
     return "usage: kardiv-readersim [options]\n"
            "A VRN-418 or VRK-652 reader behind a pseudo-terminal; prints the terminal's path.\n"
            "  --link PATH            keep a symbolic link to the terminal at PATH\n"
-           "  --model 418|652        reader model (VRN-418)\n"
+           "  --model VRN-418|VRK-652  reader model, as kardiv-cli spells it (418 and 652 also "
+           "do;\n"
+           "                         VRN-418)\n"
            "  --revision HHHH        firmware revision in hex (0150)\n"
            "  --serial TEXT          serial number\n"
            "  --vid HHHH             USB vendor id in hex\n"
@@ -227,6 +230,7 @@ std::string SimUsage() {
            "  --hangup-after N       drop the line after sending N bytes\n"
            "  --track1/2/3 DATA      the card that is swiped\n"
            "  --swipe MS[,MS...]     swipe the card at these times after start\n"
+           "  --help, --version      this text; the program's version\n"
            "A swipe also comes on SIGUSR1 and on a line \"swipe [track1] [track2] [track3]\" on\n"
            "standard input (\"-\" for an empty track); \"quit\" ends the simulator.\n";
 }

@@ -29,6 +29,7 @@ struct SimOptions {
     CardTracks card{"B4000123456789010^KARDIV/TESTE^3012101", "4000123456789010=3012101", ""};
     std::vector<int> swipeAtMs; // swipes of the card, in ms after start
     bool help = false;
+    bool version = false;
 };
 
 struct SimOptionsResult {

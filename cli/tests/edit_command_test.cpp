@@ -2,6 +2,7 @@
 #include "config_block_codec.h"
 #include "edit_command.h"
 #include "hex_text.h"
+#include "temp_file.h"
 #include "tool_commands.h"
 
 #include <cstdio>
@@ -40,22 +41,6 @@ std::string JsonValue(const std::string& json, const std::string& key) {
     }
     return json.substr(start, end - start);
 }
-
-class TempFile {
-public:
-    explicit TempFile(const std::string& content) {
-        path_ =
-            (std::filesystem::temp_directory_path() /
-             ("kardiv-cli-test-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".tvk"))
-                .string();
-        std::ofstream(path_, std::ios::binary) << content;
-    }
-    ~TempFile() { std::remove(path_.c_str()); }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 std::string BlockHex(const ConfigBuffer& b) {
     return HexBytes(std::span(b.data(), 60));
@@ -135,7 +120,8 @@ TEST(EditCommand, ReadBackReplies) {
     EXPECT_EQ(JsonValue(r.out, "RB_KDV_HID"), "true");
 }
 
-TEST(EditCommand, RawBytesThatAreNotUtf8AreEscapedByteByByte) {
+// A read-back of a VCP reader with STX before track 1 and a raw byte before the card.
+ConfigBuffer RawByteBlock(std::uint8_t raw) {
     ConfigBuffer b;
     b.fill(0xFF);
     b[0] = 0x70;
@@ -143,21 +129,25 @@ TEST(EditCommand, RawBytesThatAreNotUtf8AreEscapedByteByByte) {
     for (std::size_t g = 2; g < 58; g += 7) {
         b[g] = 0x00;
     }
-    b[TConfigBlock::GlobalStart] = 0xC3;
+    b[TConfigBlock::GlobalStart] = raw;
     b[TConfigBlock::GlobalStart + 1] = 0x00;
     b[TConfigBlock::Track1Start] = 0x02;
     b[TConfigBlock::Track1Start + 1] = 0x00;
     StoreBlockCrc(b);
-    const CliRun r = Edit({"apply=" + BlockHex(b), "--print", "json"});
+    return b;
+}
+
+TEST(EditCommand, RawBytesThatAreNotUtf8AreEscapedByteByByte) {
+    const CliRun r = Edit({"apply=" + BlockHex(RawByteBlock(0xC3)), "--print", "json"});
     EXPECT_EQ(JsonValue(r.out, "E_DiG1"), "\"\\u00C3\"");
     EXPECT_EQ(JsonValue(r.out, "E_DiT11"), "\"STX\"");
 }
 
 TEST(EditCommand, ClicksKeysAndPresetsActAsInTheWindow) {
-    CliRun r = Edit({"--model", "VRN-418", "click=RB_KBD_VCP", "click=E_DfT11", "key=66+ctrl",
-                     "click=E_DfT12", "key=13", "preset=Nada", "--print", "json"});
+    CliRun r = Edit({"--model", "VRN-418", "click=E_DfT11", "key=66+ctrl", "click=E_DfT12",
+                     "key=13", "--print", "json"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(JsonValue(r.out, "RB_KBD_HID"), "true"); // the keyboard group is hidden
+    EXPECT_EQ(JsonValue(r.out, "RB_KBD_HID"), "true");
     EXPECT_EQ(JsonValue(r.out, "E_DfT11"), "\"^B\"");
     EXPECT_EQ(JsonValue(r.out, "E_DfT12"), "\"ENTER\"");
 
@@ -166,6 +156,106 @@ TEST(EditCommand, ClicksKeysAndPresetsActAsInTheWindow) {
     EXPECT_EQ(JsonValue(r.out, "SentinelMode"), "\"Off\"");
     EXPECT_EQ(JsonValue(r.out, "E_DfT22"), "\"LF\"");
     EXPECT_EQ(JsonValue(r.out, "C_Capital_Enabled"), "false");
+}
+
+// What the window would quietly ignore ends the command with the names that work there.
+TEST(EditCommand, ActionsTheWindowWouldIgnoreStopTheCommand) {
+    const struct {
+        std::vector<std::string> words;
+        std::string error;
+    } cases[] = {
+        {{"--model", "VRN-418", "click=RB_KBD_VCP"},
+         "click=RB_KBD_VCP: the control is hidden or disabled now; these take a click: C_Ta, "
+         "C_Tb, C_Tc, C_DLP, C_SendError, C_Capital, RB_KDV_VCP, RB_KDV_HID, SB_Swap, "
+         "MI_Ingles, MI_MAC, E_DiG1, E_DiG2, E_DfG1, E_DfG2, E_DiT11, E_DiT12, E_DfT11, E_DfT12, "
+         "E_DiT21, E_DiT22, E_DfT21, "
+         "E_DfT22, E_DiT31, E_DiT32, E_DfT31, E_DfT32"},
+        {{"preset=Nada"},
+         "preset=Nada: the presets of this interface are Usuário, Enter, ^A..^B Enter"},
+        {{"click=RB_KDV_VCP", "preset=Enter"}, "preset=Enter: the presets of this interface are "},
+        {{"key=13"},
+         "key=13: the window ignores it: no delimiter field has the focus; give it one "
+         "first (click=E_DiT11 ...)"},
+        {{"click=E_DiT11", "preset=Enter", "key=13"},
+         "key=13: the window ignores it: keys fill delimiter fields only with the HID interface "
+         "and the preset Usuário"},
+        {{"click=E_DiT11", "key=91"},
+         "key=91: the window ignores it: the window has no delimiter for this key"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> words = c.words;
+        words.insert(words.end(), {"--print", "json"});
+        const CliRun r = Edit(words);
+        EXPECT_EQ(r.status, 2) << c.error;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind("kardiv-cli edit: " + c.error, 0), 0u) << r.err;
+    }
+}
+
+// The settings object names every setting in plain words and loads back to the same settings.
+TEST(EditCommand, SettingsJsonLoadsBackToTheSameSettings) {
+    CliRun r = Edit({"--print", "settings"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "{\"model\":\"VRK-652\",\"firmware\":\"01.50\",\"interface\":\"HID\","
+              "\"keyboard\":\"HID\",\"english\":false,\"mac\":false,\"sendOrder\":[1,2,3],"
+              "\"tracks\":[true,true,true],\"sentinels\":\"Off\",\"options\":{\"sendError\":false,"
+              "\"forceCapitals\":false,\"sendBcc\":false},\"delimiters\":{\"track1Start\":[\"\","
+              "\"\"],\"track1End\":[\"\",\"\"],\"track2Start\":[\"\",\"\"],\"track2End\":[\"\","
+              "\"\"],\"track3Start\":[\"\",\"\"],\"track3End\":[\"\",\"\"],\"cardStart\":[\"\","
+              "\"\"],\"cardEnd\":[\"\",\"\"]}}\n");
+    const std::vector<std::vector<std::string>> setups = {
+        {"load=" + std::string(KARDIV_SAMPLES_DIR) + "/hid-enter.tvk"},
+        {"load=" + std::string(KARDIV_SAMPLES_DIR) + "/hid-english.tvk", "click=MI_MAC"},
+        {"click=RB_KDV_VCP", "preset=CR LF", "click=C_DLP", "click=C_DLP", "click=SB_Swap",
+         "click=C_SendBCC", "click=C_Tc"},
+        {"click=E_DiT11", "key=66+ctrl", "click=E_DfG1", "key=13", "click=C_Capital"},
+        // A raw byte read back from a reader (0xC7 is not UTF-8 on its own).
+        {"apply=" + BlockHex(RawByteBlock(0xC7))},
+    };
+    for (const auto& setup : setups) {
+        std::vector<std::string> words = setup;
+        words.insert(words.end(), {"--print", "settings"});
+        const CliRun first = Edit(words);
+        ASSERT_EQ(first.status, 0) << first.err;
+        TempFile saved(first.out, ".json");
+        const CliRun again = Edit({"load=" + saved.path(), "--print", "settings"});
+        EXPECT_EQ(again.status, 0) << again.err;
+        EXPECT_EQ(again.out, first.out) << setup[0];
+        words.back() = "tvk";
+        const std::string tvk = Edit(words).out;
+        EXPECT_EQ(Edit({"load=" + saved.path(), "--print", "tvk"}).out, tvk) << setup[0];
+    }
+}
+
+TEST(EditCommand, SettingsJsonThatIsWrongIsNamedAndAppliesNothing) {
+    const std::string good = Edit({"--print", "settings"}).out;
+    auto with = [&good](const std::string& from, const std::string& to) {
+        std::string text = good;
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    const struct {
+        std::string content;
+        std::string error;
+    } cases[] = {
+        {"", "not a JSON value at byte 1"},
+        {"[1,2]", "not a settings object"},
+        {good.substr(0, 40), "not a JSON value at byte 41"},
+        {with("\"interface\":\"HID\"", "\"interface\":\"USB\""),
+         "\"interface\" is one of \"HID\", \"VCP\""},
+        {with("\"mac\":false,", ""), "\"mac\" is missing"},
+        {with("[1,2,3]", "[1,1,3]"), "\"sendOrder\" holds the tracks 1, 2 and 3, each once"},
+        {with("\"cardEnd\":[\"\",\"\"]", "\"cardEnd\":[\"\"]"), "\"cardEnd\" is a list of 2"},
+        {std::string(40, '[') + std::string(40, ']'), "not a JSON value at byte 18"},
+    };
+    for (const auto& c : cases) {
+        TempFile file(c.content, ".json");
+        const CliRun r = Edit({"click=RB_KDV_VCP", "load=" + file.path(), "--print", "settings"});
+        EXPECT_EQ(r.status, 2) << c.error;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "kardiv-cli edit: load=" + file.path() + ": " + c.error + "\n");
+    }
 }
 
 TEST(EditCommand, BlockIsPrintedOrRefused) {
@@ -204,6 +294,29 @@ TEST(EditCommand, BadArgumentsExitWithTwoAndOneLine) {
         EXPECT_EQ(r.status, 2) << words[0];
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_EQ(r.out, "");
+    }
+}
+
+// A script that fails its check leaves the window as it was and ends the command.
+TEST(EditCommand, ScriptThatFailsItsCheckAppliesNothing) {
+    const struct {
+        const char* what;
+        std::string content;
+        std::string message;
+    } cases[] = {
+        {"empty", "", "Falta rótulo [QVKDV]"},
+        {"plain text", "hello\nworld\n", "Falta rótulo [QVKDV]"},
+        {"random bytes", std::string("\xC7\x01\xFF\x00\x9B[QV", 9), "Falta rótulo [QVKDV]"},
+        {"no end label", "[QVKDV]\r\n&CDC\r\n", "Falta rótulo [FIM]"},
+        {"unknown directive", "[QVKDV]\r\n&CDC\r\n&bogus\r\n[FIM]\r\n",
+         "Diretiva &BOGU não reconhecida"},
+    };
+    for (const auto& c : cases) {
+        TempFile file(c.content);
+        const CliRun r = Edit({"click=RB_KDV_VCP", "load=" + file.path(), "--print", "json"});
+        EXPECT_EQ(r.status, 2) << c.what;
+        EXPECT_EQ(r.out, "") << c.what;
+        EXPECT_EQ(r.err, c.message + "\n") << c.what;
     }
 }
 

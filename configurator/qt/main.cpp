@@ -1,7 +1,9 @@
 // Kardiv: the configurator window. One copy per user: a second start brings the first copy's
 // window to the front and ends.
 //
-// Options (besides Qt's own): --vid HHHH  the readers' USB vendor id, when not the build's.
+// Options (besides Qt's own): --vid HHHH  the readers' USB vendor id, when not the build's;
+// --version alone prints the version and ends, without looking for a running copy.
+#include "end_request.h"
 #include "lock_lights.h"
 #include "main_form.h"
 #include "reader_ids.h"
@@ -10,6 +12,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QFont>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -60,6 +63,14 @@ kardiv::LockKeys LockKeysOf(kardiv::LockLights& lights) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("Kardiv %s\n", std::string(kardiv::ProgramVersion).c_str());
+        return 0;
+    }
+    // A signal only marks the request to end, from the first moment on: a knock under way sees
+    // it, puts the lock keys back and closes the reader; a poll of the event loop then ends it,
+    // and the window's teardown closes the port.
+    kardiv::CatchEndSignals();
     // Looked for before the window system is touched: a second copy never opens a window.
     const QString program = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName();
     kardiv::SingleInstance instance(program);
@@ -86,5 +97,13 @@ int main(int argc, char** argv) {
     kardiv::MainForm window;
     instance.Serve([&window] { window.BringToFront(); });
     window.Start(LockKeysOf(*lights), options.vid, true);
-    return QApplication::exec();
+    QTimer endWatch;
+    QObject::connect(&endWatch, &QTimer::timeout, [] {
+        if (kardiv::EndRequested()) {
+            QApplication::quit();
+        }
+    });
+    endWatch.start(100);
+    const int status = QApplication::exec();
+    return kardiv::EndRequested() ? kardiv::EndExitStatus(kardiv::EndRequestSignal()) : status;
 }

@@ -1,10 +1,13 @@
 // The window's exchange with a reader, against the reader stand-in on a pseudo-terminal.
 #include "U_Kardiv.h"
+#include "end_request.h"
 #include "recording_services.h"
 #include "sim_process.h"
 
 #include <chrono>
+#include <csignal>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
@@ -20,6 +23,7 @@ public:
     std::map<std::uint8_t, int> state{{VK_CAPITAL, 1}, {VK_NUMLOCK, 0}, {VK_SCROLL, 0}};
     std::vector<std::string> shown; // "CNS" letters of the keys on, after each tap
     std::vector<std::chrono::steady_clock::time_point> tapped; // when, for each entry of shown
+    std::function<void()> afterTap; // runs after every tap when set
 
     LockKeys Keys() {
         LockKeys keys;
@@ -32,6 +36,9 @@ public:
             shown.push_back(std::string(state[VK_CAPITAL] ? "C" : "") +
                             (state[VK_NUMLOCK] ? "N" : "") + (state[VK_SCROLL] ? "S" : ""));
             tapped.push_back(std::chrono::steady_clock::now());
+            if (afterTap) {
+                afterTap();
+            }
         };
         return keys;
     }
@@ -136,6 +143,45 @@ TEST_F(ExchangeTest, KnockRestoresTheLockKeys) {
     EXPECT_GE(apart(8, 9), 2 * Step); // the pause before the probe and the unanswered wait
     EXPECT_GE(apart(0, 10), 5 * Step);
     EXPECT_GE(apart(18, 19), Step); // the probe went out after the last step stood its time
+}
+
+// A signal at any step of the knock: the keys come back as they were, the reader that may have
+// woken gets its close command, and no message box holds the program up.
+TEST_F(ExchangeTest, EndRequestDuringTheKnockRestoresTheLockKeysAndClosesTheReader) {
+    Plug({"--no-echo"});
+    const std::map<std::uint8_t, int> starts[] = {
+        {{VK_CAPITAL, 1}, {VK_NUMLOCK, 0}, {VK_SCROLL, 0}},
+        {{VK_CAPITAL, 0}, {VK_NUMLOCK, 1}, {VK_SCROLL, 1}},
+        {{VK_CAPITAL, 1}, {VK_NUMLOCK, 1}, {VK_SCROLL, 1}},
+    };
+    // Taps 1 to 9 fall inside the first attempt's pattern, 12 inside the second.
+    for (const auto& start : starts) {
+        for (const int endAt : {1, 2, 4, 6, 9, 12}) {
+            keyboard.state = start;
+            int taps = 0;
+            keyboard.afterTap = [&] {
+                if (++taps == endAt) {
+                    RequestEnd(SIGTERM);
+                }
+            };
+            window.SB_ReadClick();
+            ClearEndRequest();
+            keyboard.afterTap = nullptr;
+            EXPECT_EQ(window.LastExchange, TF_VRN418::ExchangeOutcome::Interrupted) << endAt;
+            EXPECT_EQ(keyboard.state, start) << "ended at tap " << endAt;
+            EXPECT_TRUE(reader->WaitFor("closed")) << endAt;
+        }
+    }
+    EXPECT_TRUE(services.messages.empty());
+    EXPECT_FALSE(services.busy);
+
+    // A request made before the exchange starts keeps it from starting.
+    RequestEnd(SIGINT);
+    keyboard.shown.clear();
+    window.SB_ProgClick();
+    ClearEndRequest();
+    EXPECT_EQ(window.LastExchange, TF_VRN418::ExchangeOutcome::Interrupted);
+    EXPECT_TRUE(keyboard.shown.empty());
 }
 
 struct FailureCase {

@@ -44,10 +44,10 @@ expect "Watching for"
 
 plug 0418 A1
 a1=$plugged
-expect "+ COM1  VRN-418  01.40  A1  virtual /dev/pts/[0-9]*  in use$"
+expect "+ COM1  VRN-418  01.40  A1  virtual /dev/pts/[0-9]*  taken: this watch holds its port, as the configurator would$"
 plug 0652 B2
 b2=$plugged
-expect "+ COM2  VRK-652  01.40  B2  virtual .*  waiting: another reader is in use$"
+expect "+ COM2  VRK-652  01.40  B2  virtual .*  waiting: one reader at a time, COM1 is taken$"
 kill "$b2"
 expect "- COM2  VRK-652  01.40  B2"
 kill -KILL "$a1"
@@ -59,7 +59,7 @@ expect "+ COM1  VRN-418  01.40  R3  virtual .*  refused: the port does not open"
 "$readersim" --announce --model 652 --revision 0140 --serial C4 >/dev/null &
 sim=$!
 pids+=("$sim")
-expect "+ COM2  VRK-652  01.40  C4  virtual .*  in use$"
+expect "+ COM2  VRK-652  01.40  C4  virtual .*  taken: this watch holds its port, as the configurator would$"
 
 listed=$("$cli" list) || fail "list failed"
 grep -q "^COM1  VRN-418  01.40  R3  virtual /dev/pts/[0-9]*$" <<<"$listed" || fail "list: $listed"

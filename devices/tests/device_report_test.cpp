@@ -60,15 +60,19 @@ TEST_F(WatchReportTest, FollowsTwoReadersARefusalAndRemovals) {
     fake->present = {{Id418, Reader(1)}, {Id652, Reader(2, 0x0652)}};
     watch.Start(report.Config(0xF0CA));
     report.ShowWaiting();
-    EXPECT_EQ(Take(), "+ COM1  VRN-418  01.40  SN1  Port_#0001  refused: the port does not open\n"
-                      "+ COM2  VRK-652  01.40  SN2  Port_#0001  in use\n");
+    EXPECT_EQ(Take(),
+              "+ COM1  VRN-418  01.40  SN1  Port_#0001  refused: the port does not open: "
+              "not found: no reader is on COM1 (kardiv-cli list shows the readers present)\n"
+              "+ COM2  VRK-652  01.40  SN2  Port_#0001  taken: this watch holds its port, as the "
+              "configurator would\n");
     EXPECT_EQ(open, std::set<int>{2});
 
     fake->Plug(Id418, Reader(3));
     report.ShowWaiting();
     report.ShowWaiting();
-    EXPECT_EQ(Take(),
-              "+ COM3  VRN-418  01.40  SN3  Port_#0001  waiting: another reader is in use\n");
+    EXPECT_EQ(
+        Take(),
+        "+ COM3  VRN-418  01.40  SN3  Port_#0001  waiting: one reader at a time, COM2 is taken\n");
 
     fake->Unplug(3); // not the one in use
     EXPECT_EQ(open, std::set<int>{2});

@@ -13,8 +13,11 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -281,6 +284,29 @@ TEST_F(WindowTest, SecondStartRaisesTheFirst) {
     EXPECT_TRUE(second.readAllStandardError().isEmpty());
     EXPECT_FALSE(form->isMinimized());
     EXPECT_TRUE(form->isVisible());
+}
+
+// SIGTERM, SIGHUP or Ctrl-C end the window through its own teardown (a knock under way puts the
+// lock keys back first), with 128 + the signal's number as shells report a signal.
+TEST(WindowProcess, EndsOnASignalWithItsNumber) {
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        // A runtime folder of its own: this copy must not find a running one to hand over to.
+        QTemporaryDir runtime;
+        ASSERT_TRUE(runtime.isValid());
+        QFile::setPermissions(runtime.path(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_RUNTIME_DIR", runtime.path());
+        QProcess window;
+        window.setProcessEnvironment(environment);
+        window.start(KARDIV_EXE, {});
+        ASSERT_TRUE(window.waitForStarted());
+        QTest::qWait(1500);
+        kill(static_cast<pid_t>(window.processId()), signal);
+        ASSERT_TRUE(window.waitForFinished(10000)) << "signal " << signal;
+        EXPECT_EQ(window.exitStatus(), QProcess::NormalExit) << signal;
+        EXPECT_EQ(window.exitCode(), 128 + signal);
+    }
 }
 
 } // namespace

@@ -1,0 +1,33 @@
+// The reader's settings as a documented JSON object, for people and scripts:
+//   {"model":"VRK-652","firmware":"01.50",
+//    "interface":"HID"|"VCP","keyboard":"HID"|"VCP","english":false,"mac":false,
+//    "sendOrder":[1,2,3],"tracks":[true,true,true],
+//    "sentinels":"Off"|"QuestionMark"|"Colon",
+//    "options":{"sendError":false,"forceCapitals":false,"sendBcc":false},
+//    "delimiters":{"track1Start":["",""],"track1End":["",""],"track2Start":["",""],
+//                  "track2End":["",""],"track3Start":["",""],"track3End":["",""],
+//                  "cardStart":["",""],"cardEnd":["",""]}}
+// sendOrder lists the track numbers in the order the reader sends them; tracks[i] is track i+1.
+// Delimiters are the notation's texts ("STX", "^A", "ENTER"), as the window and scripts show
+// them. Read back, model and firmware are informative: the reader or --model decides. The
+// settings are applied as a script is, so a second delimiter with an empty first one moves into
+// the first field there too.
+#pragma once
+
+#include "script_text.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kardiv {
+
+class TF_VRN418;
+
+std::string ReaderSettingsJson(TF_VRN418& window);
+
+// Applies a settings object to the window as a script would be applied; false, with the reason
+// in error and nothing applied, when the text is not such an object.
+bool ApplyReaderSettingsJson(TF_VRN418& window, std::string_view text, std::string& error);
+
+} // namespace kardiv

@@ -1,0 +1,8 @@
+// Whether standard output is a terminal: redraw codes go only there.
+#pragma once
+
+namespace kardiv {
+
+bool StandardOutputIsTerminal();
+
+} // namespace kardiv
