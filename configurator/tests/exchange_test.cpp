@@ -23,7 +23,7 @@ public:
     std::map<std::uint8_t, int> state{{VK_CAPITAL, 1}, {VK_NUMLOCK, 0}, {VK_SCROLL, 0}};
     std::vector<std::string> shown; // "CNS" letters of the keys on, after each tap
     std::vector<std::chrono::steady_clock::time_point> tapped; // when, for each entry of shown
-    std::function<void()> afterTap; // runs after every tap when set
+    std::function<void()> afterTap;                            // runs after every tap when set
 
     LockKeys Keys() {
         LockKeys keys;
