@@ -252,6 +252,21 @@ TEST_F(WindowTest, ScriptsThroughTheDialogsAndByDropping) {
     EXPECT_FALSE(Checked(*form, "C_Tb"));
 }
 
+// Qt's own parts of a dialog (buttons, the folder box, the columns) speak like the window.
+TEST_F(WindowTest, FileDialogsSpeakPortuguese) {
+    ModalAnswers answers;
+    answers.file = QString::fromStdString(runtimeDir + "/translated.tvk");
+    form->Action("MI_Save")->trigger();
+    ASSERT_EQ(answers.fileDialogs.size(), 1U);
+    const QStringList& seen = answers.fileDialogs[0];
+    for (const char* text : {"&Salvar", "Cancelar", "Procurar em:", "&Nome do arquivo:"}) {
+        EXPECT_TRUE(seen.contains(text)) << text << " not in " << seen.join(" | ").toStdString();
+    }
+    for (const char* text : {"&Save", "Cancel", "Look in:"}) {
+        EXPECT_FALSE(seen.contains(text)) << text;
+    }
+}
+
 TEST_F(WindowTest, HelpDocumentsAndAbout) {
     ModalAnswers answers;
     TypeKey(67); // F1
