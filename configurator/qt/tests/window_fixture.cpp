@@ -78,6 +78,9 @@ ModalAnswers::ModalAnswers() {
             box->accept();
         } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
             fileDialogs.push_back(SeenTexts(*dialog, true));
+            if (inspectFileDialog) {
+                inspectFileDialog(*dialog);
+            }
             // Typed into the name field, as a user would.
             if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit")) {
                 name->setText(file);

@@ -5,6 +5,7 @@
 
 #include "main_form.h"
 
+#include <QFileDialog>
 #include <QString>
 #include <QTimer>
 #include <functional>
@@ -32,6 +33,7 @@ public:
     std::vector<std::string> messages;
     std::vector<QStringList> windows;     // title, then each label's text
     std::vector<QStringList> fileDialogs; // title, then each label's and button's text
+    std::function<void(QFileDialog&)> inspectFileDialog; // called before the file is given
 
 private:
     QTimer timer_;
