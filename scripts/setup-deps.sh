@@ -9,7 +9,7 @@ packages=(
     qt6-base-dev libudev-dev libx11-dev libxtst-dev
     xvfb xauth x11-utils xdotool imagemagick udev python3
     mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64
-    qt6-translations-l10n desktop-file-utils man-db
+    qt6-translations-l10n desktop-file-utils man-db lintian
 )
 missing=()
 for p in "${packages[@]}"; do
