@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the udev rule that lets the logged-in user open the readers' serial port and keyboard
-# nodes, then has udev apply it to readers already plugged in.
+# Installs the udev rule that lets the logged-in user open the readers' serial port,
+# keeps ModemManager off it, then has udev apply it to readers already plugged in.
 #   scripts/install-udev-rule.sh [--vid HHHH] [--dest DIR]
 # --vid: the readers' USB vendor id (default: the build option KARDIV_READER_VID);
 # --dest: install into DIR instead of /etc/udev/rules.d, without reloading udev.

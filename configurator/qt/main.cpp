@@ -8,6 +8,7 @@
 #include "main_form.h"
 #include "reader_ids.h"
 #include "single_instance.h"
+#include "translations.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -85,6 +86,10 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName("Kardiv");
+    if (!kardiv::LoadQtTranslations(app)) {
+        std::fprintf(stderr, "Kardiv: Qt's Portuguese texts are not installed; dialogs speak "
+                             "English\n");
+    }
     // The design's labels ask for a face Linux desktops lack; the closest shipped one stands in.
     QFont::insertSubstitutions("Segoe UI", {"DejaVu Sans", "Liberation Sans", "Sans Serif"});
     const Options options = ParseOptions(QApplication::arguments());

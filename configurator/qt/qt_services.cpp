@@ -11,11 +11,34 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QMessageBox>
+#include <QTreeView>
 #include <QUrl>
+#include <algorithm>
 #include <filesystem>
 
 namespace kardiv {
+namespace {
+
+// Qt's file dialog gives the size, type and date columns fixed widths that cut their titles and
+// dates short once they are in Portuguese: those columns take the width of what they show and the
+// name column the rest.
+void ShowColumnsWhole(QFileDialog& box) {
+    auto* list = box.findChild<QTreeView*>("treeView");
+    if (list == nullptr) {
+        return;
+    }
+    QHeaderView* header = list->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    // Room for a name of some 40 characters beside a size, a type and a date.
+    const int wide = QFontMetrics(box.font()).averageCharWidth() * 150;
+    box.resize(std::max(box.sizeHint().width(), wide), box.sizeHint().height());
+}
+
+} // namespace
 
 void QtWindowServices::Attach(QWidget* window, TF_VRN418* model, std::function<void()> refresh) {
     window_ = window;
@@ -37,6 +60,7 @@ std::string QtWindowServices::AskFileName(FileDialog dialog, std::string_view ti
                                           std::string_view filter) {
     QFileDialog box(window_, ToQt(title), QString(), ToQt(QtNameFilter(filter)));
     box.setOption(QFileDialog::DontUseNativeDialog);
+    ShowColumnsWhole(box);
     if (dialog == FileDialog::Save) {
         box.setAcceptMode(QFileDialog::AcceptSave);
     } else {

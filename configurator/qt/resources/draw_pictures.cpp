@@ -192,5 +192,9 @@ int main(int argc, char** argv) {
     Save(folder, "I_MAC", {21, 21}, MacMark);
     Save(folder, "SB_Swap", {32, 32}, SwapGlyph);
     Save(folder, "icon", {64, 64}, Icon);
+    // The menu entry's icon at the sizes desktops ask the icon theme for.
+    for (int size : {16, 24, 32, 48, 128, 256}) {
+        Save(folder, qPrintable(QStringLiteral("icon-%1").arg(size)), {size, size}, Icon);
+    }
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "window_fixture.h"
 
+#include "translations.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -23,7 +25,11 @@ QApplication& Application() {
     static int argc = 1;
     static char name[] = "Kardiv";
     static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
+    static QApplication* app = [] {
+        auto* made = new QApplication(argc, argv);
+        LoadQtTranslations(*made);
+        return made;
+    }();
     return *app;
 }
 
@@ -43,6 +49,20 @@ const std::string& ProcessRuntimeFolder() {
     return folder.path;
 }
 
+// The title, then the text of each label and, when asked, of each button.
+QStringList SeenTexts(const QWidget& window, bool buttons) {
+    QStringList seen{window.windowTitle()};
+    for (const QLabel* label : window.findChildren<QLabel*>()) {
+        seen << label->text();
+    }
+    if (buttons) {
+        for (const QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+            seen << button->text();
+        }
+    }
+    return seen;
+}
+
 Display* XDisplay() {
     static Display* display = XOpenDisplay(nullptr);
     return display;
@@ -57,17 +77,17 @@ ModalAnswers::ModalAnswers() {
             messages.push_back(box->text().toStdString());
             box->accept();
         } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            fileDialogs.push_back(SeenTexts(*dialog, true));
+            if (inspectFileDialog) {
+                inspectFileDialog(*dialog);
+            }
             // Typed into the name field, as a user would.
             if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit")) {
                 name->setText(file);
             }
             static_cast<QDialog*>(dialog)->accept(); // public there
         } else if (auto* window = qobject_cast<QDialog*>(modal)) {
-            QStringList seen{window->windowTitle()};
-            for (const QLabel* label : window->findChildren<QLabel*>()) {
-                seen << label->text();
-            }
-            windows.push_back(seen);
+            windows.push_back(SeenTexts(*window, false));
             window->reject();
         }
     });

@@ -5,6 +5,7 @@
 
 #include "main_form.h"
 
+#include <QFileDialog>
 #include <QString>
 #include <QTimer>
 #include <functional>
@@ -23,14 +24,16 @@ namespace kardiv {
 
 inline constexpr std::uint16_t TestVid = 0xF0CA;
 
-// Answers every modal window that opens: message boxes are read and closed, file dialogs get
-// the file, other windows are read and closed.
+// Answers every modal window that opens: message boxes are read and closed, file dialogs are
+// read and get the file, other windows are read and closed.
 class ModalAnswers {
 public:
     ModalAnswers();
     QString file;
     std::vector<std::string> messages;
-    std::vector<QStringList> windows; // title, then each label's text
+    std::vector<QStringList> windows;     // title, then each label's text
+    std::vector<QStringList> fileDialogs; // title, then each label's and button's text
+    std::function<void(QFileDialog&)> inspectFileDialog; // called before the file is given
 
 private:
     QTimer timer_;

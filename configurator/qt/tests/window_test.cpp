@@ -6,8 +6,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QEventLoop>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -16,6 +18,7 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 #include <QUrl>
 #include <csignal>
 #include <filesystem>
@@ -253,6 +256,47 @@ TEST_F(WindowTest, ScriptsThroughTheDialogsAndByDropping) {
     drop(upper);
     EXPECT_EQ(answers.messages, std::vector<std::string>{"Extenção do arquivo deve ser .tvk"});
     EXPECT_FALSE(Checked(*form, "C_Tb"));
+}
+
+// Qt's own parts of a dialog (buttons, the folder box, the columns) speak like the window, and the
+// size, type and date columns show their titles and contents whole.
+TEST_F(WindowTest, FileDialogsSpeakPortuguese) {
+    ModalAnswers answers;
+    answers.file = QString::fromStdString(runtimeDir + "/translated.tvk");
+    // The dialog opens in the current folder: a long name there must not push the other columns
+    // away or cut them.
+    std::ofstream(runtimeDir + "/configuracao_da_loja_do_centro_para_os_leitores_do_caixa.tvk");
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(QString::fromStdString(runtimeDir));
+    answers.inspectFileDialog = [](QFileDialog& dialog) {
+        auto* list = dialog.findChild<QTreeView*>("treeView");
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(WaitFor([&] { return list->model()->rowCount(list->rootIndex()) > 0; }));
+        Pause(100);
+        const QHeaderView* header = list->header();
+        const QAbstractItemModel& files = *list->model();
+        for (int column = 0; column < header->count(); ++column) {
+            EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column)) << column;
+            EXPECT_LE(header->sectionViewportPosition(column) + header->sectionSize(column),
+                      list->viewport()->width())
+                << column;
+            for (int row = 0; column > 0 && row < files.rowCount(list->rootIndex()); ++row) {
+                const QString text = files.index(row, column, list->rootIndex()).data().toString();
+                EXPECT_GT(header->sectionSize(column), list->fontMetrics().horizontalAdvance(text))
+                    << text.toStdString();
+            }
+        }
+    };
+    form->Action("MI_Save")->trigger();
+    QDir::setCurrent(before);
+    ASSERT_EQ(answers.fileDialogs.size(), 1U);
+    const QStringList& seen = answers.fileDialogs[0];
+    for (const char* text : {"&Salvar", "Cancelar", "Procurar em:", "&Nome do arquivo:"}) {
+        EXPECT_TRUE(seen.contains(text)) << text << " not in " << seen.join(" | ").toStdString();
+    }
+    for (const char* text : {"&Save", "Cancel", "Look in:"}) {
+        EXPECT_FALSE(seen.contains(text)) << text;
+    }
 }
 
 TEST_F(WindowTest, HelpDocumentsAndAbout) {

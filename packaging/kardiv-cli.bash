@@ -1,0 +1,55 @@
+# Tab completion for kardiv-cli: the commands, each command's options, .tvk scripts where a
+# script is taken, and for --port the ports of the readers plugged in now.
+_kardiv_cli() {
+    local cur=${COMP_WORDS[COMP_CWORD]}
+    local prev=${COMP_WORDS[COMP_CWORD - 1]}
+    local commands="list watch edit read program monitor encode crc --help"
+    if [ "$COMP_CWORD" -eq 1 ]; then
+        mapfile -t COMPREPLY < <(compgen -W "$commands" -- "$cur")
+        return
+    fi
+    case $prev in
+    --port)
+        # The readers' ports as kardiv-cli itself finds them, then any serial device.
+        local ports
+        ports=$("${COMP_WORDS[0]}" list 2>/dev/null | grep -o '/dev/[^ ,;()]*')
+        mapfile -t COMPREPLY < <(compgen -W "$ports" -- "$cur")
+        [ ${#COMPREPLY[@]} -gt 0 ] || mapfile -t COMPREPLY < <(compgen -G "${cur:-/dev/tty}*")
+        return
+        ;;
+    --model)
+        mapfile -t COMPREPLY < <(compgen -W "VRN-418 VRK-652" -- "$cur")
+        return
+        ;;
+    --print)
+        mapfile -t COMPREPLY < <(compgen -W "json tvk block" -- "$cur")
+        return
+        ;;
+    --trace)
+        mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+        return
+        ;;
+    --vid | --firmware | --seconds)
+        return
+        ;;
+    esac
+    local options=""
+    case ${COMP_WORDS[1]} in
+    list | watch) options="--vid" ;;
+    edit) options="--firmware --model --print load= apply= click= preset= key=" ;;
+    read) options="--port --model --firmware --print --trace" ;;
+    program) options="--port --model --firmware --trace" ;;
+    monitor) options="--port --model --firmware --plain --seconds --trace" ;;
+    encode) options="--hid --vcp" ;;
+    esac
+    mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
+    case ${COMP_WORDS[1]} in
+    program) mapfile -t -O ${#COMPREPLY[@]} COMPREPLY < <(compgen -o plusdirs -f -X '!*.[tT][vV][kK]' -- "$cur") ;;
+    edit)
+        if [[ $cur == load=* ]]; then
+            mapfile -t COMPREPLY < <(compgen -f -X '!*.[tT][vV][kK]' -- "${cur#load=}" | sed 's/^/load=/')
+        fi
+        ;;
+    esac
+}
+complete -o filenames -F _kardiv_cli kardiv-cli
