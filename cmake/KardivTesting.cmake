@@ -14,12 +14,13 @@ if(KARDIV_SANITIZE)
 endif()
 include(GoogleTest)
 
-# kardiv_add_test(NAME SOURCES file... LIBS lib... [LABELS label...])
+# kardiv_add_test(NAME SOURCES file... LIBS lib... [LABELS label...] [SERIAL])
+# SERIAL: the cases run alone (they share something with other tests, such as the display's keys).
 # Natively each test case becomes a CTest test; a cross build runs the whole executable once
 # through CMAKE_CROSSCOMPILING_EMULATOR (Wine in a 64-bit prefix, for the x64 and the x86 tree
 # alike: both Windows trees register and run the same tests).
 function(kardiv_add_test name)
-    cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(T "SERIAL" "" "SOURCES;LIBS;LABELS" ${ARGN})
     if(KARDIV_FUZZ)
         return() # the fuzz tree holds the fuzzers only
     endif()
@@ -27,9 +28,10 @@ function(kardiv_add_test name)
     target_link_libraries(${name} PRIVATE ${T_LIBS} kardiv_options GTest::gmock GTest::gtest_main)
     if(CMAKE_CROSSCOMPILING)
         add_test(NAME ${name} COMMAND ${name})
-        set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
+        set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}" RUN_SERIAL ${T_SERIAL})
     else()
-        gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${T_LABELS}")
+        gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+                             PROPERTIES LABELS "${T_LABELS}" RUN_SERIAL ${T_SERIAL})
     endif()
 endfunction()
 
