@@ -1,5 +1,6 @@
 #include "device_report.h"
 #include "fake_monitor.h"
+#include "open_failure.h"
 #include "reader_ids.h"
 
 #include <gtest/gtest.h>
@@ -60,11 +61,12 @@ TEST_F(WatchReportTest, FollowsTwoReadersARefusalAndRemovals) {
     fake->present = {{Id418, Reader(1)}, {Id652, Reader(2, 0x0652)}};
     watch.Start(report.Config(0xF0CA));
     report.ShowWaiting();
-    EXPECT_EQ(Take(),
-              "+ COM1  VRN-418  01.40  SN1  Port_#0001  refused: the port does not open: "
-              "not found: no reader is on COM1 (kardiv-cli list shows the readers present)\n"
-              "+ COM2  VRK-652  01.40  SN2  Port_#0001  taken: this watch holds its port, as the "
-              "configurator would\n");
+    // The reason is whatever this machine says of COM1 (absent here, a serial port under Wine).
+    EXPECT_EQ(Take(), "+ COM1  VRN-418  01.40  SN1  Port_#0001  refused: the port does not open: " +
+                          DiagnoseOpenFailure(1).reason +
+                          "\n"
+                          "+ COM2  VRK-652  01.40  SN2  Port_#0001  taken: this watch holds its "
+                          "port, as the configurator would\n");
     EXPECT_EQ(open, std::set<int>{2});
 
     fake->Plug(Id418, Reader(3));
