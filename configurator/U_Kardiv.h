@@ -105,6 +105,8 @@ public:
     // The user's actions. A click on a control that is hidden or disabled does nothing, as in
     // the window; Click() finds the handler by name.
     bool Click(std::string_view controlName);
+    // The user's pick of an entry in a drop-down list, guarded as a click is.
+    bool Pick(std::string_view controlName, int index);
     void E_DiG1Click(Control& field);
     void FormKeyDown(std::uint16_t key, ShiftState shift);
     void FormDropFiles(const std::vector<std::string>& files);

@@ -2,7 +2,7 @@
 // window to the front and ends.
 //
 // Options (besides Qt's own): --vid HHHH  the readers' USB vendor id, when not the build's.
-#include "lock_lights.h"
+#include "lock_keys_adapter.h"
 #include "main_form.h"
 #include "reader_ids.h"
 #include "single_instance.h"
@@ -48,21 +48,12 @@ bool HasDisplay() {
     return false;
 }
 
-kardiv::LockKeys LockKeysOf(kardiv::LockLights& lights) {
-    kardiv::LockKeys keys;
-    keys.GetKeyState = [&lights](std::uint8_t vk) { return lights.KeyState(vk); };
-    keys.TapLockKey = [&lights](std::uint8_t vk, std::uint16_t scan) {
-        lights.TapLockKey(vk, scan);
-    };
-    return keys;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     // Looked for before the window system is touched: a second copy never opens a window.
     const QString program = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName();
-    kardiv::SingleInstance instance(program);
+    kardiv::SingleInstance instance(program.toStdString());
     if (instance.AskRunningCopyToRestore()) {
         return 0;
     }
@@ -84,7 +75,7 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<kardiv::LockLights> lights = kardiv::CreateLockLights();
     kardiv::MainForm window;
-    instance.Serve([&window] { window.BringToFront(); });
-    window.Start(LockKeysOf(*lights), options.vid, true);
+    instance.Serve(nullptr, [&window] { window.BringToFront(); });
+    window.Start(kardiv::LockKeysOf(*lights), options.vid, true);
     return QApplication::exec();
 }
