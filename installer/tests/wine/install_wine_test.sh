@@ -90,6 +90,11 @@ check_installed() {
     check "uninstall entry" has_text "$work/entry" \
         '"C:\Program Files\Tavo\Kardiv\install.exe" "C:\Program Files\Tavo\Kardiv"'
     check "Start-menu shortcut" has_text "$start_menu/$link" "$program"
+    check "Start-menu shortcut targets the installed program" \
+        has_text "$start_menu/$link" "Tavo\\Kardiv\\$program"
+    check "the configurator window is the shortcuts' program" test "$program" = Kardiv.exe
+    check "configurator installed beside the command line tool" \
+        test -f "$installed/Kardiv.exe" -a -f "$installed/kardiv-cli.exe"
     check "exec section ran portdrv, portdrv ran pnputil" has_text \
         "$c/pkg/Kardiv/driver/pnputil-args.txt" '-a C:\Windows\SysWOW64\tavovcp.inf'
 }
@@ -119,6 +124,8 @@ STEPS
         "$run" "$driver" run 'C:\pkg\install.steps' 'C:\pkg\Kardiv\install.exe'
     check_installed
     check "desktop shortcut" test -f "$desktop/$link"
+    check "desktop shortcut targets the installed program" \
+        has_text "$desktop/$link" "Tavo\\Kardiv\\$program"
     check "declined shortcut not made" test ! -e "$start_menu/LEIAME.lnk"
 
     mapfile -t command < <(uninstall_command)
