@@ -12,7 +12,9 @@ constexpr int FileNameComboId = 0x47C;
 BOOL CALLBACK CollectDialog(HWND window, LPARAM param) {
     wchar_t name[16] = L"";
     GetClassNameW(window, name, 16);
-    if (std::wstring(name) == L"#32770" && IsWindowVisible(window)) {
+    const std::wstring kind = name;
+    if ((kind == L"#32770" || kind == L"TF_Info" || kind == L"TF_Sobre") &&
+        IsWindowVisible(window)) {
         reinterpret_cast<std::vector<HWND>*>(param)->push_back(window);
     }
     return TRUE;
@@ -49,6 +51,20 @@ void ModalAnswers::Watch() {
 }
 
 void ModalAnswers::Answer(HWND dialog) {
+    wchar_t kind[16] = L"";
+    GetClassNameW(dialog, kind, 16);
+    if (std::wstring(kind) != L"#32770") {
+        // The program's own modal windows: their caption is recorded, then they are closed.
+        wchar_t caption[128] = L"";
+        GetWindowTextW(dialog, caption, 128);
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            messages_.push_back(caption);
+        }
+        PostMessageW(dialog, WM_CLOSE, 0, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return;
+    }
     HWND text = GetDlgItem(dialog, MessageTextId);
     if (text != nullptr) {
         wchar_t buffer[512] = L"";

@@ -1,5 +1,6 @@
 // Answers the boxes and dialogs the window under test opens on its own thread: records each
-// message box's text and presses OK; fills a file dialog's name field and presses OK.
+// message box's text and presses OK; fills a file dialog's name field and presses OK; records the
+// caption of the information or About window and closes it.
 #pragma once
 
 #include <atomic>

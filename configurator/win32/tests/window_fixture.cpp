@@ -1,5 +1,6 @@
 #include "window_fixture.h"
 
+#include "info_windows.h"
 #include "wide_text.h"
 
 #include <commctrl.h>
@@ -72,7 +73,8 @@ Win32WindowFixture::Win32WindowFixture() {
     static const bool registered = [] {
         INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES};
         InitCommonControlsEx(&controls);
-        return MainForm::RegisterClasses(GetModuleHandleW(nullptr));
+        return MainForm::RegisterClasses(GetModuleHandleW(nullptr)) &&
+               RegisterInfoWindowClasses(GetModuleHandleW(nullptr));
     }();
     (void)registered;
     form.Start(LockKeys{}, 0xF0CA, SW_SHOWNORMAL, {});
