@@ -2,6 +2,7 @@
 // COM port that leads to kardiv-readersim's pseudo-terminal; the test announces its arrival as
 // the system would and works the reader through the window's buttons.
 #include "modal_answers.h"
+#include "wide_text.h"
 #include "window_fixture.h"
 
 #include <cstdlib>
@@ -33,12 +34,38 @@ void Broadcast(WPARAM event) {
                         SMTO_ABORTIFHUNG, 2000, &result);
 }
 
+// kardiv-readersim behind COM7, started through bash (Wine starts Unix programs too) with its
+// input fed for a bounded time, so that it ends by itself after the test; swipes at the times
+// given, in milliseconds after its start.
+bool StartSimulator(const std::string& swipes) {
+    const std::string sim = std::getenv("KARDIV_READERSIM");
+    const std::string link = std::getenv("KARDIV_COM7_LINK");
+    std::wstring line =
+        Wide("bash -c \"sleep 60 | exec '" + sim + "' --model VRN-418 --revision 0150 --swipe " +
+             swipes + " --link '" + link + "' >/dev/null 2>&1\"");
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(L"Z:\\bin\\bash", line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+        return false;
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    const std::wstring port = WinePath(link);
+    return PumpUntil(
+        nullptr, [&] { return GetFileAttributesW(port.c_str()) != INVALID_FILE_ATTRIBUTES; }, 5s);
+}
+
 class Win32ReaderTest : public Win32WindowFixture, public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::getenv("KARDIV_READER_SEEDED") == nullptr) {
+        if (std::getenv("KARDIV_READERSIM") == nullptr ||
+            std::getenv("KARDIV_COM7_LINK") == nullptr) {
             GTEST_SKIP() << "needs the stand-in reader and registry keys of run_window_tests.sh";
         }
+        // The card swipes come once the reader is programmed and its monitor open.
+        ASSERT_TRUE(StartSimulator("6000,7000,8000,9000,10000"));
     }
     std::wstring Caption() const {
         wchar_t text[128] = L"";
@@ -46,6 +73,9 @@ protected:
         return text;
     }
     bool Synced() const { return Caption().find(L" Sincronizado") != std::wstring::npos; }
+    bool Checked(std::string_view name) const {
+        return SendMessageW(Child(name), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    }
     void PressWhenEnabled(std::string_view button) {
         ASSERT_TRUE(PumpUntil(&form, [&] { return IsWindowEnabled(Child(button)) != FALSE; }));
         Click(button);
@@ -71,6 +101,18 @@ TEST_F(Win32ReaderTest, ReadBackAndProgramThroughTheButtons) {
         << "programmed";
     EXPECT_EQ(form.Model().LastExchange, TF_VRN418::ExchangeOutcome::Done);
     Screenshot(form, "win32-reader");
+
+    // The card monitor of a VCP reader: the window grows and shows the swipe's tracks.
+    ASSERT_TRUE(Checked("RB_KDV_VCP"));
+    SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(Id("MI_Monitor"), 0), 0);
+    EXPECT_EQ(Text("L_Status"), L"Monitor VCP Ativado");
+    RECT client{};
+    GetClientRect(form.Handle(), &client);
+    EXPECT_EQ(client.bottom, 440 - 20);
+    EXPECT_TRUE(PumpUntil(
+        &form, [&] { return Text("L_L1Read").size() > 1; }, 12s));
+    Screenshot(form, "win32-monitor-vcp");
+    SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(Id("MI_Monitor"), 0), 0);
 
     {
         ModalAnswers answers(GetCurrentThreadId());
