@@ -34,15 +34,16 @@ void Broadcast(WPARAM event) {
                         SMTO_ABORTIFHUNG, 2000, &result);
 }
 
-// kardiv-readersim behind COM7, started through bash (Wine starts Unix programs too) with its
-// input fed for a bounded time, so that it ends by itself after the test; swipes at the times
-// given, in milliseconds after its start.
+// kardiv-readersim behind COM7, started through bash (Wine starts Unix programs too) for a
+// bounded time, so that it ends by itself after the test; swipes at the times given, in
+// milliseconds after its start.
 bool StartSimulator(const std::string& swipes) {
     const std::string sim = std::getenv("KARDIV_READERSIM");
     const std::string link = std::getenv("KARDIV_COM7_LINK");
+    // Nothing of it may hold the test's output open; timeout ends it after the test.
     std::wstring line =
-        Wide("bash -c \"sleep 60 | exec '" + sim + "' --model VRN-418 --revision 0150 --swipe " +
-             swipes + " --link '" + link + "' >/dev/null 2>&1\"");
+        Wide("bash -c \"exec </dev/null >/dev/null 2>&1; exec timeout 45 '" + sim +
+             "' --model VRN-418 --revision 0150 --swipe " + swipes + " --link '" + link + "'\"");
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
