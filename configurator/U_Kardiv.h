@@ -119,6 +119,8 @@ public:
     bool Click(std::string_view controlName);
     // Whether a click on the control would reach it: it and its parents visible and enabled.
     bool Usable(std::string_view controlName) const;
+    // The user's pick of an entry in a drop-down list, guarded as a click is.
+    bool Pick(std::string_view controlName, int index);
     void E_DiG1Click(Control& field);
     void FormKeyDown(std::uint16_t key, ShiftState shift);
     void FormDropFiles(const std::vector<std::string>& files);

@@ -7,9 +7,10 @@
 
 namespace kardiv {
 
-inline constexpr std::uint8_t VK_CAPITAL = 0x14;
-inline constexpr std::uint8_t VK_NUMLOCK = 0x90;
-inline constexpr std::uint8_t VK_SCROLL = 0x91;
+// Named apart from the Windows macros of the same keys, which front ends include beside this.
+inline constexpr std::uint8_t CapsLockVk = 0x14;
+inline constexpr std::uint8_t NumLockVk = 0x90;
+inline constexpr std::uint8_t ScrollLockVk = 0x91;
 inline constexpr std::uint16_t CapsLockScan = 0x3A;
 inline constexpr std::uint16_t NumLockScan = 0x145; // above 0xFF: an extended key
 inline constexpr std::uint16_t ScrollLockScan = 0x46;

@@ -213,6 +213,20 @@ bool TF_VRN418::Click(std::string_view controlName) {
     }
 }
 
+bool TF_VRN418::Pick(std::string_view controlName, int index) {
+    Control* control = controls_.Find(controlName);
+    if (control == nullptr || control->kind != ControlKind::ComboBox ||
+        !kardiv::Usable(controls_, *control) || index < 0 ||
+        index >= static_cast<int>(control->items.size())) {
+        return false;
+    }
+    control->itemIndex = index;
+    if (control->handler) {
+        control->handler();
+    }
+    return true;
+}
+
 void TF_VRN418::E_DiG1Click(Control& field) {
     if (!config_.UserDelimiterMode) {
         return;

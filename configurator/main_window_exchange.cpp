@@ -84,12 +84,12 @@ void TF_VRN418::RunExchange(const std::function<void()>& body) {
 
 bool TF_VRN418::SyncReader() {
     auto state = [this] {
-        return LockStates{lockKeys_.GetKeyState(VK_CAPITAL), lockKeys_.GetKeyState(VK_NUMLOCK),
-                          lockKeys_.GetKeyState(VK_SCROLL)};
+        return LockStates{lockKeys_.GetKeyState(CapsLockVk), lockKeys_.GetKeyState(NumLockVk),
+                          lockKeys_.GetKeyState(ScrollLockVk)};
     };
-    auto tapCaps = [this] { lockKeys_.TapLockKey(VK_CAPITAL, CapsLockScan); };
-    auto tapNum = [this] { lockKeys_.TapLockKey(VK_NUMLOCK, NumLockScan); };
-    auto tapScroll = [this] { lockKeys_.TapLockKey(VK_SCROLL, ScrollLockScan); };
+    auto tapCaps = [this] { lockKeys_.TapLockKey(CapsLockVk, CapsLockScan); };
+    auto tapNum = [this] { lockKeys_.TapLockKey(NumLockVk, NumLockScan); };
+    auto tapScroll = [this] { lockKeys_.TapLockKey(ScrollLockVk, ScrollLockScan); };
     auto tapAll = [&] {
         tapCaps();
         tapNum();

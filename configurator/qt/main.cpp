@@ -4,7 +4,7 @@
 // Options (besides Qt's own): --vid HHHH  the readers' USB vendor id, when not the build's;
 // --version alone prints the version and ends, without looking for a running copy.
 #include "end_request.h"
-#include "lock_lights.h"
+#include "lock_keys_adapter.h"
 #include "main_form.h"
 #include "reader_ids.h"
 #include "single_instance.h"
@@ -52,15 +52,6 @@ bool HasDisplay() {
     return false;
 }
 
-kardiv::LockKeys LockKeysOf(kardiv::LockLights& lights) {
-    kardiv::LockKeys keys;
-    keys.GetKeyState = [&lights](std::uint8_t vk) { return lights.KeyState(vk); };
-    keys.TapLockKey = [&lights](std::uint8_t vk, std::uint16_t scan) {
-        lights.TapLockKey(vk, scan);
-    };
-    return keys;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -74,7 +65,7 @@ int main(int argc, char** argv) {
     kardiv::CatchEndSignals();
     // Looked for before the window system is touched: a second copy never opens a window.
     const QString program = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName();
-    kardiv::SingleInstance instance(program);
+    kardiv::SingleInstance instance(program.toStdString());
     if (instance.AskRunningCopyToRestore()) {
         return 0;
     }
@@ -100,8 +91,8 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<kardiv::LockLights> lights = kardiv::CreateLockLights();
     kardiv::MainForm window;
-    instance.Serve([&window] { window.BringToFront(); });
-    window.Start(LockKeysOf(*lights), options.vid, true);
+    instance.Serve(nullptr, [&window] { window.BringToFront(); });
+    window.Start(kardiv::LockKeysOf(*lights), options.vid, true);
     QTimer endWatch;
     QObject::connect(&endWatch, &QTimer::timeout, [] {
         if (kardiv::EndRequested()) {

@@ -160,15 +160,8 @@ void MainForm::BuildWidget(const Control& control) {
     }
     case ControlKind::ComboBox: {
         auto* combo = new QComboBox(parent);
-        connect(combo, &QComboBox::activated, this, [this, name](int index) {
-            Forward([&] {
-                Control& c = model_.Controls()[name];
-                c.itemIndex = index;
-                if (c.handler) {
-                    c.handler();
-                }
-            });
-        });
+        connect(combo, &QComboBox::activated, this,
+                [this, name](int index) { Forward([&] { model_.Pick(name, index); }); });
         widget = combo;
         break;
     }

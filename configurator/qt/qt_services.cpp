@@ -1,15 +1,14 @@
 #include "qt_services.h"
 
 #include "U_Kardiv.h"
+#include "documents.h"
 #include "info_windows.h"
 #include "qt_text.h"
 #include "window_fonts.h"
 
 #include <QApplication>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QMessageBox>
@@ -73,11 +72,7 @@ std::string QtWindowServices::AskFileName(FileDialog dialog, std::string_view ti
 }
 
 int QtWindowServices::OpenDocument(const std::string& path) {
-    const std::string local = LocalDocumentPath(path);
-    return OpenDocumentResult(local, [&local] {
-        return QDesktopServices::openUrl(
-            QUrl::fromLocalFile(QFileInfo(QString::fromStdString(local)).absoluteFilePath()));
-    });
+    return kardiv::OpenDocument(path, nullptr);
 }
 
 void QtWindowServices::ShowInfoWindow() {
@@ -115,27 +110,6 @@ std::string QtNameFilter(std::string_view filter) {
         return std::string(filter);
     }
     return std::string(filter.substr(0, bar)) + " (" + std::string(filter.substr(bar + 1)) + ")";
-}
-
-std::string LocalDocumentPath(std::string_view path) {
-    std::string local(path);
-    for (char& c : local) {
-        if (c == '\\') {
-            c = '/';
-        }
-    }
-    return local;
-}
-
-int OpenDocumentResult(const std::string& localPath, const std::function<bool()>& open) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path file(localPath);
-    if (!fs::is_regular_file(file, ec)) {
-        const fs::path folder = file.parent_path();
-        return folder.empty() || fs::is_directory(folder, ec) ? 2 : 3;
-    }
-    return open() ? 42 : 31;
 }
 
 } // namespace kardiv

@@ -37,10 +37,5 @@ private:
 
 // "Script tvk|*.tvk" as a Qt name filter: "Script tvk (*.tvk)".
 std::string QtNameFilter(std::string_view filter);
-// A document path as the model names it (".\..\manuais\x.pdf") on this file system.
-std::string LocalDocumentPath(std::string_view path);
-// The shell's answer for opening path: 2 file not found, 3 folder not found, 31 no program for
-// it, 42 opened.
-int OpenDocumentResult(const std::string& localPath, const std::function<bool()>& open);
 
 } // namespace kardiv

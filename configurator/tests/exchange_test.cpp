@@ -20,7 +20,7 @@ namespace {
 // A keyboard's three lock keys, with every change recorded.
 class FakeKeyboard {
 public:
-    std::map<std::uint8_t, int> state{{VK_CAPITAL, 1}, {VK_NUMLOCK, 0}, {VK_SCROLL, 0}};
+    std::map<std::uint8_t, int> state{{CapsLockVk, 1}, {NumLockVk, 0}, {ScrollLockVk, 0}};
     std::vector<std::string> shown; // "CNS" letters of the keys on, after each tap
     std::vector<std::chrono::steady_clock::time_point> tapped; // when, for each entry of shown
     std::function<void()> afterTap;                            // runs after every tap when set
@@ -29,12 +29,12 @@ public:
         LockKeys keys;
         keys.GetKeyState = [this](std::uint8_t vk) { return state[vk]; };
         keys.TapLockKey = [this](std::uint8_t vk, std::uint16_t scan) {
-            EXPECT_EQ(scan, vk == VK_CAPITAL   ? CapsLockScan
-                            : vk == VK_NUMLOCK ? NumLockScan
-                                               : ScrollLockScan);
+            EXPECT_EQ(scan, vk == CapsLockVk  ? CapsLockScan
+                            : vk == NumLockVk ? NumLockScan
+                                              : ScrollLockScan);
             state[vk] ^= 1;
-            shown.push_back(std::string(state[VK_CAPITAL] ? "C" : "") +
-                            (state[VK_NUMLOCK] ? "N" : "") + (state[VK_SCROLL] ? "S" : ""));
+            shown.push_back(std::string(state[CapsLockVk] ? "C" : "") +
+                            (state[NumLockVk] ? "N" : "") + (state[ScrollLockVk] ? "S" : ""));
             tapped.push_back(std::chrono::steady_clock::now());
             if (afterTap) {
                 afterTap();
@@ -115,9 +115,9 @@ TEST_F(ExchangeTest, KnockRestoresTheLockKeys) {
     Plug({"--echo-on-attempt", "2"});
     window.SB_ReadClick();
     EXPECT_EQ(window.LastExchange, TF_VRN418::ExchangeOutcome::Done);
-    EXPECT_EQ(keyboard.state[VK_CAPITAL], 1);
-    EXPECT_EQ(keyboard.state[VK_NUMLOCK], 0);
-    EXPECT_EQ(keyboard.state[VK_SCROLL], 0);
+    EXPECT_EQ(keyboard.state[CapsLockVk], 1);
+    EXPECT_EQ(keyboard.state[NumLockVk], 0);
+    EXPECT_EQ(keyboard.state[ScrollLockVk], 0);
     // Caps off; all on; all off; Num and Scroll on. The second attempt starts by turning Num and
     // Scroll off again. Then Caps comes back on and the others go off.
     const std::vector<std::string> attempt = {"", "C", "CN", "CNS", "NS", "S", "", "N", "NS"};
@@ -150,9 +150,9 @@ TEST_F(ExchangeTest, KnockRestoresTheLockKeys) {
 TEST_F(ExchangeTest, EndRequestDuringTheKnockRestoresTheLockKeysAndClosesTheReader) {
     Plug({"--no-echo"});
     const std::map<std::uint8_t, int> starts[] = {
-        {{VK_CAPITAL, 1}, {VK_NUMLOCK, 0}, {VK_SCROLL, 0}},
-        {{VK_CAPITAL, 0}, {VK_NUMLOCK, 1}, {VK_SCROLL, 1}},
-        {{VK_CAPITAL, 1}, {VK_NUMLOCK, 1}, {VK_SCROLL, 1}},
+        {{CapsLockVk, 1}, {NumLockVk, 0}, {ScrollLockVk, 0}},
+        {{CapsLockVk, 0}, {NumLockVk, 1}, {ScrollLockVk, 1}},
+        {{CapsLockVk, 1}, {NumLockVk, 1}, {ScrollLockVk, 1}},
     };
     // Taps 1 to 9 fall inside the first attempt's pattern, 12 inside the second.
     for (const auto& start : starts) {
@@ -214,8 +214,8 @@ TEST_P(ExchangeFailureTest, EndsWithItsMessageAndLeavesTheSettings) {
     EXPECT_TRUE(window.Synced);
     EXPECT_EQ(C("F_VRN418").caption, caption);
     EXPECT_EQ(window.Config().CurrentScriptSettings().forceCapitals, before);
-    EXPECT_EQ(keyboard.state[VK_CAPITAL], 1);
-    EXPECT_EQ(keyboard.state[VK_NUMLOCK], 0);
+    EXPECT_EQ(keyboard.state[CapsLockVk], 1);
+    EXPECT_EQ(keyboard.state[NumLockVk], 0);
     EXPECT_FALSE(services.busy);
     EXPECT_TRUE(C("TimerProg").enabled);
 }

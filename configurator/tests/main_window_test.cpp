@@ -1,6 +1,7 @@
 #include "U_Kardiv.h"
 #include "recording_services.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -86,6 +87,41 @@ TEST_F(MainWindowTest, ClicksOnHiddenOrDisabledControlsAreIgnored) {
     EXPECT_TRUE(C("C_Ta").checked);
     window.CloseMonitorLayout();
     EXPECT_TRUE(window.Click("C_Ta"));
+}
+
+TEST_F(MainWindowTest, DelimiterPresetPickIsGuardedLikeAClick) {
+    const Control& combo = C("CB_Deli");
+    const auto enter = std::find(combo.items.begin(), combo.items.end(), "Enter");
+    ASSERT_NE(enter, combo.items.end());
+    const int enterIndex = static_cast<int>(enter - combo.items.begin());
+    const int before = combo.itemIndex;
+    ASSERT_NE(before, enterIndex);
+    window.SetSynced(true);
+    auto unchanged = [&](const char* why) {
+        EXPECT_EQ(combo.itemIndex, before) << why;
+        EXPECT_EQ(C("E_DfT11").caption, "") << why;
+        EXPECT_TRUE(window.Synced) << why;
+    };
+
+    window.OpenMonitorLayout(); // GB_Protocol locked
+    EXPECT_FALSE(window.Pick("CB_Deli", enterIndex));
+    unchanged("locked");
+    window.CloseMonitorLayout();
+    C("GB_Protocol").visible = false;
+    EXPECT_FALSE(window.Pick("CB_Deli", enterIndex));
+    unchanged("hidden");
+    C("GB_Protocol").visible = true;
+    for (int outside : {-1, static_cast<int>(combo.items.size())}) {
+        EXPECT_FALSE(window.Pick("CB_Deli", outside));
+        unchanged("outside the list");
+    }
+    EXPECT_FALSE(window.Pick("C_Ta", 0)); // not a list
+    unchanged("not a list");
+
+    EXPECT_TRUE(window.Pick("CB_Deli", enterIndex));
+    EXPECT_EQ(SelectedText(combo), "Enter");
+    EXPECT_EQ(C("E_DfT11").caption, "ENTER");
+    EXPECT_FALSE(window.Synced);
 }
 
 TEST_F(MainWindowTest, FieldClickClearsAndClosesTheMonitorArea) {

@@ -1,19 +1,80 @@
-// Draws the window's pictures into PNG files: kardiv-draw-pictures <folder>. The PNGs it wrote
-// are committed beside it and built into the program; run it again after changing a drawing.
+// Draws the window's pictures into PNG files: kardiv-draw-pictures <folder> [<windows-folder>].
+// The PNGs it wrote are committed beside it and built into the program; run it again after
+// changing a drawing. With a second folder it also writes what the Windows window builds in:
+// each picture as a BMP laid on the window's grey (static controls show no transparency) and the
+// icon as an ICO in the sizes the shell asks for.
+#include <QBuffer>
+#include <QDataStream>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <array>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace {
 
 const QColor Body(48, 52, 60);
 const QColor Edge(24, 26, 30);
 const QColor Accent(0, 120, 200);
+
+QString windowsFolder;
+
+// An ICO holding the picture at 16, 32, 48 and 64 pixels, each entry a PNG (which every shell
+// since Vista reads, and Wine too).
+void SaveIcon(const QImage& image, const QString& path) {
+    const std::array<int, 4> sizes = {16, 32, 48, 64};
+    std::vector<QByteArray> pngs;
+    for (int size : sizes) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .save(&buffer, "PNG");
+        pngs.push_back(png);
+    }
+    QByteArray ico;
+    QDataStream out(&ico, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out << quint16(0) << quint16(1) << quint16(sizes.size());
+    quint32 offset = 6 + 16 * sizes.size();
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        out << quint8(sizes[i]) << quint8(sizes[i]) << quint8(0) << quint8(0) << quint16(1)
+            << quint16(32) << quint32(pngs[i].size()) << offset;
+        offset += pngs[i].size();
+    }
+    for (const QByteArray& png : pngs) {
+        out.writeRawData(png.constData(), static_cast<int>(png.size()));
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(ico) != ico.size()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    }
+}
+
+void SaveForWindows(const QImage& image, const char* name) {
+    if (windowsFolder.isEmpty()) {
+        return;
+    }
+    const QString base = windowsFolder + "/" + name;
+    if (QString(name) == "icon") {
+        SaveIcon(image, base + ".ico");
+        return;
+    }
+    QImage flat(image.size(), QImage::Format_RGB888);
+    flat.fill(QColor(205, 205, 205));
+    QPainter p(&flat);
+    p.drawImage(0, 0, image);
+    p.end();
+    if (!flat.save(base + ".bmp")) {
+        std::fprintf(stderr, "cannot write %s.bmp\n", qPrintable(base));
+    }
+}
 
 void Save(const QString& folder, const char* name, QSize size,
           const std::function<void(QPainter&, QSize)>& draw) {
@@ -28,6 +89,7 @@ void Save(const QString& folder, const char* name, QSize size,
     if (!image.save(path)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
     }
+    SaveForWindows(image, name);
 }
 
 void Backdrop(QPainter& p, QSize s) {
@@ -180,12 +242,16 @@ void Icon(QPainter& p, QSize s) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s <folder> [<windows-folder>]\n", argv[0]);
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(folder);
+    if (argc == 3) {
+        windowsFolder = QString::fromLocal8Bit(argv[2]);
+        QDir().mkpath(windowsFolder);
+    }
     Save(folder, "I_VRN418", {640, 304}, SwipeReader);
     Save(folder, "I_VRK652", {640, 304}, KeyboardReader);
     Save(folder, "I_EUA", {32, 21}, EnglishMark);

@@ -312,7 +312,7 @@ TEST_F(WindowTest, HelpDocumentsAndAbout) {
 
 TEST_F(WindowTest, SecondStartRaisesTheFirst) {
     SingleInstance instance("Kardiv");
-    ASSERT_TRUE(instance.Serve([this] { form->BringToFront(); }));
+    ASSERT_TRUE(instance.Serve(nullptr, [this] { form->BringToFront(); }));
     form->setWindowState(Qt::WindowMinimized);
     ASSERT_TRUE(form->isMinimized());
 

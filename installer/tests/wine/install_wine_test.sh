@@ -116,6 +116,11 @@ check_installed() {
     check "uninstall entry" has_text "$work/entry" \
         "\"$programs\\Tavo\\Kardiv\\install.exe\" \"$programs\\Tavo\\Kardiv\""
     check "Start-menu shortcut" has_text "$start_menu/$link" "$program"
+    check "Start-menu shortcut targets the installed program" \
+        has_text "$start_menu/$link" "Tavo\\Kardiv\\$program"
+    check "the configurator window is the shortcuts' program" test "$program" = Kardiv.exe
+    check "configurator installed beside the command line tool" \
+        test -f "$installed/Kardiv.exe" -a -f "$installed/kardiv-cli.exe"
     check "$exec_section chosen on $windows_bits-bit Windows, its portdrv ran pnputil" has_text \
         "$c/pkg/Kardiv/driver/pnputil-args.txt" "$portdrv_args"
 }
@@ -145,6 +150,8 @@ STEPS
         "$run" "$driver" run 'C:\pkg\install.steps' 'C:\pkg\Kardiv\install.exe'
     check_installed
     check "desktop shortcut" test -f "$desktop/$link"
+    check "desktop shortcut targets the installed program" \
+        has_text "$desktop/$link" "Tavo\\Kardiv\\$program"
     check "declined shortcut not made" test ! -e "$start_menu/LEIAME.lnk"
 
     mapfile -t command < <(uninstall_command)

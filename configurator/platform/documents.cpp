@@ -1,0 +1,29 @@
+#include "documents.h"
+
+#include <filesystem>
+
+namespace kardiv {
+
+int DocumentOpenResult(const std::string& localPath, const std::function<bool()>& open) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path file(localPath);
+    if (!fs::is_regular_file(file, ec)) {
+        const fs::path folder = file.parent_path();
+        return folder.empty() || fs::is_directory(folder, ec) ? DocumentFileNotFound
+                                                              : DocumentPathNotFound;
+    }
+    return open() ? DocumentOpened : DocumentNoAssociation;
+}
+
+std::string SlashedPath(std::string_view path) {
+    std::string local(path);
+    for (char& c : local) {
+        if (c == '\\') {
+            c = '/';
+        }
+    }
+    return local;
+}
+
+} // namespace kardiv

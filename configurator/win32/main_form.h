@@ -1,0 +1,107 @@
+// The main window F_VRN418 as native Windows controls. It holds the presentation model, makes one
+// child window per control of the model's list (all children of the main window, placed through
+// their groups), forwards every user event, timer tick and device event to the model and then
+// redraws every control from the model. No behaviour of its own.
+#pragma once
+
+#include "U_Kardiv.h"
+#include "win32_services.h"
+
+#include <functional>
+#include <list>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+#include <windows.h>
+// After windows.h, which it builds on.
+#include <shellapi.h>
+
+namespace kardiv {
+
+class MainForm {
+public:
+    MainForm();
+    ~MainForm();
+    MainForm(const MainForm&) = delete;
+    MainForm& operator=(const MainForm&) = delete;
+
+    static bool RegisterClasses(HINSTANCE instance);
+
+    // Creates the window and its controls, runs the set-up (lock keys for the knock, the device
+    // watch of this vendor id, FormCreate), centres the window on the desktop and shows it.
+    // beforeShow runs with the window made and set up, before it is shown.
+    bool Start(LockKeys lockKeys, std::uint16_t readerVid, int show,
+               const std::function<void(HWND)>& beforeShow);
+
+    // Takes the messages meant for the window before they are dispatched: the accelerators, the
+    // window's preview of key presses and clicks on the delimiter fields. True when consumed.
+    bool PreTranslate(MSG& message);
+
+    HWND Handle() const { return window_; }
+    TF_VRN418& Model() { return model_; }
+    const TF_VRN418& Model() const { return model_; }
+
+    // Draws every control as the model holds it now.
+    void Refresh();
+
+private:
+    // What a child window or menu item shows now, so that only changes reach it (setting even
+    // the same text would reset an edit's selection and make the controls flicker).
+    struct Shown {
+        std::wstring text;
+        bool checked = false;
+        bool enabled = true;
+        bool visible = true;
+        RECT place{};
+        std::vector<std::string> items;
+        int itemIndex = -1;
+        HFONT font = nullptr;
+    };
+    struct Item {
+        const Control* control = nullptr;
+        HWND handle = nullptr;     // child windows
+        HMENU menu = nullptr;      // menu items: the menu holding them
+        UINT position = 0;         // ... and their place in it
+        bool timerRunning = false; // timers
+        bool drawn = false;
+        Shown shown;
+    };
+
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void Build();
+    void BuildChild(Item& item, int id);
+    void BuildMenus();
+    void RefreshWindow(const Control& window);
+    void RefreshChild(Item& item);
+    bool RefreshMenuItem(Item& item);
+    void RefreshTimer(Item& item, int id);
+    RECT Place(const Control& control) const;
+    SIZE CaptionSize(const Control& control) const;
+    HFONT FontOf(const Control& control);
+    void Command(int id, int code);
+    void Tick(int id);
+    void DropFiles(HDROP drop);
+    void StartDeviceWatch(const T_Watch_Config& config);
+    int Scale(int pixels) const { return MulDiv(pixels, dpi_, 96); }
+    const Item* ItemOf(HWND handle) const;
+    Item* ItemOfId(int id);
+
+    Win32WindowServices services_;
+    TF_VRN418 model_;
+    HWND window_ = nullptr;
+    HMENU menuBar_ = nullptr;
+    HACCEL accelerators_ = nullptr;
+    HBRUSH background_ = nullptr;
+    HWND tooltip_ = nullptr;
+    std::list<std::wstring> hints_;
+    std::wstring windowCaption_;
+    HFONT defaultFont_ = nullptr;
+    std::map<std::string, HFONT> fonts_;
+    std::map<std::string, HBITMAP, std::less<>> pictures_;
+    std::vector<Item> items_; // by control id - FirstControlId
+    int dpi_ = 96;
+};
+
+} // namespace kardiv

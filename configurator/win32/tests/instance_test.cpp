@@ -1,0 +1,105 @@
+// Kardiv.exe as separate processes: one copy per executable name.
+#include "single_instance_win32.h"
+#include "window_fixture.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace kardiv {
+namespace {
+
+using namespace std::chrono_literals;
+
+class Copy {
+public:
+    explicit Copy(const std::wstring& program) {
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        std::wstring line = L"\"" + program + L"\"";
+        started_ = CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                  nullptr, &startup, &process_) != FALSE;
+    }
+    ~Copy() {
+        if (!started_) {
+            return;
+        }
+        if (HWND window = Window()) {
+            PostMessageW(window, WM_CLOSE, 0, 0);
+        }
+        if (WaitForSingleObject(process_.hProcess, 5000) != WAIT_OBJECT_0) {
+            TerminateProcess(process_.hProcess, 1);
+        }
+        CloseHandle(process_.hThread);
+        CloseHandle(process_.hProcess);
+    }
+    bool Started() const { return started_; }
+    HWND Window() const { return FindVisibleWindowOfProcess(process_.dwProcessId); }
+    bool WaitForWindow() const {
+        return PumpUntil(
+            nullptr, [this] { return Window() != nullptr; }, 20s);
+    }
+    // The exit code, or -1 while it still runs after the wait.
+    int WaitForExit(DWORD ms) const {
+        if (WaitForSingleObject(process_.hProcess, ms) != WAIT_OBJECT_0) {
+            return -1;
+        }
+        DWORD code = 0;
+        GetExitCodeProcess(process_.hProcess, &code);
+        return static_cast<int>(code);
+    }
+
+private:
+    PROCESS_INFORMATION process_{};
+    bool started_ = false;
+};
+
+std::wstring Program() {
+    return WinePath(KARDIV_EXE);
+}
+
+// A copy of the program under another file name.
+std::wstring Renamed(const std::wstring& name) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / "kardiv-renamed";
+    fs::create_directories(folder);
+    const fs::path copy = folder / name;
+    fs::copy_file(Program(), copy, fs::copy_options::overwrite_existing);
+    return copy.wstring();
+}
+
+TEST(Win32Instance, SecondStartRestoresTheMinimisedFirstAndEnds) {
+    Copy first(Program());
+    ASSERT_TRUE(first.Started());
+    ASSERT_TRUE(first.WaitForWindow());
+    HWND window = first.Window();
+    ShowWindow(window, SW_MINIMIZE);
+    ASSERT_TRUE(PumpUntil(nullptr, [&] { return IsIconic(window) != FALSE; }));
+
+    Copy second(Program());
+    ASSERT_TRUE(second.Started());
+    EXPECT_EQ(second.WaitForExit(20000), 0);
+    EXPECT_TRUE(PumpUntil(nullptr, [&] { return IsIconic(window) == FALSE; }));
+    EXPECT_TRUE(IsWindowVisible(window));
+}
+
+TEST(Win32Instance, NameComparedWithoutCaseOnly) {
+    struct Case {
+        const wchar_t* name;
+        bool sameProgram;
+    };
+    for (const Case c : {Case{L"KARDIV.EXE", true}, Case{L"Kardiv2.exe", false}}) {
+        SCOPED_TRACE(std::filesystem::path(c.name).string());
+        Copy first(Renamed(c.name));
+        ASSERT_TRUE(first.WaitForWindow());
+        Copy second(Program());
+        if (c.sameProgram) {
+            EXPECT_EQ(second.WaitForExit(20000), 0);
+        } else {
+            EXPECT_TRUE(second.WaitForWindow()) << "runs beside the other";
+            EXPECT_EQ(second.WaitForExit(0), -1);
+        }
+    }
+}
+
+} // namespace
+} // namespace kardiv

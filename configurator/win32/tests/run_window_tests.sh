@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Runs the Win32 window tests under Wine on the X display of the test run; without one they skip.
+# With the native tree's kardiv-readersim at hand, the device registry knows a VRN-418 on COM7
+# and the reader test starts the simulator behind that port.
+set -euo pipefail
+wine_run=$1
+readersim=$2
+shift 2
+if [ -z "${DISPLAY:-}" ]; then
+    echo "no X display: the Win32 window tests skip"
+    exit 77
+fi
+prefix=${KARDIV_WINEPREFIX:-${TMPDIR:-/tmp}/kardiv-wine-$(id -u)}
+"$wine_run" cmd /c exit >/dev/null 2>&1 || true
+if [ -x "$readersim" ]; then
+    key='HKLM\SYSTEM\CurrentControlSet\Enum\USB\VID_F0CA&PID_0418\KDVWIN01'
+    "$wine_run" reg add "$key" /v HardwareID /t REG_MULTI_SZ \
+        /d 'USB\VID_F0CA&PID_0418&REV_0150\0USB\VID_F0CA&PID_0418' /f >/dev/null
+    "$wine_run" reg add "$key" /v FriendlyName /t REG_SZ /d 'USB Serial Device (COM7)' /f >/dev/null
+    "$wine_run" reg add "$key" /v LocationInformation /t REG_SZ /d 'Port_#0001.Hub_#0001' \
+        /f >/dev/null
+    mkdir -p "$prefix/dosdevices"
+    rm -f "$prefix/dosdevices/com7"
+    # The reader test starts the simulator itself, timed to its steps.
+    export KARDIV_READERSIM=$readersim KARDIV_COM7_LINK=$prefix/dosdevices/com7
+else
+    echo "no kardiv-readersim at $readersim: the reader tests skip"
+fi
+"$wine_run" "$@"

@@ -1,0 +1,120 @@
+#include "window_fixture.h"
+
+#include "info_windows.h"
+#include "wide_text.h"
+
+#include <commctrl.h>
+#include <cstdlib>
+#include <vector>
+
+namespace kardiv {
+
+std::wstring WinePath(const std::string& unixPath) {
+    std::wstring path = L"Z:" + Wide(unixPath);
+    for (wchar_t& c : path) {
+        if (c == L'/') {
+            c = L'\\';
+        }
+    }
+    return path;
+}
+
+bool PumpUntil(MainForm* form, const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done() && std::chrono::steady_clock::now() < end) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (form == nullptr || !form->PreTranslate(message)) {
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
+            }
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    return done();
+}
+
+void Pump(MainForm* form, std::chrono::milliseconds time) {
+    PumpUntil(
+        form, [] { return false; }, time);
+}
+
+void Screenshot(MainForm& form, const std::string& name) {
+    HWND window = form.Handle();
+    SetForegroundWindow(window);
+    RedrawWindow(window, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    // What the window draws reaches the X server over the message loop's turns.
+    Pump(&form, std::chrono::milliseconds(700));
+    RECT box{};
+    GetWindowRect(window, &box);
+    // The X server's own copy of the screen, taken by the display's screenshot tool (Wine starts
+    // Unix programs too); reading the screen back through GDI misses what the themed controls drew.
+    const std::string display = std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : "";
+    std::wstring line = L"import -display " + Wide(display) + L" -window root -crop " +
+                        std::to_wstring(box.right - box.left) + L"x" +
+                        std::to_wstring(box.bottom - box.top) + L"+" + std::to_wstring(box.left) +
+                        L"+" + std::to_wstring(box.top) + L" " +
+                        Wide(std::string(KARDIV_SCREENSHOT_DIR) + "/" + name + ".png");
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (CreateProcessW(L"Z:\\usr\\bin\\import", line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                       nullptr, &startup, &process)) {
+        while (WaitForSingleObject(process.hProcess, 50) == WAIT_TIMEOUT) {
+            Pump(&form, std::chrono::milliseconds(10));
+        }
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+}
+
+Win32WindowFixture::Win32WindowFixture() {
+    static const bool registered = [] {
+        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES};
+        InitCommonControlsEx(&controls);
+        return MainForm::RegisterClasses(GetModuleHandleW(nullptr)) &&
+               RegisterInfoWindowClasses(GetModuleHandleW(nullptr));
+    }();
+    (void)registered;
+    form.Start(LockKeys{}, 0xF0CA, SW_SHOWNORMAL, {});
+    Pump(&form, std::chrono::milliseconds(100));
+}
+
+HWND Win32WindowFixture::Child(std::string_view name) const {
+    return GetDlgItem(form.Handle(), Id(name));
+}
+
+std::wstring Win32WindowFixture::Text(std::string_view name) const {
+    wchar_t text[256] = L"";
+    GetWindowTextW(Child(name), text, 256);
+    return text;
+}
+
+void Win32WindowFixture::Click(std::string_view name) {
+    SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(Id(name), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(Child(name)));
+}
+
+void Win32WindowFixture::Press(std::string_view name) {
+    PostMessageW(Child(name), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    PostMessageW(Child(name), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    Pump(&form, std::chrono::milliseconds(100));
+}
+
+void Win32WindowFixture::PostKey(std::string_view name, WPARAM virtualKey) {
+    PostMessageW(Child(name), WM_KEYDOWN, virtualKey, 1);
+    PostMessageW(Child(name), WM_KEYUP, virtualKey, 0xC0000001);
+    Pump(&form, std::chrono::milliseconds(100));
+}
+
+void Win32WindowFixture::PickEntry(std::string_view comboName, const std::wstring& entry) {
+    HWND combo = Child(comboName);
+    const LRESULT index = SendMessageW(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                       reinterpret_cast<LPARAM>(entry.c_str()));
+    SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(Id(comboName), CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(combo));
+}
+
+} // namespace kardiv

@@ -1,0 +1,42 @@
+// The real Win32 window on the test's own thread, driven through its messages as the system would
+// deliver them, with its message loop pumped in between.
+#pragma once
+
+#include "control_ids.h"
+#include "main_form.h"
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <windows.h>
+
+namespace kardiv {
+
+// A Unix path of the build as the Wine side sees it.
+std::wstring WinePath(const std::string& unixPath);
+// Writes what the screen shows of the window into the screenshot folder as name.bmp.
+void Screenshot(MainForm& form, const std::string& name);
+// Runs the message loop as the program does (the window's preview first) until done() holds or
+// the time is up; the result is done().
+bool PumpUntil(MainForm* form, const std::function<bool()>& done,
+               std::chrono::milliseconds limit = std::chrono::milliseconds(3000));
+void Pump(MainForm* form, std::chrono::milliseconds time);
+
+class Win32WindowFixture {
+protected:
+    Win32WindowFixture();
+
+    HWND Child(std::string_view name) const;
+    std::wstring Text(std::string_view name) const;
+    int Id(std::string_view name) const { return ControlId(form.Model().Controls(), name); }
+    // A click as the user makes it: the button's notification to the window.
+    void Click(std::string_view name);
+    // A posted mouse press and release on the control, through the message loop.
+    void Press(std::string_view name);
+    void PostKey(std::string_view name, WPARAM virtualKey);
+    void PickEntry(std::string_view comboName, const std::wstring& entry);
+
+    MainForm form;
+};
+
+} // namespace kardiv

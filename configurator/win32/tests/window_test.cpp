@@ -1,0 +1,172 @@
+#include "main_window_layout.h"
+#include "modal_answers.h"
+#include "script_file.h"
+#include "wide_text.h"
+#include "window_fixture.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <shlobj.h>
+
+namespace kardiv {
+namespace {
+
+using namespace std::chrono_literals;
+
+class Win32WindowTest : public Win32WindowFixture, public ::testing::Test {
+protected:
+    bool Checked(std::string_view name) const {
+        return SendMessageW(Child(name), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    }
+    std::wstring MenuText(std::string_view name) const {
+        wchar_t text[128] = L"";
+        GetMenuStringW(GetMenu(form.Handle()), Id(name), text, 128, MF_BYCOMMAND);
+        return text;
+    }
+    bool MenuEnabled(std::string_view name) const {
+        const UINT state = GetMenuState(GetMenu(form.Handle()), Id(name), MF_BYCOMMAND);
+        return (state & (MF_DISABLED | MF_GRAYED)) == 0;
+    }
+};
+
+TEST_F(Win32WindowTest, StartShowsTheNoReaderState) {
+    wchar_t caption[128] = L"";
+    GetWindowTextW(form.Handle(), caption, 128);
+    EXPECT_STREQ(caption, L"Programador KDV V1.5");
+    RECT client{};
+    GetClientRect(form.Handle(), &client);
+    EXPECT_EQ(client.right, NormalWindowWidth);
+    EXPECT_EQ(client.bottom, NormalWindowHeight - 20);
+    EXPECT_EQ(Text("SB_Prog"), L"       Leitor\r\nDesconectado");
+    EXPECT_FALSE(IsWindowEnabled(Child("SB_Prog")));
+    EXPECT_FALSE(MenuEnabled("MI_Monitor"));
+    EXPECT_EQ(MenuText("MI_Monitor"), L"Ativa Monitor\tF2");
+    EXPECT_EQ(MenuText("MI_Manual"), L"Manual\tF1");
+    EXPECT_TRUE(Checked("RB_KDV_HID"));
+    // A hidden group hides its controls, though they are the window's children.
+    EXPECT_FALSE(IsWindowVisible(Child("GB_KBD")));
+    EXPECT_FALSE(IsWindowVisible(Child("RB_KBD_HID")));
+    EXPECT_EQ(Text("GB_Delimiter"), L"Configuração dos Delimitadores Adicionais");
+    // The pictures come from the program's resources.
+    EXPECT_NE(SendMessageW(Child("SB_Swap"), BM_GETIMAGE, IMAGE_BITMAP, 0), 0);
+    for (const char* picture : {"I_VRN418", "I_VRK652", "I_EUA", "I_MAC"}) {
+        EXPECT_NE(SendMessageW(Child(picture), STM_GETIMAGE, IMAGE_BITMAP, 0), 0) << picture;
+    }
+    Screenshot(form, "win32-start");
+    // TimerProg, running from the start, enables the buttons half a second later.
+    EXPECT_TRUE(PumpUntil(&form, [&] { return IsWindowEnabled(Child("SB_Prog")) != FALSE; }));
+    EXPECT_EQ(Text("SB_Prog"), L"       Leitor\r\nDesconectado");
+}
+
+TEST_F(Win32WindowTest, ControlsKeepTheModelsPlacesAndSizes) {
+    const ControlSet& controls = form.Model().Controls();
+    for (const Control* control : controls.InOrder()) {
+        HWND child = Child(control->name);
+        if (child == nullptr || control->width <= 0 || control->height <= 0 ||
+            control->kind == ControlKind::ComboBox) {
+            continue;
+        }
+        RECT box{};
+        GetWindowRect(child, &box);
+        MapWindowPoints(nullptr, form.Handle(), reinterpret_cast<POINT*>(&box), 2);
+        EXPECT_EQ(box.right - box.left, control->width) << control->name;
+        EXPECT_EQ(box.bottom - box.top, control->height) << control->name;
+        // Within a group every control keeps its place relative to the group's first one.
+        const Control* parent = controls.Find(control->parent);
+        if (parent == nullptr || parent->kind == ControlKind::Window) {
+            EXPECT_EQ(box.left, control->left) << control->name;
+            EXPECT_EQ(box.top, control->top) << control->name;
+            continue;
+        }
+        RECT group{};
+        GetWindowRect(Child(parent->name), &group);
+        MapWindowPoints(nullptr, form.Handle(), reinterpret_cast<POINT*>(&group), 2);
+        EXPECT_EQ(box.left - group.left - control->left, 2) << control->name;
+        EXPECT_GT(box.top - group.top - control->top, 0) << control->name;
+    }
+}
+
+TEST_F(Win32WindowTest, DelimiterCapturedFromAKeyPress) {
+    PickEntry("CB_Deli", L"Usuário");
+    ASSERT_TRUE(form.Model().Config().UserDelimiterMode);
+    Press("E_DfT11");
+    PostKey("E_DfT11", VK_RETURN);
+    EXPECT_EQ(Text("E_DfT11"), L"ENTER");
+    PostKey("E_DfT11", 186); // the Ç key of the ABNT2 layout
+    EXPECT_EQ(Text("E_DfT11"), L"Ç");
+    Screenshot(form, "win32-delimiter");
+}
+
+TEST_F(Win32WindowTest, DroppedScriptsAcceptedByExtensionOnly) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / "kardiv-win32-drop";
+    fs::create_directories(folder);
+    Click("C_Tb");
+    ASSERT_FALSE(Checked("C_Tb"));
+    std::string error;
+    const std::string script = (folder / "CARTAO.TVK").string();
+    ASSERT_TRUE(WriteScriptFile(
+        script, WriteScriptLines(form.Model().Config().CurrentScriptSettings()), error))
+        << error;
+    fs::copy_file(script, folder / "cartao.txt", fs::copy_options::overwrite_existing);
+    Click("C_Tb");
+    ASSERT_TRUE(Checked("C_Tb"));
+
+    auto drop = [&](const fs::path& file) {
+        const std::wstring name = Wide(file.string());
+        const SIZE_T bytes = sizeof(DROPFILES) + (name.size() + 2) * sizeof(wchar_t);
+        HGLOBAL memory = GlobalAlloc(GHND, bytes);
+        auto* files = static_cast<DROPFILES*>(GlobalLock(memory));
+        files->pFiles = sizeof(DROPFILES);
+        files->fWide = TRUE;
+        std::copy(name.begin(), name.end(),
+                  reinterpret_cast<wchar_t*>(reinterpret_cast<char*>(files) + sizeof(DROPFILES)));
+        GlobalUnlock(memory);
+        PostMessageW(form.Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
+    };
+    ModalAnswers answers(GetCurrentThreadId());
+    drop(folder / "cartao.txt");
+    ASSERT_TRUE(PumpUntil(&form, [&] { return !answers.Messages().empty(); }));
+    EXPECT_EQ(answers.Messages()[0], L"Extenção do arquivo deve ser .tvk");
+    EXPECT_TRUE(Checked("C_Tb"));
+
+    drop(folder / "CARTAO.TVK");
+    EXPECT_TRUE(PumpUntil(&form, [&] { return !Checked("C_Tb"); }));
+    EXPECT_EQ(answers.Messages().size(), 1U);
+    fs::remove_all(folder);
+}
+
+TEST_F(Win32WindowTest, ScriptSavedAndLoadedThroughTheDialogs) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / "kardiv-win32-dialogs";
+    fs::create_directories(folder);
+    const fs::path script = folder / "salvo.tvk";
+    fs::remove(script);
+    ModalAnswers answers(GetCurrentThreadId());
+    answers.SetFileName(Wide(script.string()));
+
+    Click("C_Tc");
+    ASSERT_FALSE(Checked("C_Tc"));
+    PostMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(Id("MI_Save"), 0), 0);
+    ASSERT_TRUE(PumpUntil(
+        &form, [&] { return fs::exists(script); }, 10s));
+    Click("C_Tc");
+    ASSERT_TRUE(Checked("C_Tc"));
+
+    PostMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(Id("MI_Load"), 0), 0);
+    EXPECT_TRUE(PumpUntil(
+        &form, [&] { return !Checked("C_Tc"); }, 10s));
+    EXPECT_EQ(answers.FileDialogs(), 2);
+    EXPECT_TRUE(answers.Messages().empty());
+    fs::remove_all(folder);
+}
+
+TEST_F(Win32WindowTest, MissingManualIsReported) {
+    ModalAnswers answers(GetCurrentThreadId());
+    PostMessageW(form.Handle(), WM_KEYDOWN, VK_F1, 1);
+    ASSERT_TRUE(PumpUntil(&form, [&] { return !answers.Messages().empty(); }));
+    EXPECT_EQ(answers.Messages()[0], L"Não localizo .\\..\\manuais\\Manual_Kardiv.pdf");
+}
+
+} // namespace
+} // namespace kardiv

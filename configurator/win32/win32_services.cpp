@@ -1,0 +1,99 @@
+#include "win32_services.h"
+
+#include "U_Kardiv.h"
+#include "documents.h"
+#include "info_windows.h"
+#include "wide_text.h"
+
+#include <commdlg.h>
+
+namespace kardiv {
+
+void Win32WindowServices::Attach(HWND window, TF_VRN418* model, HFONT labelFont,
+                                 std::function<void()> refresh) {
+    window_ = window;
+    model_ = model;
+    labelFont_ = labelFont;
+    refresh_ = std::move(refresh);
+}
+
+void Win32WindowServices::ShowMessage(std::string_view text) {
+    MessageBoxW(window_, Wide(text).c_str(), L"Kardiv", MB_OK | MB_ICONINFORMATION);
+}
+
+int Win32WindowServices::TextWidth(std::string_view caption) const {
+    HDC dc = GetDC(window_);
+    HGDIOBJ old = SelectObject(dc, labelFont_);
+    const std::wstring text = Wide(caption);
+    RECT box{0, 0, 0, 0};
+    // DrawText shows "&&" as one ampersand, as the labels do.
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box, DT_CALCRECT | DT_SINGLELINE);
+    SelectObject(dc, old);
+    ReleaseDC(window_, dc);
+    return box.right - box.left;
+}
+
+std::wstring DialogFilter(std::string_view filter) {
+    std::wstring out = Wide(filter);
+    for (wchar_t& c : out) {
+        if (c == L'|') {
+            c = L'\0';
+        }
+    }
+    out.push_back(L'\0');
+    out.push_back(L'\0');
+    return out;
+}
+
+std::string Win32WindowServices::AskFileName(FileDialog dialog, std::string_view title,
+                                             std::string_view filter) {
+    const std::wstring filters = DialogFilter(filter);
+    const std::wstring heading = Wide(title);
+    wchar_t file[MAX_PATH * 4] = L"";
+    OPENFILENAMEW box{};
+    box.lStructSize = sizeof box;
+    box.hwndOwner = window_;
+    box.lpstrFilter = filters.c_str();
+    box.nFilterIndex = 1;
+    box.lpstrFile = file;
+    box.nMaxFile = static_cast<DWORD>(std::size(file));
+    box.lpstrTitle = heading.c_str();
+    // The window checks the file itself and says so in Portuguese.
+    box.Flags = OFN_EXPLORER | OFN_NOCHANGEDIR | OFN_HIDEREADONLY;
+    const BOOL chosen =
+        dialog == FileDialog::Save ? GetSaveFileNameW(&box) : GetOpenFileNameW(&box);
+    return chosen ? Utf8(file) : std::string();
+}
+
+int Win32WindowServices::OpenDocument(const std::string& path) {
+    return kardiv::OpenDocument(path, window_);
+}
+
+void Win32WindowServices::ShowInfoWindow() {
+    ShowInfoWindowModal(window_, model_->F_Info());
+}
+
+void Win32WindowServices::ShowAboutWindow() {
+    ShowAboutWindowModal(window_, model_->F_Sobre());
+}
+
+void Win32WindowServices::SetBusyCursor(bool busy) {
+    busy_ = busy;
+    SetCursor(LoadCursorW(nullptr, busy ? IDC_WAIT : IDC_ARROW));
+}
+
+void Win32WindowServices::RepaintNow() {
+    if (refresh_) {
+        refresh_();
+    }
+    if (window_ != nullptr) {
+        RedrawWindow(window_, nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    }
+}
+
+void Win32WindowServices::Quit(int exitCode) {
+    PostQuitMessage(exitCode);
+}
+
+} // namespace kardiv
