@@ -191,6 +191,10 @@ int WithOptions(std::span<const std::string_view> args, bool wantsScript, std::o
     CatchEndSignals();
     const int status = body(options);
     ReleaseEndSignals();
+    if (status != 0 && EndRequested()) {
+        err << "kardiv-cli " << command << ": stopped by signal " << EndRequestSignal()
+            << "; the lock keys are as they were and the reader was closed\n";
+    }
     return status;
 }
 

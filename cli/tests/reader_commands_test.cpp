@@ -134,6 +134,8 @@ TEST(ReaderCommands, SignalDuringTheKnockClosesTheReaderAndEnds) {
         const CliRun r = Invoke(RunReadCommand, {"--port", silent.path});
         killer.join();
         EXPECT_EQ(r.status, 128 + signal) << r.err;
+        EXPECT_NE(r.err.find("stopped by signal " + std::to_string(signal)), std::string::npos)
+            << r.err;
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
         EXPECT_TRUE(silent.WaitFor("closed")) << signal;
     }
