@@ -50,18 +50,18 @@ HFONT MessageFont() {
     return font;
 }
 
-void RunModal(HWND owner, const ModalWindow& spec) {
-    const int buttonHeight = spec.okButton ? 25 + Margin : 0;
-    RECT frame{0, 0, spec.width,
-               Margin * 2 + LineHeight * static_cast<int>(spec.lines.size()) + buttonHeight};
+void RunModal(HWND owner, const ModalWindow& modal) {
+    const int buttonHeight = modal.okButton ? 25 + Margin : 0;
+    RECT frame{0, 0, modal.width,
+               Margin * 2 + LineHeight * static_cast<int>(modal.lines.size()) + buttonHeight};
     const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-    AdjustWindowRectEx(&frame, style, FALSE, spec.extendedStyle);
+    AdjustWindowRectEx(&frame, style, FALSE, modal.extendedStyle);
     const int width = frame.right - frame.left;
     const int height = frame.bottom - frame.top;
     RECT ownerBox{};
     GetWindowRect(owner, &ownerBox);
     HINSTANCE instance = GetModuleHandleW(nullptr);
-    HWND window = CreateWindowExW(spec.extendedStyle, spec.className, Wide(spec.caption).c_str(),
+    HWND window = CreateWindowExW(modal.extendedStyle, modal.className, Wide(modal.caption).c_str(),
                                   style, (ownerBox.left + ownerBox.right - width) / 2,
                                   (ownerBox.top + ownerBox.bottom - height) / 2, width, height,
                                   owner, nullptr, instance, nullptr);
@@ -69,18 +69,18 @@ void RunModal(HWND owner, const ModalWindow& spec) {
         return;
     }
     int top = Margin;
-    for (const std::string& line : spec.lines) {
+    for (const std::string& line : modal.lines) {
         // SS_NOPREFIX: the texts are the reader's own, an ampersand in them is just that.
         HWND label = CreateWindowExW(
             0, L"STATIC", Wide(line).c_str(), WS_CHILD | WS_VISIBLE | SS_NOPREFIX, Margin, top,
-            spec.width - 2 * Margin, LineHeight, window, nullptr, instance, nullptr);
+            modal.width - 2 * Margin, LineHeight, window, nullptr, instance, nullptr);
         SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(MessageFont()), FALSE);
         top += LineHeight;
     }
-    if (spec.okButton) {
+    if (modal.okButton) {
         HWND ok = CreateWindowExW(
             0, L"BUTTON", L"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
-            (spec.width - 75) / 2, top + Margin, 75, 25, window,
+            (modal.width - 75) / 2, top + Margin, 75, 25, window,
             reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDOK)), instance, nullptr);
         SendMessageW(ok, WM_SETFONT, reinterpret_cast<WPARAM>(MessageFont()), FALSE);
     }
