@@ -58,7 +58,15 @@ start_xvfb() {
 }
 cleanup() {
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    [ -n "${KARDIV_WINEPREFIX:-}" ] && rm -rf "$KARDIV_WINEPREFIX" "$KARDIV_WINEPREFIX-win32"
+    [ -n "${KARDIV_WINEPREFIX:-}" ] || return 0
+    # A prefix's server writes the registry when it goes: it is stopped before the prefix is removed.
+    local prefix
+    for prefix in "$KARDIV_WINEPREFIX" "$KARDIV_WINEPREFIX-win32"; do
+        [ -d "$prefix" ] || continue
+        WINEPREFIX=$prefix /usr/lib/wine/wineserver -k 2>/dev/null
+        WINEPREFIX=$prefix /usr/lib/wine/wineserver -w 2>/dev/null
+    done
+    rm -rf "$KARDIV_WINEPREFIX" "$KARDIV_WINEPREFIX-win32"
 }
 trap cleanup EXIT
 
