@@ -173,6 +173,22 @@ run "$cli" provision "$script" --db "$killed" --count 1
 unplug K1
 unplug K2
 
+# Ctrl-C during a unit: the unit is recorded as interrupted, the tally shown, status 130.
+stopped=$work/stopped.sqlite
+plug C1 --no-echo
+"$cli" provision "$script" --db "$stopped" >"$work/station.out" 2>&1 &
+station=$!
+sleep 1
+kill -INT "$station"
+wait "$station"
+status=$?
+[ "$status" -eq 130 ] && tail -n1 "$work/station.out" |
+    grep -qx 'Station ended: 0 done, 0 failed, 1 interrupted, 0 skipped' ||
+    fail "Ctrl-C ended with $status: $(cat "$work/station.out")"
+run "$cli" report --db "$stopped" --csv
+grep -q ',C1,.*,interrupted,the station was stopped by signal 2,' <<<"$out" || fail "Ctrl-C: $out"
+unplug C1
+
 # A record this user may not write: the reason, and no reader touched.
 if [ "$(id -u)" -eq 0 ]; then
     locked=$work/locked
