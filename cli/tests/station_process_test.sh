@@ -158,9 +158,12 @@ plug K2
 "$cli" provision "$script" --db "$killed" >"$work/station.out" 2>&1 &
 station=$!
 wait_units 2
-# A silent reader keeps the station knocking for seconds.
+# A silent reader keeps the station knocking for seconds: killed at its second knock.
 plug K3 --no-echo
-sleep 1
+for _ in $(seq 100); do
+    grep -q 'knock 2 unanswered' "$work/K3.out" && break
+    sleep 0.05
+done
 grep -q K3 "$work/station.out" && fail "the slow unit ended early: $(cat "$work/station.out")"
 kill -KILL "$station"
 wait "$station" 2>/dev/null
@@ -178,7 +181,10 @@ stopped=$work/stopped.sqlite
 plug C1 --no-echo
 "$cli" provision "$script" --db "$stopped" >"$work/station.out" 2>&1 &
 station=$!
-sleep 1
+for _ in $(seq 100); do
+    grep -q 'knock 1 unanswered' "$work/C1.out" && break
+    sleep 0.05
+done
 kill -INT "$station"
 wait "$station"
 status=$?
