@@ -78,10 +78,14 @@ StationOptions ParseStationOptions(std::span<const std::string_view> args, bool 
         throw BadArgument{"provision needs a .tvk script"};
     }
     if (o.db.empty()) {
+        // Only the station makes the data folder; a report of a record never written says so.
         std::string error;
-        o.db = DefaultRecordPath(error);
-        if (o.db.empty()) {
+        if (provision && !MakeDataFolder(error)) {
             throw BadArgument{error};
+        }
+        o.db = DefaultRecordPath();
+        if (o.db.empty()) {
+            throw BadArgument{"no data folder: name the record with --db FILE"};
         }
     }
     return o;

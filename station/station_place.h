@@ -12,8 +12,11 @@ std::string StationHostName();
 // Linux, %LOCALAPPDATA%\Kardiv on Windows. Empty when neither the variable nor a home is known.
 std::string StationDataFolder();
 
-// The record's default file in that folder, "station.sqlite"; the folder is made when missing.
-// Empty, with the reason in error, when there is no such folder to be had.
-std::string DefaultRecordPath(std::string& error);
+// The record's default file in that folder, "station.sqlite"; empty without the folder.
+std::string DefaultRecordPath();
+
+// Makes the data folder where it is missing (private to the user on Linux, as the XDG folders
+// are). False, with the reason in error, when it cannot be had.
+bool MakeDataFolder(std::string& error);
 
 } // namespace kardiv

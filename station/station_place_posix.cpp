@@ -53,16 +53,18 @@ std::string StationDataFolder() {
     return home.empty() ? std::string() : home + "/.local/share/kardiv";
 }
 
-std::string DefaultRecordPath(std::string& error) {
+std::string DefaultRecordPath() {
+    const std::string folder = StationDataFolder();
+    return folder.empty() ? folder : folder + "/station.sqlite";
+}
+
+bool MakeDataFolder(std::string& error) {
     const std::string folder = StationDataFolder();
     if (folder.empty()) {
         error = "no data folder: neither XDG_DATA_HOME nor a home folder is known (use --db FILE)";
-        return {};
+        return false;
     }
-    if (!MakeFolders(folder, error)) {
-        return {};
-    }
-    return folder + "/station.sqlite";
+    return MakeFolders(folder, error);
 }
 
 } // namespace kardiv

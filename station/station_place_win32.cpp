@@ -16,17 +16,22 @@ std::string StationDataFolder() {
     return local && *local ? std::string(local) + "\\Kardiv" : std::string();
 }
 
-std::string DefaultRecordPath(std::string& error) {
+std::string DefaultRecordPath() {
+    const std::string folder = StationDataFolder();
+    return folder.empty() ? folder : folder + "\\station.sqlite";
+}
+
+bool MakeDataFolder(std::string& error) {
     const std::string folder = StationDataFolder();
     if (folder.empty()) {
         error = "no data folder: LOCALAPPDATA is not set (use --db FILE)";
-        return {};
+        return false;
     }
     if (!CreateDirectoryA(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
         error = "cannot make " + folder + " (error " + std::to_string(GetLastError()) + ")";
-        return {};
+        return false;
     }
-    return folder + "\\station.sqlite";
+    return true;
 }
 
 } // namespace kardiv

@@ -76,6 +76,9 @@ run "$cli" provision --db "$db" "$work/missing.tvk"
 run "$cli" report --db "$db"
 [ "$status" -eq 6 ] && [[ $err == "kardiv-cli report: $db: "* ]] && [ ! -e "$db" ] ||
     fail "report of a missing record: $status $err"
+# The default record, before any station ran: nothing is made.
+run "$cli" report
+[ "$status" -eq 6 ] && [ ! -e "$XDG_DATA_HOME" ] || fail "report of no default record: $status $err"
 
 expected_block=$("$cli" edit --model VRK-652 --firmware 0150 "load=$script" --print block)
 [ ${#expected_block} -eq 120 ] || fail "edit --print block: $expected_block"
@@ -176,10 +179,10 @@ run "$cli" provision "$script" --db "$killed" --count 1
 unplug K1
 unplug K2
 
-# Ctrl-C during a unit: the unit is recorded as interrupted, the tally shown, status 130.
-stopped=$work/stopped.sqlite
+# Ctrl-C during a unit: the unit is recorded as interrupted (in the default record, in a data
+# folder made private to the user), the tally shown, status 130.
 plug C1 --no-echo
-"$cli" provision "$script" --db "$stopped" >"$work/station.out" 2>&1 &
+"$cli" provision "$script" >"$work/station.out" 2>&1 &
 station=$!
 for _ in $(seq 100); do
     grep -q 'knock 1 unanswered' "$work/C1.out" && break
@@ -191,8 +194,10 @@ status=$?
 [ "$status" -eq 130 ] && tail -n1 "$work/station.out" |
     grep -qx 'Station ended: 0 done, 0 failed, 1 interrupted, 0 skipped' ||
     fail "Ctrl-C ended with $status: $(cat "$work/station.out")"
-run "$cli" report --db "$stopped" --csv
+run "$cli" report --csv
 grep -q ',C1,.*,interrupted,the station was stopped by signal 2,' <<<"$out" || fail "Ctrl-C: $out"
+[ -f "$XDG_DATA_HOME/kardiv/station.sqlite" ] && [ "$(stat -c %a "$XDG_DATA_HOME/kardiv")" = 700 ] ||
+    fail "the default record: $(ls -la "$XDG_DATA_HOME/kardiv")"
 unplug C1
 
 # A record this user may not write: the reason, and no reader touched.
