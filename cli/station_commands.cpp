@@ -16,6 +16,7 @@
 #include <charconv>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -33,7 +34,8 @@ struct BadArgument {
 struct StationOptions {
     std::string script;
     std::string db;
-    int count = 0; // 0: until Ctrl-C
+    bool defaultDb = false; // the data folder's, made by the station when missing
+    int count = 0;          // 0: until Ctrl-C
     bool oncePerSerial = false;
     std::uint16_t vid = DefaultReaderVid();
     enum class Format { Table, Csv, Json } format = Format::Table;
@@ -78,14 +80,10 @@ StationOptions ParseStationOptions(std::span<const std::string_view> args, bool 
         throw BadArgument{"provision needs a .tvk script"};
     }
     if (o.db.empty()) {
-        // Only the station makes the data folder; a report of a record never written says so.
-        std::string error;
-        if (provision && !MakeDataFolder(error)) {
-            throw BadArgument{error};
-        }
         o.db = DefaultRecordPath();
+        o.defaultDb = true;
         if (o.db.empty()) {
-            throw BadArgument{"no data folder: name the record with --db FILE"};
+            throw BadArgument{"no data folder for the record: name it with --db FILE"};
         }
     }
     return o;
@@ -167,14 +165,15 @@ int RunStation(const StationOptions& o, StationRecord& record, std::ostream& out
             return record.Verified(serial, block);
         };
     }
-    ReaderQueue queue;
+    // The watch outlives this run and keeps its handlers: they share the queue's life.
+    const auto queue = std::make_shared<ReaderQueue>();
     DeviceWatch().Monitor().OnError = [&err](const std::string& text) {
         err << "kardiv-cli provision: " << text << std::endl;
     };
     Start_Device_Watch(ReaderWatchConfig(
-        o.vid, [&queue](const T_Attributes& r) { return queue.Arrived(r); },
-        [&queue](const T_Attributes& r) {
-            queue.Left(r);
+        o.vid, [queue](const T_Attributes& r) { return queue->Arrived(r); },
+        [queue](const T_Attributes& r) {
+            queue->Left(r);
             return true;
         }));
     if (DeviceWatch().Monitor().Status != "Active") {
@@ -187,7 +186,7 @@ int RunStation(const StationOptions& o, StationRecord& record, std::ostream& out
     UnitTally tally;
     bool allDone = true;
     while (!EndRequested() && (o.count == 0 || tally.Total() < o.count)) {
-        const std::optional<T_Attributes> reader = queue.Next();
+        const std::optional<T_Attributes> reader = queue->Next();
         if (!reader) {
             PumpDeviceEvents(250);
             continue;
@@ -225,6 +224,10 @@ int RunProvisionCommand(std::span<const std::string_view> args, std::ostream& ou
     CatchEndSignals();
     int status = ExitOk;
     try {
+        // Only the station makes the data folder; a report of a record never written says so.
+        if (std::string error; options.defaultDb && !MakeDataFolder(error)) {
+            throw StationRecordError(error);
+        }
         StationRecord record(options.db, StationRecord::Mode::Create);
         status = RunStation(options, record, out, err);
     } catch (const StationRecordError& e) {

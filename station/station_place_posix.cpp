@@ -61,7 +61,7 @@ std::string DefaultRecordPath() {
 bool MakeDataFolder(std::string& error) {
     const std::string folder = StationDataFolder();
     if (folder.empty()) {
-        error = "no data folder: neither XDG_DATA_HOME nor a home folder is known (use --db FILE)";
+        error = "no data folder: neither XDG_DATA_HOME nor a home folder is known";
         return false;
     }
     return MakeFolders(folder, error);

@@ -24,7 +24,7 @@ std::string DefaultRecordPath() {
 bool MakeDataFolder(std::string& error) {
     const std::string folder = StationDataFolder();
     if (folder.empty()) {
-        error = "no data folder: LOCALAPPDATA is not set (use --db FILE)";
+        error = "no data folder: LOCALAPPDATA is not set";
         return false;
     }
     if (!CreateDirectoryA(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {

@@ -200,13 +200,23 @@ grep -q ',C1,.*,interrupted,the station was stopped by signal 2,' <<<"$out" || f
     fail "the default record: $(ls -la "$XDG_DATA_HOME/kardiv")"
 unplug C1
 
-# A record this user may not write: the reason, and no reader touched.
+# A record this user may not write, named or in a data folder it may not make: the reason, and
+# no reader touched.
 if [ "$(id -u)" -eq 0 ]; then
     locked=$work/locked
     mkdir -m 755 "$locked"
-    run setpriv --reuid=65534 --regid=65534 --clear-groups \
-        "$cli" provision "$script" --db "$locked/station.sqlite" --count 1
-    [ "$status" -eq 6 ] && [[ $err == *"$locked/station.sqlite: unable to open database file"* ]] ||
-        fail "an unwritable record: $status $err"
+    for where in "--db $locked/station.sqlite" "XDG_DATA_HOME=$locked"; do
+        db_option=()
+        data_home=$XDG_DATA_HOME
+        case $where in
+        --db*) db_option=(--db "$locked/station.sqlite") ;;
+        *) data_home=$locked ;;
+        esac
+        run setpriv --reuid=65534 --regid=65534 --clear-groups env XDG_DATA_HOME="$data_home" \
+            "$cli" provision "$script" "${db_option[@]}" --count 1
+        [ "$status" -eq 6 ] && [[ $err == "kardiv-cli provision: "*"$locked/"*": "* ]] ||
+            fail "an unwritable record ($where): $status $err"
+    done
+    [ -z "$(ls -A "$locked")" ] || fail "files left in $locked"
 fi
 echo "the station recorded what happened"
