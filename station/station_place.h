@@ -15,8 +15,8 @@ std::string StationDataFolder();
 // The record's default file in that folder, "station.sqlite"; empty without the folder.
 std::string DefaultRecordPath();
 
-// Makes the data folder where it is missing (private to the user on Linux, as the XDG folders
-// are). False, with the reason in error, when it cannot be had.
+// Makes the data folder where it is missing, private to the user. False, with the reason in
+// error, when it cannot be had.
 bool MakeDataFolder(std::string& error);
 
 } // namespace kardiv

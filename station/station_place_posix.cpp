@@ -1,10 +1,7 @@
 #include "station_place.h"
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kardiv {
@@ -18,20 +15,6 @@ std::string HomeFolder() {
         return entry->pw_dir;
     }
     return {};
-}
-
-// Each missing folder of the path made private to the user, as the XDG folders are.
-bool MakeFolders(const std::string& path, std::string& error) {
-    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-        const std::string part = path.substr(0, slash);
-        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-            error = "cannot make " + part + ": " + std::strerror(errno);
-            return false;
-        }
-        if (slash == std::string::npos) {
-            return true;
-        }
-    }
 }
 
 } // namespace
@@ -51,20 +34,6 @@ std::string StationDataFolder() {
     }
     const std::string home = HomeFolder();
     return home.empty() ? std::string() : home + "/.local/share/kardiv";
-}
-
-std::string DefaultRecordPath() {
-    const std::string folder = StationDataFolder();
-    return folder.empty() ? folder : folder + "/station.sqlite";
-}
-
-bool MakeDataFolder(std::string& error) {
-    const std::string folder = StationDataFolder();
-    if (folder.empty()) {
-        error = "no data folder: neither XDG_DATA_HOME nor a home folder is known";
-        return false;
-    }
-    return MakeFolders(folder, error);
 }
 
 } // namespace kardiv

@@ -16,22 +16,4 @@ std::string StationDataFolder() {
     return local && *local ? std::string(local) + "\\Kardiv" : std::string();
 }
 
-std::string DefaultRecordPath() {
-    const std::string folder = StationDataFolder();
-    return folder.empty() ? folder : folder + "\\station.sqlite";
-}
-
-bool MakeDataFolder(std::string& error) {
-    const std::string folder = StationDataFolder();
-    if (folder.empty()) {
-        error = "no data folder: LOCALAPPDATA is not set";
-        return false;
-    }
-    if (!CreateDirectoryA(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
-        error = "cannot make " + folder + " (error " + std::to_string(GetLastError()) + ")";
-        return false;
-    }
-    return true;
-}
-
 } // namespace kardiv
