@@ -3,6 +3,7 @@
 #include "device_commands.h"
 #include "edit_command.h"
 #include "reader_commands.h"
+#include "station_commands.h"
 #include "tool_commands.h"
 
 #include <array>
@@ -76,6 +77,27 @@ constexpr std::string_view ReaderUsage =
   during the knock or an exchange; Ctrl-C while monitor watches is its ordinary end (0).
 )";
 
+constexpr std::string_view StationUsage = R"(Provisioning station:
+  provision SCRIPT.tvk [--db FILE] [--count N] [--once-per-serial] [--vid HHHH]
+        waits for readers to be plugged in and takes each in turn: the knock, the script
+        programmed, read back and compared, and the unit recorded. One line per unit (port,
+        model, firmware, serial number, result, time, the reason when it was not done) with the
+        running tally. A reader pulled out during its exchange is recorded as interrupted. Ends
+        after N readers, or on Ctrl-C with the tally.
+        --once-per-serial: a reader whose serial number was done before with the same block is
+        skipped (and recorded as skipped).
+  report [--db FILE] [--csv|--json]
+        the record: a table with the tally; --csv every column with a heading line; --json one
+        JSON object per unit per line
+  The record is an SQLite database, by default station.sqlite in $XDG_DATA_HOME/kardiv
+  (~/.local/share/kardiv) on Linux, %LOCALAPPDATA%\Kardiv on Windows. Every unit is written
+  in a transaction of its own: a station that is killed keeps every unit recorded before.
+  Exit status: 0 every reader was done or skipped, 1 the system does not report devices,
+  2 bad arguments or a script that fails its check, 3 a reader was not done (failed or
+  interrupted), 6 the record could not be opened or written (the reason is printed), 128+N
+  ended by signal N (130 for Ctrl-C) after the tally was printed.
+)";
+
 constexpr std::string_view ToolUsage = R"(Tools:
   encode --hid|--vcp TEXT   the bytes of a delimiter text
   crc HEX                   the block CRC of the bytes
@@ -95,13 +117,15 @@ struct Entry {
     std::string_view usage;
 };
 
-constexpr std::array<Entry, 8> Commands = {{
+constexpr std::array<Entry, 10> Commands = {{
     {"list", kardiv::RunListCommand, DeviceUsage},
     {"watch", kardiv::RunWatchCommand, DeviceUsage},
     {"edit", kardiv::RunEditCommand, EditUsage},
     {"read", kardiv::RunReadCommand, ReaderUsage},
     {"program", kardiv::RunProgramCommand, ReaderUsage},
     {"monitor", kardiv::RunMonitorCommand, ReaderUsage},
+    {"provision", kardiv::RunProvisionCommand, StationUsage},
+    {"report", kardiv::RunReportCommand, StationUsage},
     {"encode", kardiv::RunEncodeCommand, ToolUsage},
     {"crc", kardiv::RunCrcCommand, ToolUsage},
 }};
@@ -115,6 +139,7 @@ void PrintUsage(std::ostream& out) {
         << EditUsage << '\n'
         << DeviceUsage << '\n'
         << ReaderUsage << '\n'
+        << StationUsage << '\n'
         << ToolUsage << Tail;
 }
 

@@ -3,7 +3,7 @@
 _kardiv_cli() {
     local cur=${COMP_WORDS[COMP_CWORD]}
     local prev=${COMP_WORDS[COMP_CWORD - 1]}
-    local commands="list watch edit read program monitor encode crc --help"
+    local commands="list watch edit read program monitor encode crc provision report --help"
     if [ "$COMP_CWORD" -eq 1 ]; then
         mapfile -t COMPREPLY < <(compgen -W "$commands" -- "$cur")
         return
@@ -25,11 +25,11 @@ _kardiv_cli() {
         mapfile -t COMPREPLY < <(compgen -W "json tvk block" -- "$cur")
         return
         ;;
-    --trace)
+    --trace | --db)
         mapfile -t COMPREPLY < <(compgen -f -- "$cur")
         return
         ;;
-    --vid | --firmware | --seconds)
+    --vid | --firmware | --seconds | --count)
         return
         ;;
     esac
@@ -41,10 +41,12 @@ _kardiv_cli() {
     program) options="--port --model --firmware --trace" ;;
     monitor) options="--port --model --firmware --plain --seconds --trace" ;;
     encode) options="--hid --vcp" ;;
+    provision) options="--db --count --once-per-serial --vid" ;;
+    report) options="--db --csv --json" ;;
     esac
     mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
     case ${COMP_WORDS[1]} in
-    program) mapfile -t -O ${#COMPREPLY[@]} COMPREPLY < <(compgen -o plusdirs -f -X '!*.[tT][vV][kK]' -- "$cur") ;;
+    program | provision) mapfile -t -O ${#COMPREPLY[@]} COMPREPLY < <(compgen -o plusdirs -f -X '!*.[tT][vV][kK]' -- "$cur") ;;
     edit)
         if [[ $cur == load=* ]]; then
             mapfile -t COMPREPLY < <(compgen -f -X '!*.[tT][vV][kK]' -- "${cur#load=}" | sed 's/^/load=/')

@@ -90,10 +90,13 @@ else
 fi
 
 stage "Windows x64 build, tests under wine64"
+# The station's SQLite for the Windows trees, from Debian's sqlite3 source package; without it
+# they build kardiv-cli without the station.
+sqlite_source=$(scripts/fetch-sqlite-source.sh) || sqlite_source=""
 export KARDIV_WINEPREFIX
 KARDIV_WINEPREFIX=$(mktemp -d /tmp/kardiv-wine.XXXXXX)
 rmdir "$KARDIV_WINEPREFIX"
-if build build/mingw64 all -DCMAKE_BUILD_TYPE=Release \
+if build build/mingw64 all -DCMAKE_BUILD_TYPE=Release -DKARDIV_SQLITE_SOURCE="$sqlite_source" \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-x86_64.cmake"; then
     run_ctest build/mingw64 -j1
 else
@@ -107,7 +110,7 @@ stage "Windows x86 build, tests under Wine's 32-bit side"
 portdrv64=$root/build/mingw64/portdrv/portdrv.exe
 [ -f "$portdrv64" ] || portdrv64=""
 x86_start=$SECONDS
-if build build/mingw32 all -DCMAKE_BUILD_TYPE=Release \
+if build build/mingw32 all -DCMAKE_BUILD_TYPE=Release -DKARDIV_SQLITE_SOURCE="$sqlite_source" \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake" \
     -DKARDIV_PORTDRV64="$portdrv64"; then
     run_ctest build/mingw32 -j1

@@ -1,0 +1,18 @@
+// kardiv-cli's provisioning station and its record: provision, report.
+#pragma once
+
+#include <iosfwd>
+#include <span>
+#include <string_view>
+
+namespace kardiv {
+
+// Exit status of the station beyond the reader commands' (reader_commands.h): the record could
+// not be opened or written.
+inline constexpr int ExitRecordUnusable = 6;
+
+int RunProvisionCommand(std::span<const std::string_view> args, std::ostream& out,
+                        std::ostream& err);
+int RunReportCommand(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
+
+} // namespace kardiv
