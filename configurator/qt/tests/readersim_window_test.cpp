@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -72,6 +73,13 @@ TEST_F(ReadersimWindowTest, CompareWithTheReaderShowsTheDifferencesInABox) {
     ASSERT_NE(compare, nullptr);
     EXPECT_EQ(compare->text(), "Comparar com o leitor");
     EXPECT_TRUE(compare->isEnabled());
+    for (QMenu* menu : form->findChildren<QMenu*>()) {
+        if (menu->title() == "&Ferramentas") {
+            EXPECT_EQ(menu->actions().back(), compare);
+            QDir().mkpath(QStringLiteral(KARDIV_SCREENSHOT_DIR));
+            menu->grab().save(QStringLiteral(KARDIV_SCREENSHOT_DIR) + "/compare-menu.png");
+        }
+    }
 
     // Each box is read, kept as a picture, and closed.
     std::vector<QString> boxes;
