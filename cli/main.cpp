@@ -1,6 +1,7 @@
 // kardiv-cli: the configurator's engine on the command line.
 #include "U_Kardiv.h"
 #include "device_commands.h"
+#include "doctor_command.h"
 #include "edit_command.h"
 #include "reader_commands.h"
 #include "station_commands.h"
@@ -56,6 +57,10 @@ constexpr std::string_view ReaderUsage =
         the knock and the read-back; the reader's settings printed as edit prints them
   program --port PORT [--model M] [--firmware HHHH] FILE.tvk
         the knock, the script programmed, then read back and compared
+  check --port PORT [--model M] [--firmware HHHH] FILE.tvk
+        the knock and the read-back, compared with the script; nothing is written. The
+        settings that differ, one a line ("track 2 end delimiter: CR LF in the reader, CR
+        in the file"), and status 4; status 0 when the reader holds the script
   monitor --port PORT [--model M] [--firmware HHHH] [--plain] [--seconds N]
         the card monitor of a reader that sends its cards as serial bytes (USB VCP): on a
         terminal the window's five lines, redrawn as bytes arrive; into a file or a pipe, or
@@ -72,7 +77,7 @@ constexpr std::string_view ReaderUsage =
   unreadable file or a script that fails its check (the reader is not touched), 3 the reader
   did not answer as it should (no answer, no acknowledgement, a short or corrupt reply, the
   reader unplugged), 4 the reader holds other values than were programmed (the differing
-  block fields are named), 5 the port could not be opened (not found, permission denied, in
+  block fields are named) or, with check, than the script holds, 5 the port could not be opened (not found, permission denied, in
   use, not a terminal: the reason is printed), 128+N ended by signal N (130 for Ctrl-C)
   during the knock or an exchange; Ctrl-C while monitor watches is its ordinary end (0).
 )";
@@ -98,6 +103,17 @@ constexpr std::string_view StationUsage = R"(Provisioning station:
   ended by signal N (130 for Ctrl-C) after the tally was printed.
 )";
 
+constexpr std::string_view DoctorUsage = R"(Diagnosis:
+  doctor [--vid HHHH]   why a reader is not usable here, one line per finding with its fix:
+                        no reader on USB with the vendor id, a reader without its tty, no
+                        permission on the tty (group, uaccess tag, the udev rule), the port
+                        held by another program, ModemManager or brltty in the way, no X
+                        display for the knock of a reader in keyboard mode (Linux only)
+  KARDIV_DOCTOR_ROOT=DIR reads sysfs, udev's records, /dev and /proc below DIR (a test hook).
+  Exit status: 0 nothing keeps the readers from use, 1 a finding does, 2 bad arguments or
+  Windows.
+)";
+
 constexpr std::string_view ToolUsage = R"(Tools:
   encode --hid|--vcp TEXT   the bytes of a delimiter text
   crc HEX                   the block CRC of the bytes
@@ -117,15 +133,17 @@ struct Entry {
     std::string_view usage;
 };
 
-constexpr std::array<Entry, 10> Commands = {{
+constexpr std::array<Entry, 12> Commands = {{
     {"list", kardiv::RunListCommand, DeviceUsage},
     {"watch", kardiv::RunWatchCommand, DeviceUsage},
     {"edit", kardiv::RunEditCommand, EditUsage},
     {"read", kardiv::RunReadCommand, ReaderUsage},
     {"program", kardiv::RunProgramCommand, ReaderUsage},
+    {"check", kardiv::RunCheckCommand, ReaderUsage},
     {"monitor", kardiv::RunMonitorCommand, ReaderUsage},
     {"provision", kardiv::RunProvisionCommand, StationUsage},
     {"report", kardiv::RunReportCommand, StationUsage},
+    {"doctor", kardiv::RunDoctorCommand, DoctorUsage},
     {"encode", kardiv::RunEncodeCommand, ToolUsage},
     {"crc", kardiv::RunCrcCommand, ToolUsage},
 }};
@@ -140,6 +158,7 @@ void PrintUsage(std::ostream& out) {
         << DeviceUsage << '\n'
         << ReaderUsage << '\n'
         << StationUsage << '\n'
+        << DoctorUsage << '\n'
         << ToolUsage << Tail;
 }
 

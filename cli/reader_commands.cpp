@@ -3,6 +3,7 @@
 #include "U_Kardiv.h"
 #include "block_fields.h"
 #include "card_lines.h"
+#include "check_command.h"
 #include "end_request.h"
 #include "hex_text.h"
 #include "main_window_layout.h"
@@ -121,7 +122,7 @@ ReaderOptions ParseReaderOptions(std::span<const std::string_view> args, bool wa
         throw BadArgument{"--port PATH|COMn is needed"};
     }
     if (wantsScript && o.script.empty()) {
-        throw BadArgument{"program needs a .tvk script"};
+        throw BadArgument{"a .tvk script is needed"};
     }
     return o;
 }
@@ -251,6 +252,27 @@ int RunProgramCommand(std::span<const std::string_view> args, std::ostream& out,
         out << "Programado e verificado: " << HexBytes(std::span(sent.data(), ConfigBlockSize))
             << '\n';
         return ExitOk;
+    });
+}
+
+int RunCheckCommand(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
+    return WithOptions(args, true, err, "check", [&](const ReaderOptions& o) {
+        ReaderSession session(o.reader, err);
+        if (!session.Attached()) {
+            return ExitPortUnavailable;
+        }
+        TF_VRN418& window = session.Window();
+        // The script goes into the window, as program would send it; the reader is only read.
+        if (!window.LoadScript(o.script)) {
+            return ExitBadArguments;
+        }
+        const std::optional<ConfigBuffer> held = window.ReadReaderCopy();
+        if (!held) {
+            return FailedExchange(window);
+        }
+        return ReportScriptComparison(SettingsOfBlock(*held, window.FirmwareRevision()),
+                                      SettingsOfForm(window.Config()), o.script, session.Prefix(),
+                                      out, err);
     });
 }
 

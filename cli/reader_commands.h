@@ -1,4 +1,5 @@
-// kardiv-cli's commands that talk to a reader on a serial port: read, program, monitor.
+// kardiv-cli's commands that talk to a reader on a serial port: read, program, check,
+// monitor.
 #pragma once
 
 #include <iosfwd>
@@ -18,6 +19,8 @@ inline constexpr int ExitPortUnavailable = 5; // the port could not be opened (t
 
 int RunReadCommand(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
 int RunProgramCommand(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
+// Reads the reader back and compares it with a script, writing nothing.
+int RunCheckCommand(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
 int RunMonitorCommand(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
 
 } // namespace kardiv

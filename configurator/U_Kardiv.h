@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,11 @@ inline constexpr std::uint16_t VRN418Pid = 0x0418;
 inline constexpr std::uint16_t VRK652Pid = 0x0652;
 inline constexpr std::string_view ProgramVersion = "1.5";
 inline constexpr std::string_view DisconnectedCaption = "       Leitor\r\nDesconectado";
+// The comparison box: the first line over the differences, one a line, or the text alone.
+inline constexpr std::string_view ComparisonHeading = "O leitor difere da janela em:";
+inline constexpr std::string_view NoDifferencesText = "O leitor tem as configurações da janela";
+inline constexpr std::string_view ComparisonReaderSide = "no leitor";
+inline constexpr std::string_view ComparisonWindowSide = "na janela";
 
 // One row of the model table, keyed by the reader's USB product id.
 struct ReaderModel {
@@ -79,6 +85,8 @@ public:
     // A read-back reply (what arrived of the 60 bytes) checked and put onto the window; false,
     // with the message shown, when it is short or its CRC does not match.
     bool ApplyReadBack(const std::uint8_t* reply, int count);
+    // The same check without applying: the 60 bytes into buffer when they pass.
+    bool CheckReadBack(const std::uint8_t* reply, int count, ConfigBuffer& buffer);
 
     // The reader session: the device watch's two events, and the port they open and close.
     bool ReaderInserted(const T_Attributes& attributes);
@@ -111,6 +119,9 @@ public:
     void SB_ProgClick();
     void SB_ReadClick();
     void ReadBackReader();
+    // The read button's exchange into a copy: the window's settings stay as they are. Nothing
+    // when the exchange did not end well (LastExchange says how; its message was shown).
+    std::optional<ConfigBuffer> ReadReaderCopy();
     bool SyncReader();
     void MI_MonitorClick();
 
@@ -134,6 +145,8 @@ public:
     void MI_EspcClick();
     void MI_SairClick();
     void MI_SobreClick();
+    // Reads the reader into a copy and shows how it differs from the window's settings.
+    void MI_CompararClick();
 
     // Timer ticks, driven by the front end while the timer control is enabled.
     void TimerTimeOutTimer();
@@ -157,7 +170,7 @@ private:
     void SendCommand(std::uint8_t command);
     void EndExchange();
     void ProgramBody();
-    void ReadBackBody();
+    void ReadBackBody(bool apply);
     void ToggleHidMonitor();
     void ToggleVcpMonitor();
     void OpenDocument(const std::string& path);

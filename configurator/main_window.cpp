@@ -64,6 +64,7 @@ void TF_VRN418::WireHandlers() {
     controls_["MI_Espc"].handler = [this] { MI_EspcClick(); };
     controls_["MI_Sobre"].handler = [this] { MI_SobreClick(); };
     controls_["MI_Monitor"].handler = [this] { MI_MonitorClick(); };
+    controls_["MI_Comparar"].handler = [this] { MI_CompararClick(); };
     controls_["SB_Prog"].handler = [this] { SB_ProgClick(); };
     controls_["SB_Read"].handler = [this] { SB_ReadClick(); };
 }
@@ -94,7 +95,8 @@ void TF_VRN418::FormCreate() {
 // ---- model and synchronisation
 
 void TF_VRN418::SetReaderControlsEnabled(bool enabled) {
-    for (std::string_view name : {"SB_Prog", "SB_Read", "MI_Info", "MI_Espc", "MI_Monitor"}) {
+    for (std::string_view name :
+         {"SB_Prog", "SB_Read", "MI_Info", "MI_Espc", "MI_Monitor", "MI_Comparar"}) {
         controls_[name].enabled = enabled;
     }
 }
@@ -152,19 +154,26 @@ void TF_VRN418::SetSynced(bool on) {
 }
 
 bool TF_VRN418::ApplyReadBack(const std::uint8_t* reply, int count) {
+    ConfigBuffer buffer;
+    if (!CheckReadBack(reply, count, buffer)) {
+        return false;
+    }
+    config_.ApplyConfigBlock(buffer);
+    SetSynced(true);
+    return true;
+}
+
+bool TF_VRN418::CheckReadBack(const std::uint8_t* reply, int count, ConfigBuffer& buffer) {
     if (count < static_cast<int>(ConfigBlockSize)) {
         services_.ShowMessage("Leitura insuficiente " + std::to_string(count));
         return false;
     }
-    ConfigBuffer buffer;
     buffer.fill(0xFF);
     std::copy_n(reply, ConfigBlockSize, buffer.begin());
     if (!BlockCrcMatches(buffer)) {
         services_.ShowMessage("Erro de CRC ");
         return false;
     }
-    config_.ApplyConfigBlock(buffer);
-    SetSynced(true);
     return true;
 }
 
@@ -272,6 +281,8 @@ void TF_VRN418::OpenMonitorLayout() {
     for (std::string_view name : MonitorLocked) {
         controls_[name].enabled = false;
     }
+    // The comparison runs the read button's exchange, which would take the monitor's bytes.
+    controls_["MI_Comparar"].enabled = false;
     controls_["TimerProg"].enabled = false;
 }
 
@@ -280,6 +291,7 @@ void TF_VRN418::CloseMonitorLayout() {
     for (std::string_view name : MonitorLocked) {
         controls_[name].enabled = true;
     }
+    controls_["MI_Comparar"].enabled = &ModelForPid(CurrentReader.Pid) != &NoModel;
     controls_["TimerProg"].enabled = true;
 }
 

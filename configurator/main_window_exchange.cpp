@@ -43,7 +43,15 @@ void TF_VRN418::SB_ReadClick() {
 }
 
 void TF_VRN418::ReadBackReader() {
-    RunExchange([this] { ReadBackBody(); });
+    RunExchange([this] { ReadBackBody(true); });
+}
+
+std::optional<ConfigBuffer> TF_VRN418::ReadReaderCopy() {
+    RunExchange([this] { ReadBackBody(false); });
+    if (LastExchange != ExchangeOutcome::Done) {
+        return std::nullopt;
+    }
+    return lastReply_;
 }
 
 void TF_VRN418::RunExchange(const std::function<void()>& body) {
@@ -211,12 +219,14 @@ void TF_VRN418::ProgramBody() {
     }
 }
 
-void TF_VRN418::ReadBackBody() {
+void TF_VRN418::ReadBackBody(bool apply) {
     SendCommand(ReadBackCommand);
     Wait_ms(KnockStepMs);
     const int n =
         Wait_Data_Rs(CurrentPort, workingBuffer_.data(), static_cast<int>(ConfigBlockSize), 500);
-    if (ApplyReadBack(workingBuffer_.data(), n)) {
+    ConfigBuffer copy;
+    if (apply ? ApplyReadBack(workingBuffer_.data(), n)
+              : CheckReadBack(workingBuffer_.data(), n, copy)) {
         lastReply_ = workingBuffer_;
         LastExchange = ExchangeOutcome::Done;
     } else {

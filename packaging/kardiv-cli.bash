@@ -3,7 +3,7 @@
 _kardiv_cli() {
     local cur=${COMP_WORDS[COMP_CWORD]}
     local prev=${COMP_WORDS[COMP_CWORD - 1]}
-    local commands="list watch edit read program monitor encode crc provision report --help"
+    local commands="list watch edit read program check monitor doctor encode crc provision report --help"
     if [ "$COMP_CWORD" -eq 1 ]; then
         mapfile -t COMPREPLY < <(compgen -W "$commands" -- "$cur")
         return
@@ -35,10 +35,10 @@ _kardiv_cli() {
     esac
     local options=""
     case ${COMP_WORDS[1]} in
-    list | watch) options="--vid" ;;
+    list | watch | doctor) options="--vid" ;;
     edit) options="--firmware --model --print load= apply= click= preset= key=" ;;
     read) options="--port --model --firmware --print --trace" ;;
-    program) options="--port --model --firmware --trace" ;;
+    program | check) options="--port --model --firmware --trace" ;;
     monitor) options="--port --model --firmware --plain --seconds --trace" ;;
     encode) options="--hid --vcp" ;;
     provision) options="--db --count --once-per-serial --vid" ;;
@@ -46,7 +46,7 @@ _kardiv_cli() {
     esac
     mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
     case ${COMP_WORDS[1]} in
-    program | provision) mapfile -t -O ${#COMPREPLY[@]} COMPREPLY < <(compgen -o plusdirs -f -X '!*.[tT][vV][kK]' -- "$cur") ;;
+    program | check | provision) mapfile -t -O ${#COMPREPLY[@]} COMPREPLY < <(compgen -o plusdirs -f -X '!*.[tT][vV][kK]' -- "$cur") ;;
     edit)
         if [[ $cur == load=* ]]; then
             mapfile -t COMPREPLY < <(compgen -f -X '!*.[tT][vV][kK]' -- "${cur#load=}" | sed 's/^/load=/')

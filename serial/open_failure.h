@@ -11,6 +11,7 @@ enum class OpenFailureKind { NotFound, PermissionDenied, InUse, NotATerminal, Ot
 struct OpenFailure {
     OpenFailureKind kind = OpenFailureKind::Other;
     std::string reason; // one line, without the port's name in front
+    long holder = 0;    // InUse: the process holding the port, when it can be told
 };
 
 // The port by its number (its device path from the port table on POSIX, "COMn" on Windows).

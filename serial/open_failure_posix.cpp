@@ -42,7 +42,8 @@ OpenFailure InUse(const std::string& path, long holder) {
     return {OpenFailureKind::InUse,
             "in use by another program" +
                 (holder > 0 ? " (pid " + std::to_string(holder) + ")" : std::string()) + ": " +
-                path};
+                path,
+            holder};
 }
 
 OpenFailure FromErrno(const std::string& path, int error) {

@@ -10,7 +10,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -188,15 +190,74 @@ TEST(ReaderCommands, SignalDuringTheKnockPutsTheDisplaysLockKeysBack) {
 
 TEST(ReaderCommands, ProgramWithAScriptThatFailsItsCheckLeavesTheReaderAlone) {
     testing::SimProcess reader(3, {"--model", "652"});
-    for (const std::string content : {"", "plain text\n", "[QVKDV]\r\n&HID\r\n&XYZ\r\n[FIM]\r\n"}) {
-        TempFile bad(content);
-        const CliRun r = Invoke(RunProgramCommand, {"--port", reader.path, bad.path()});
-        EXPECT_EQ(r.status, ExitBadArguments) << content;
-        EXPECT_EQ(r.out, "") << content;
-        EXPECT_NE(r.err, "") << content;
-        // The stand-in logs every knock it hears; it heard none.
-        EXPECT_EQ(reader.ReadLine(300), "") << content;
+    for (const auto command : {RunProgramCommand, RunCheckCommand}) {
+        for (const std::string content :
+             {"", "plain text\n", "[QVKDV]\r\n&HID\r\n&XYZ\r\n[FIM]\r\n"}) {
+            TempFile bad(content);
+            const CliRun r = Invoke(command, {"--port", reader.path, bad.path()});
+            EXPECT_EQ(r.status, ExitBadArguments) << content;
+            EXPECT_EQ(r.out, "") << content;
+            EXPECT_NE(r.err, "") << content;
+            // The stand-in logs every knock it hears; it heard none.
+            EXPECT_EQ(reader.ReadLine(300), "") << content;
+        }
     }
+}
+
+// check reads the reader and names what differs from the script, and programs nothing.
+TEST(ReaderCommands, CheckComparesTheReaderWithTheScript) {
+    testing::SimProcess reader(3, {"--model", "652"});
+    const std::string script = Samples + "/hid-enter.tvk";
+    ASSERT_EQ(Invoke(RunProgramCommand, {"--port", reader.path, script}).status, ExitOk);
+    ASSERT_TRUE(reader.WaitFor("closed"));
+    // Every log line of a check's exchange until its close: no program among them.
+    auto heardOnlyReads = [&reader] {
+        for (std::string line = reader.ReadLine(3000); !line.empty();
+             line = reader.ReadLine(3000)) {
+            if (line.find("programmed") != std::string::npos) {
+                return false;
+            }
+            if (line == "closed") {
+                return true;
+            }
+        }
+        return false;
+    };
+
+    CliRun r = Invoke(RunCheckCommand, {"--port", reader.path, script});
+    EXPECT_EQ(r.status, ExitOk) << r.err;
+    EXPECT_EQ(r.out, "The reader holds the settings of " + script + "\n");
+    EXPECT_TRUE(heardOnlyReads());
+
+    std::ifstream in(script, std::ios::binary);
+    std::string text(std::istreambuf_iterator<char>(in), {});
+    text.replace(text.find("&M2E ^B ENTER"), 13, "&M2E ^B");
+    text.replace(text.find("&DLI"), 4, "&DLI\r\n&SER");
+    TempFile differing(text);
+    r = Invoke(RunCheckCommand, {"--port", reader.path, differing.path()});
+    EXPECT_EQ(r.status, ExitMismatch) << r.err;
+    EXPECT_EQ(r.out, "send error: off in the reader, on in the file\n"
+                     "track 2 end delimiter: ^B ENTER in the reader, ^B in the file\n");
+    EXPECT_EQ(r.err, "kardiv-cli: " + reader.path + " VRK-652: the reader differs from " +
+                         differing.path() + " in 2 settings\n");
+    EXPECT_TRUE(heardOnlyReads());
+
+    // The reader still holds what was programmed.
+    EXPECT_EQ(Invoke(RunCheckCommand, {"--port", reader.path, script}).status, ExitOk);
+}
+
+// check's failures keep the reader commands' statuses.
+TEST(ReaderCommands, CheckFailuresKeepTheirStatus) {
+    NoDisplay noDisplay;
+    const std::string script = Samples + "/vcp-crlf.tvk";
+    testing::SimProcess wrongCrc(3, {"--model", "652", "--wrong-crc"});
+    CliRun r = Invoke(RunCheckCommand, {"--port", wrongCrc.path, script});
+    EXPECT_EQ(r.status, ExitNoReader);
+    EXPECT_EQ(r.err, "kardiv-cli: " + wrongCrc.path + " VRK-652: Erro de CRC \n");
+    EXPECT_EQ(r.out, "");
+    r = Invoke(RunCheckCommand, {"--port", "/nonexistent/tty", script});
+    EXPECT_EQ(r.status, ExitPortUnavailable);
+    EXPECT_EQ(Invoke(RunCheckCommand, {"--port", wrongCrc.path}).status, ExitBadArguments);
 }
 
 // Two swipes half a second apart both come out whole, one line per track and an empty line after

@@ -46,7 +46,7 @@ void QtWindowServices::Attach(QWidget* window, TF_VRN418* model, std::function<v
 }
 
 void QtWindowServices::ShowMessage(std::string_view text) {
-    QMessageBox box(QMessageBox::Information, QApplication::applicationName(), ToQt(text),
+    QMessageBox box(QMessageBox::Information, QApplication::applicationName(), MultiLineText(text),
                     QMessageBox::Ok, window_);
     box.exec();
 }

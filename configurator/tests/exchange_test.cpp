@@ -239,6 +239,76 @@ INSTANTIATE_TEST_SUITE_P(
                     Outcome::ShortReply}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// The comparison reads the reader into a copy: the box names what differs from the window in the
+// window's words, and the window's settings and state stay as they were.
+TEST_F(ExchangeTest, CompareShowsTheDifferencesAndChangesNothing) {
+    Plug({});
+    window.Click("RB_KDV_VCP");
+    ASSERT_TRUE(SelectText(C("CB_Deli"), "CR LF"));
+    window.Config().CB_DeliChange();
+    window.SB_ProgClick();
+    ASSERT_EQ(window.LastExchange, TF_VRN418::ExchangeOutcome::Done);
+    window.TimerProgTimer();
+
+    ASSERT_TRUE(window.Click("MI_Comparar"));
+    EXPECT_EQ(services.messages, (std::vector<std::string>{std::string(NoDifferencesText)}));
+    EXPECT_TRUE(reader->WaitFor("closed"));
+
+    services.messages.clear();
+    window.TimerProgTimer();
+    C("E_DfT22").caption = "";
+    window.Click("C_SendError");
+    window.Click("C_DLP");
+    const ScriptSettings shown = window.Config().CurrentScriptSettings();
+    const SentinelMode sentinels = window.Config().CurrentSentinelMode();
+    const std::string caption = C("F_VRN418").caption;
+    ASSERT_TRUE(window.Click("MI_Comparar"));
+    EXPECT_EQ(window.LastExchange, TF_VRN418::ExchangeOutcome::Done);
+    EXPECT_EQ(services.messages, (std::vector<std::string>{
+                                     "O leitor difere da janela em:\r\n"
+                                     "Delimit. Padrão: não no leitor, % ; ? na janela\r\n"
+                                     "Envia Erro: não no leitor, sim na janela\r\n"
+                                     "Delimitador Final Trilha 2: CR LF no leitor, CR na janela"}));
+    EXPECT_EQ(window.Config().CurrentScriptSettings(), shown);
+    EXPECT_EQ(window.Config().CurrentSentinelMode(), sentinels);
+    EXPECT_EQ(C("F_VRN418").caption, caption);
+    EXPECT_FALSE(window.Synced);
+    EXPECT_FALSE(services.busy);
+    EXPECT_TRUE(C("TimerProg").enabled);
+    EXPECT_TRUE(reader->WaitFor("closed"));
+}
+
+// A comparison whose exchange fails shows the read's own message and no comparison; one asked
+// to end before it starts does not start.
+TEST_F(ExchangeTest, CompareThatCannotReadShowsOnlyTheReadsMessage) {
+    const struct {
+        std::vector<std::string> options;
+        std::string message;
+    } cases[] = {
+        {{"--no-echo"}, "VRK-652 não responde"},
+        {{"--short-reply", "59"}, "Leitura insuficiente 59"},
+        {{"--wrong-crc"}, "Erro de CRC "},
+    };
+    for (const auto& c : cases) {
+        reader.reset();
+        window.ReaderRemoved({});
+        Plug(c.options);
+        window.Click("C_Capital");
+        const ScriptSettings shown = window.Config().CurrentScriptSettings();
+        services.messages.clear();
+        window.MI_CompararClick();
+        EXPECT_EQ(services.messages, (std::vector<std::string>{c.message}));
+        EXPECT_EQ(window.Config().CurrentScriptSettings(), shown);
+        EXPECT_FALSE(services.busy);
+    }
+    services.messages.clear();
+    RequestEnd(SIGINT);
+    window.MI_CompararClick();
+    ClearEndRequest();
+    EXPECT_EQ(window.LastExchange, TF_VRN418::ExchangeOutcome::Interrupted);
+    EXPECT_TRUE(services.messages.empty());
+}
+
 TEST_F(ExchangeTest, RefusedBlockSendsOnlyTheCommandAndTheClose) {
     Plug({}, 0x013F);
     window.Click("MI_Ingles");

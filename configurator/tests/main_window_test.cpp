@@ -80,6 +80,37 @@ TEST_F(MainWindowTest, SyncedShowsInTheCaptionsAndCountsTracks) {
     EXPECT_EQ(C("MI_Monitor").caption, "Ativa Monitor");
 }
 
+// The comparison is the last entry of Ferramentas, usable while a reader is attached and the card
+// monitor, which its exchange would disturb, is closed.
+TEST_F(MainWindowTest, CompareEntryFollowsTheReaderAndTheMonitor) {
+    std::vector<std::string> tools;
+    for (const Control* c : window.Controls().InOrder()) {
+        if (c->parent == "MI_Ferramentas") {
+            tools.push_back(c->name);
+        }
+    }
+    ASSERT_FALSE(tools.empty());
+    EXPECT_EQ(tools.back(), "MI_Comparar");
+    EXPECT_EQ(C("MI_Comparar").caption, "Comparar com o leitor");
+    EXPECT_FALSE(window.Usable("MI_Comparar"));
+
+    Attach(VRK652Pid);
+    EXPECT_TRUE(window.Usable("MI_Comparar"));
+    window.OpenMonitorLayout();
+    EXPECT_FALSE(window.Usable("MI_Comparar"));
+    window.CloseMonitorLayout();
+    EXPECT_TRUE(window.Usable("MI_Comparar"));
+
+    window.ReaderRemoved({});
+    EXPECT_FALSE(window.Usable("MI_Comparar"));
+    window.OpenMonitorLayout();
+    window.CloseMonitorLayout();
+    EXPECT_FALSE(window.Usable("MI_Comparar"));
+    // Without a reader a click reaches nothing and shows nothing.
+    EXPECT_FALSE(window.Click("MI_Comparar"));
+    EXPECT_TRUE(services.messages.empty());
+}
+
 TEST_F(MainWindowTest, ClicksOnHiddenOrDisabledControlsAreIgnored) {
     EXPECT_FALSE(window.Click("RB_KBD_VCP")); // GB_KBD hidden without a VRK-652
     window.OpenMonitorLayout();

@@ -57,6 +57,8 @@ cases=(
     "kardiv-cli edit --print |json tvk block|"
     "kardiv-cli program --port /dev/ttyACM0 $scripts/|$scripts/loja.tvk $scripts/CAIXA.TVK|$scripts/notas.txt"
     "kardiv-cli edit load=$scripts/l|load=$scripts/loja.tvk|"
+    "kardiv-cli check --port /dev/ttyACM0 $scripts/|$scripts/loja.tvk|$scripts/notas.txt"
+    "kardiv-cli doctor --|--vid|--port"
 )
 for entry in "${cases[@]}"; do
     IFS='|' read -r typed wanted unwanted <<<"$entry"
