@@ -67,6 +67,7 @@ grep -E '^(Setting up|Unpacking) ' "$work/apt.log" | wc -l | xargs printf '     
 for file in /usr/bin/Kardiv /usr/bin/kardiv-cli /usr/bin/kardiv-readersim \
     /usr/lib/udev/rules.d/70-kardiv-readers.rules /usr/share/applications/kardiv.desktop \
     /usr/share/icons/hicolor/48x48/apps/kardiv.png /usr/share/icons/hicolor/256x256/apps/kardiv.png \
+    /usr/share/icons/hicolor/scalable/apps/kardiv.svg \
     /usr/share/man/man1/Kardiv.1.gz /usr/share/man/man1/kardiv-cli.1.gz \
     /usr/share/man/man1/kardiv-readersim.1.gz /usr/share/bash-completion/completions/kardiv-cli \
     /usr/share/doc/kardiv/Manual_Kardiv.pdf /usr/share/doc/kardiv/copyright; do
