@@ -2,16 +2,13 @@
 
 #include "fake_reader.h"
 #include "main_form.h"
+#include "window_process.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPainter>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
-#include <stdexcept>
 
 namespace kardiv {
 namespace {
@@ -20,20 +17,12 @@ namespace {
 constexpr std::uint16_t ShotVid = 0xF0CA;
 constexpr int TitleBarHeight = 26;
 
-bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs) {
-            return false;
-        }
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
+bool WaitFor(const std::function<bool()>& done) {
+    return ProcessEventsUntil(done, 5000);
 }
 
 void Settle(int ms) {
-    WaitFor([] { return false; }, ms);
+    ProcessEventsUntil([] { return false; }, ms);
 }
 
 // The window's own pixels carry no frame, yet the manual talks about its caption (" Sincronizado"):
@@ -54,25 +43,11 @@ QImage WithTitleBar(MainForm& form) {
     return shot;
 }
 
-// The device watch finds stand-in readers in the runtime folder; a private one keeps the
-// desktop's own readers out of the pictures.
-struct PrivateRuntimeFolder {
-    PrivateRuntimeFolder() {
-        char dir[] = "/tmp/kardiv-manual.XXXXXX";
-        if (mkdtemp(dir) == nullptr) {
-            throw std::runtime_error("no temporary folder");
-        }
-        path = dir;
-        setenv("XDG_RUNTIME_DIR", dir, 1);
-    }
-    ~PrivateRuntimeFolder() { std::filesystem::remove_all(path); }
-    std::string path;
-};
-
 } // namespace
 
 std::map<QString, QImage> TakeWindowShots() {
-    PrivateRuntimeFolder runtime;
+    // A private runtime folder keeps the desktop's own readers out of the pictures.
+    RuntimeFolder runtime;
     std::map<QString, QImage> shots;
     MainForm form;
     form.Start(LockKeys{}, ShotVid, true);

@@ -6,6 +6,7 @@
 //   kardiv_window_bench [--runs N]   N starts of each (default 7)
 //   kardiv_window_bench --bare       the bare window alone, until it is ended
 #include "fake_reader.h"
+#include "window_process.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -116,18 +117,6 @@ bool Measure(Display* display, const std::vector<std::string>& command, int runs
     return true;
 }
 
-// A runtime folder of its own: no running copy answers for Kardiv, and the only reader its device
-// watch sees is the stand-in announced there.
-struct RuntimeFolder {
-    RuntimeFolder() {
-        char dir[] = "/tmp/kardiv-bench.XXXXXX";
-        path = mkdtemp(dir);
-        setenv("XDG_RUNTIME_DIR", path.c_str(), 1);
-    }
-    ~RuntimeFolder() { std::filesystem::remove_all(path); }
-    std::string path;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -146,7 +135,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
-    RuntimeFolder runtime;
+    // No running copy answers for Kardiv; the only reader it sees is the stand-in announced here.
+    kardiv::RuntimeFolder runtime;
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
 
     Figures bare;
