@@ -3,7 +3,8 @@
 // with 40 check boxes started the same way: the floor any Qt Widgets program pays on this
 // display. Each start is a fresh process of the real Kardiv program, timed from the moment it is
 // started to the X server mapping its window; the figures are medians. Needs an X display.
-//   kardiv_window_bench [--runs N]   N starts of each (default 7)
+//   kardiv_window_bench [--runs N] [--kardiv PATH]   N starts of each (default 7); PATH:
+//                                    another build of Kardiv to time instead of this tree's
 //   kardiv_window_bench --bare       the bare window alone, until it is ended
 #include "fake_reader.h"
 #include "window_process.h"
@@ -127,8 +128,19 @@ int main(int argc, char** argv) {
     if (argc == 2 && std::string(argv[1]) == "--bare") {
         return RunBare(argc, argv);
     }
-    const int runs =
-        argc == 3 && std::string(argv[1]) == "--runs" ? std::max(1, std::atoi(argv[2])) : 7;
+    int runs = 7;
+    std::string kardivProgram = KARDIV_EXE;
+    for (int i = 1; i < argc; i += 2) {
+        const std::string option = argv[i];
+        if (option == "--runs" && i + 1 < argc) {
+            runs = std::max(1, std::atoi(argv[i + 1]));
+        } else if (option == "--kardiv" && i + 1 < argc) {
+            kardivProgram = argv[i + 1];
+        } else {
+            std::fprintf(stderr, "usage: %s [--runs N] [--kardiv PATH]\n", argv[0]);
+            return 2;
+        }
+    }
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
         std::fprintf(stderr, "cannot open the X display\n");
@@ -154,7 +166,7 @@ int main(int argc, char** argv) {
             reader->Plug();
         }
         Figures kardiv;
-        if (!Measure(display, {KARDIV_EXE, "--vid", "F0CA"}, runs, kardiv)) {
+        if (!Measure(display, {kardivProgram, "--vid", "F0CA"}, runs, kardiv)) {
             std::fprintf(stderr, "Kardiv's window was not shown\n");
             return 1;
         }
