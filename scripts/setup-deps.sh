@@ -14,6 +14,7 @@ packages=(
     binutils-mingw-w64-i686
     qt6-translations-l10n desktop-file-utils man-db lintian
     libsqlite3-dev tcl dpkg-dev
+    poppler-utils debootstrap qt6-svg-dev
 )
 missing=()
 for p in "${packages[@]}"; do

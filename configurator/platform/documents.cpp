@@ -26,4 +26,21 @@ std::string SlashedPath(std::string_view path) {
     return local;
 }
 
+std::string LocateDocument(const std::string& localPath, const std::filesystem::path& programDir) {
+    namespace fs = std::filesystem;
+    const fs::path asked(localPath);
+    if (asked.is_absolute() || !asked.has_filename()) {
+        return localPath;
+    }
+    std::error_code ec;
+    for (const fs::path& candidate :
+         {asked, programDir / asked,
+          programDir / ".." / "share" / "doc" / "kardiv" / asked.filename()}) {
+        if (fs::is_regular_file(candidate, ec)) {
+            return fs::absolute(candidate, ec).lexically_normal().string();
+        }
+    }
+    return localPath;
+}
+
 } // namespace kardiv

@@ -4,6 +4,7 @@
 // 32 or more opened, 2 file not found, 3 path not found, anything else below 32 another failure.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -23,5 +24,13 @@ int OpenDocument(const std::string& path, void* owner);
 int DocumentOpenResult(const std::string& localPath, const std::function<bool()>& open);
 // The window's path on a file system with forward slashes.
 std::string SlashedPath(std::string_view path);
+
+// Where a relative document path is looked for on Linux, first found first: from the current
+// directory as the window names it; from the program's own folder, which in a build tree is where
+// the manual is built beside; in the package's documents folder (share/doc/kardiv beside the
+// program's bin folder). A desktop menu starts the program in the home folder, so the window's
+// path alone would never find an installed manual. None there: the path as given, so the failure
+// names what the window asked for.
+std::string LocateDocument(const std::string& localPath, const std::filesystem::path& programDir);
 
 } // namespace kardiv

@@ -1,4 +1,5 @@
-// Linux: the desktop's opener, xdg-open, started and left to run; a helper thread collects it so
+// Linux: the document looked for beside the program and in the package's documents folder too,
+// then the desktop's opener, xdg-open, started and left to run; a helper thread collects it so
 // that no finished opener lingers as a zombie.
 #include "documents.h"
 
@@ -11,7 +12,9 @@ extern char** environ;
 namespace kardiv {
 
 int OpenDocument(const std::string& path, void* /*owner*/) {
-    const std::string local = SlashedPath(path);
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const std::string local = LocateDocument(SlashedPath(path), self.parent_path());
     return DocumentOpenResult(local, [&local] {
         char program[] = "xdg-open";
         std::string file = local;

@@ -3,6 +3,7 @@
 //
 // Options (besides Qt's own): --vid HHHH  the readers' USB vendor id, when not the build's;
 // --version alone prints the version and ends, without looking for a running copy.
+#include "deferred_lock_lights.h"
 #include "end_request.h"
 #include "lock_keys_adapter.h"
 #include "main_form.h"
@@ -89,10 +90,10 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    std::unique_ptr<kardiv::LockLights> lights = kardiv::CreateLockLights();
+    kardiv::DeferredLockLights lights;
     kardiv::MainForm window;
     instance.Serve(nullptr, [&window] { window.BringToFront(); });
-    window.Start(kardiv::LockKeysOf(*lights), options.vid, true);
+    window.Start(kardiv::LockKeysOf(lights), options.vid, true);
     QTimer endWatch;
     QObject::connect(&endWatch, &QTimer::timeout, [] {
         if (kardiv::EndRequested()) {

@@ -1,6 +1,7 @@
 #include "main_form.h"
 
 #include "byte_names.h"
+#include "lazy_picture.h"
 #include "main_window_layout.h"
 #include "pictures.h"
 #include "qt_text.h"
@@ -120,13 +121,9 @@ void MainForm::BuildWidget(const Control& control) {
     case ControlKind::Label:
         widget = new QLabel(parent);
         break;
-    case ControlKind::Picture: {
-        auto* picture = new QLabel(parent);
-        picture->setPixmap(Picture(name.c_str()));
-        picture->setScaledContents(true);
-        widget = picture;
+    case ControlKind::Picture:
+        widget = new LazyPicture(QString::fromStdString(name), parent);
         break;
-    }
     case ControlKind::CheckBox:
     case ControlKind::RadioButton: {
         QAbstractButton* box = control.kind == ControlKind::CheckBox
@@ -246,7 +243,11 @@ void MainForm::RefreshWindow(const Control& window) {
 void MainForm::RefreshWidget(const Control& control, QWidget* widget) {
     widget->setToolTip(MultiLineText(control.hint));
     widget->setEnabled(control.enabled);
-    widget->setFont(ControlFont(control.font));
+    // Setting a font, even the same one, makes Qt resolve it again and re-polish the widget and
+    // its children: a hundred controls on every refresh, the start-up's two included.
+    if (const QFont font = ControlFont(control.font); widget->font() != font) {
+        widget->setFont(font);
+    }
     QSize size(control.width, control.height);
     if (auto* group = qobject_cast<QGroupBox*>(widget)) {
         group->setTitle(ToQt(control.caption));

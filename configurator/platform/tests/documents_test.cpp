@@ -37,6 +37,49 @@ TEST(Documents, MissingDocumentsGetTheShellsResults) {
     fs::remove_all(root);
 }
 
+// An installed program (usr/bin beside usr/share/doc/kardiv), a build tree (the manual beside the
+// program's folder) and the current directory, each holding the manual or not.
+TEST(Documents, RelativePathsAreFoundBesideTheProgramAndInThePackagesDocuments) {
+    const fs::path root = fs::temp_directory_path() / "kardiv-locate-test";
+    fs::remove_all(root);
+    const fs::path installed = root / "usr" / "share" / "doc" / "kardiv";
+    const fs::path built = root / "build" / "configurator" / "manuais";
+    const fs::path work = root / "work" / "sub";
+    for (const fs::path& dir :
+         {installed, built, root / "usr" / "bin", work, root / "work" / "manuais",
+          root / "build" / "configurator" / "qt"}) {
+        fs::create_directories(dir);
+    }
+    std::ofstream(installed / "Manual_Kardiv.pdf") << "%PDF";
+    std::ofstream(built / "Manual_Kardiv.pdf") << "%PDF";
+    std::ofstream(root / "work" / "manuais" / "Manual_Kardiv.pdf") << "%PDF";
+    const std::string manual = "./../manuais/Manual_Kardiv.pdf";
+    const fs::path previous = fs::current_path();
+    struct Case {
+        fs::path currentDir;
+        fs::path programDir;
+        std::string asked;
+        std::string found;
+    };
+    for (const Case& c : {
+             Case{root, root / "usr" / "bin", manual, installed / "Manual_Kardiv.pdf"},
+             Case{root, root / "build" / "configurator" / "qt", manual,
+                  built / "Manual_Kardiv.pdf"},
+             // The window's own path from the current directory comes first.
+             Case{work, root / "usr" / "bin", manual,
+                  root / "work" / "manuais" / "Manual_Kardiv.pdf"},
+             Case{root, root / "usr" / "bin", "./../manuais/Falta.pdf", "./../manuais/Falta.pdf"},
+             Case{root, root / "work", manual, manual},
+             Case{root, root / "usr" / "bin", "/nada/Manual_Kardiv.pdf", "/nada/Manual_Kardiv.pdf"},
+         }) {
+        fs::current_path(c.currentDir);
+        EXPECT_EQ(LocateDocument(c.asked, c.programDir), c.found)
+            << c.asked << " from " << c.currentDir << ", program in " << c.programDir;
+    }
+    fs::current_path(previous);
+    fs::remove_all(root);
+}
+
 TEST(Documents, WindowPathsBecomeSlashed) {
     EXPECT_EQ(SlashedPath(".\\..\\manuais\\Manual_Kardiv.pdf"), "./../manuais/Manual_Kardiv.pdf");
 }

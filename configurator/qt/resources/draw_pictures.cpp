@@ -1,6 +1,7 @@
 // Draws the window's pictures into PNG files: kardiv-draw-pictures <folder> [<windows-folder>].
 // The PNGs it wrote are committed beside it and built into the program; run it again after
-// changing a drawing. With a second folder it also writes what the Windows window builds in:
+// changing a drawing. The icon is also written as icon.svg, from the same strokes, for the icon
+// theme's scalable size. With a second folder it also writes what the Windows window builds in:
 // each picture as a BMP laid on the window's grey (static controls show no transparency) and the
 // icon as an ICO in the sizes the shell asks for.
 #include <QBuffer>
@@ -12,6 +13,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSvgGenerator>
 #include <array>
 #include <cstdio>
 #include <functional>
@@ -237,6 +239,18 @@ void Icon(QPainter& p, QSize s) {
     p.drawEllipse(QPointF(50, 46), 3, 3);
 }
 
+void SaveSvg(const QString& folder, const char* name, QSize size,
+             const std::function<void(QPainter&, QSize)>& draw) {
+    QSvgGenerator svg;
+    svg.setFileName(folder + "/" + name + ".svg");
+    svg.setSize(size);
+    svg.setViewBox(QRect(QPoint(0, 0), size));
+    svg.setTitle(QStringLiteral("Kardiv"));
+    QPainter painter(&svg);
+    painter.setRenderHint(QPainter::Antialiasing);
+    draw(painter, size);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -262,5 +276,6 @@ int main(int argc, char** argv) {
     for (int size : {16, 24, 32, 48, 128, 256}) {
         Save(folder, qPrintable(QStringLiteral("icon-%1").arg(size)), {size, size}, Icon);
     }
+    SaveSvg(folder, "icon", {64, 64}, Icon);
     return 0;
 }

@@ -1,85 +1,121 @@
-// Prints how long the configurator takes from process start to its window on screen, and its
-// resident memory then, without and with a reader plugged in. Needs an X display.
-//   kardiv_window_bench            both cases, each in a fresh process
-//   kardiv_window_bench --reader   one case (with "--no-reader": without)
+// Prints how long the configurator takes from its start to its window on screen, and its
+// resident memory once settled, without and with a reader plugged in, next to a bare Qt window
+// with 40 check boxes started the same way: the floor any Qt Widgets program pays on this
+// display. Each start is a fresh process of the real Kardiv program, timed from the moment it is
+// started to the X server mapping its window; the figures are medians. Needs an X display.
+//   kardiv_window_bench [--runs N] [--kardiv PATH]   N starts of each (default 7); PATH:
+//                                    another build of Kardiv to time instead of this tree's
+//   kardiv_window_bench --bare       the bare window alone, until it is ended
 #include "fake_reader.h"
-#include "main_form.h"
+#include "window_process.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QProcess>
-#include <QTest>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <X11/Xlib.h>
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <memory>
+#include <poll.h>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
-// Milliseconds since this process started, from the kernel's record of its start.
-double MsSinceProcessStart() {
-    std::ifstream statFile("/proc/self/stat");
-    std::string stat((std::istreambuf_iterator<char>(statFile)), {});
-    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
-    std::string field;
-    for (int i = 0; i < 20; ++i) { // starttime is field 22; fields restart at 3
-        fields >> field;
+using Clock = std::chrono::steady_clock;
+
+int RunBare(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QWidget window;
+    auto* grid = new QGridLayout(&window);
+    for (int i = 0; i < 40; ++i) {
+        grid->addWidget(new QCheckBox(QStringLiteral("Opção %1").arg(i + 1)), i / 4, i % 4);
     }
-    const double startSeconds = std::stod(field) / static_cast<double>(sysconf(_SC_CLK_TCK));
-    double uptime = 0;
-    std::ifstream("/proc/uptime") >> uptime;
-    return (uptime - startSeconds) * 1000.0;
+    window.show();
+    return QApplication::exec();
 }
 
-long ResidentKiB() {
-    std::ifstream status("/proc/self/status");
+double ResidentMiB(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(status, line);) {
         if (line.rfind("VmRSS:", 0) == 0) {
-            return std::stol(line.substr(6));
+            return std::stod(line.substr(6)) / 1024.0;
         }
     }
     return -1;
 }
 
-int RunOnce(int argc, char** argv, bool withReader) {
-    QElapsedTimer sinceMain;
-    sinceMain.start();
-    char dir[] = "/tmp/kardiv-bench.XXXXXX";
-    setenv("XDG_RUNTIME_DIR", mkdtemp(dir), 1);
-    std::unique_ptr<kardiv::FakeReader> reader;
-    if (withReader) {
-        reader = std::make_unique<kardiv::FakeReader>(0xF0CA, 0x0418, 0x0150);
-        reader->Plug();
-    }
-    QApplication app(argc, argv);
-    kardiv::MainForm form;
-    form.Start(kardiv::LockKeys{}, 0xF0CA, true);
-    if (!QTest::qWaitForWindowExposed(&form)) {
-        std::fprintf(stderr, "the window was not shown\n");
-        return 1;
-    }
-    const double shownMs = MsSinceProcessStart();
-    const qint64 shownSinceMain = sinceMain.elapsed();
-    if (withReader) {
-        QElapsedTimer wait;
-        wait.start();
-        while (form.Model().CurrentPort <= 0 && wait.elapsed() < 5000) {
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
+struct Figures {
+    double shownMs = 0;
+    double residentMiB = 0;
+};
+
+// Waits for the first top-level window the X server maps after the start; false after 10 s.
+bool WaitForMap(Display* display) {
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (Clock::now() < deadline) {
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == MapNotify && !event.xmap.override_redirect) {
+                return true;
+            }
         }
+        pollfd p{ConnectionNumber(display), POLLIN, 0};
+        poll(&p, 1, 5);
     }
-    QTest::qWait(500); // settled: timers running, fonts and pictures loaded
-    std::printf("%-16s start to window shown: %6.0f ms (%lld ms from main)   resident after "
-                "start: %6.1f MiB%s\n",
-                withReader ? "with a reader" : "without a reader", shownMs,
-                static_cast<long long>(shownSinceMain), ResidentKiB() / 1024.0,
-                withReader && form.Model().CurrentPort <= 0 ? "  (reader not taken)" : "");
-    form.close();
-    reader.reset();
-    std::filesystem::remove_all(dir);
-    return 0;
+    return false;
+}
+
+// One fresh start of a program: the time to its window mapped, its memory half a second later.
+bool StartOnce(Display* display, const std::vector<std::string>& command, Figures& figures) {
+    XSync(display, True); // nothing mapped before this start counts
+    std::vector<char*> argv;
+    for (const std::string& word : command) {
+        argv.push_back(const_cast<char*>(word.c_str()));
+    }
+    argv.push_back(nullptr);
+    const auto started = Clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+        return false;
+    }
+    const bool mapped = WaitForMap(display);
+    figures.shownMs = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500)); // timers running, pictures in
+    figures.residentMiB = ResidentMiB(pid);
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return mapped;
+}
+
+bool Measure(Display* display, const std::vector<std::string>& command, int runs, Figures& median) {
+    std::vector<double> shown;
+    std::vector<double> resident;
+    for (int i = 0; i < runs; ++i) {
+        Figures one;
+        if (!StartOnce(display, command, one)) {
+            return false;
+        }
+        shown.push_back(one.shownMs);
+        resident.push_back(one.residentMiB);
+    }
+    std::sort(shown.begin(), shown.end());
+    std::sort(resident.begin(), resident.end());
+    median = {shown[shown.size() / 2], resident[resident.size() / 2]};
+    return true;
 }
 
 } // namespace
@@ -89,17 +125,56 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "needs an X display (DISPLAY)\n");
         return 2;
     }
-    if (argc > 1) {
-        return RunOnce(argc, argv, std::string(argv[1]) == "--reader");
+    if (argc == 2 && std::string(argv[1]) == "--bare") {
+        return RunBare(argc, argv);
     }
-    for (const char* mode : {"--no-reader", "--reader"}) {
-        QProcess run;
-        run.setProcessChannelMode(QProcess::ForwardedChannels);
-        run.start(QString::fromLocal8Bit(argv[0]), {mode});
-        run.waitForFinished(30000);
-        if (run.exitCode() != 0) {
-            return 1;
+    int runs = 7;
+    std::string kardivProgram = KARDIV_EXE;
+    for (int i = 1; i < argc; i += 2) {
+        const std::string option = argv[i];
+        if (option == "--runs" && i + 1 < argc) {
+            runs = std::max(1, std::atoi(argv[i + 1]));
+        } else if (option == "--kardiv" && i + 1 < argc) {
+            kardivProgram = argv[i + 1];
+        } else {
+            std::fprintf(stderr, "usage: %s [--runs N] [--kardiv PATH]\n", argv[0]);
+            return 2;
         }
     }
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        std::fprintf(stderr, "cannot open the X display\n");
+        return 2;
+    }
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    // No running copy answers for Kardiv; the only reader it sees is the stand-in announced here.
+    kardiv::RuntimeFolder runtime;
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+
+    Figures bare;
+    if (!Measure(display, {self, "--bare"}, runs, bare)) {
+        std::fprintf(stderr, "the bare window was not shown\n");
+        return 1;
+    }
+    std::printf("median of %d fresh starts            window mapped   resident\n", runs);
+    std::printf("%-36s %7.0f ms  %7.1f MiB\n", "bare Qt window, 40 check boxes", bare.shownMs,
+                bare.residentMiB);
+    for (const bool withReader : {false, true}) {
+        std::unique_ptr<kardiv::FakeReader> reader;
+        if (withReader) {
+            reader = std::make_unique<kardiv::FakeReader>(0xF0CA, 0x0418, 0x0150);
+            reader->Plug();
+        }
+        Figures kardiv;
+        if (!Measure(display, {kardivProgram, "--vid", "F0CA"}, runs, kardiv)) {
+            std::fprintf(stderr, "Kardiv's window was not shown\n");
+            return 1;
+        }
+        std::printf("%-36s %7.0f ms  %7.1f MiB   %.2fx the time, %+.1f MiB\n",
+                    withReader ? "Kardiv, a reader plugged in" : "Kardiv, no reader",
+                    kardiv.shownMs, kardiv.residentMiB, kardiv.shownMs / bare.shownMs,
+                    kardiv.residentMiB - bare.residentMiB);
+    }
+    XCloseDisplay(display);
     return 0;
 }

@@ -1,12 +1,12 @@
 #include "window_fixture.h"
 
 #include "translations.h"
+#include "window_process.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -16,7 +16,6 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <cstdlib>
-#include <filesystem>
 
 namespace kardiv {
 namespace {
@@ -34,16 +33,6 @@ QApplication& Application() {
 }
 
 // One per test process: the device watch, made once, keeps the folder it found first.
-struct RuntimeFolder {
-    RuntimeFolder() {
-        char dir[] = "/tmp/kardiv-window-test.XXXXXX";
-        path = mkdtemp(dir);
-        setenv("XDG_RUNTIME_DIR", path.c_str(), 1);
-    }
-    ~RuntimeFolder() { std::filesystem::remove_all(path); }
-    std::string path;
-};
-
 const std::string& ProcessRuntimeFolder() {
     static RuntimeFolder folder;
     return folder.path;
@@ -112,16 +101,7 @@ void WindowTest::TearDown() {
 }
 
 bool WindowTest::WaitFor(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs) {
-            return false;
-        }
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QTest::qSleep(5);
-    }
-    return true;
+    return ProcessEventsUntil(done, timeoutMs);
 }
 
 void WindowTest::Pause(int ms) {

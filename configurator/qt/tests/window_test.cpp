@@ -113,6 +113,14 @@ TEST_F(ReaderWindowTest, AReaderPresentAtStartIsOfferedByTheSetUp) {
     EXPECT_EQ(form->windowTitle(), "Programador VRK-652 V1.5");
 }
 
+TEST_F(ReaderWindowTest, AMissingSpecificationIsNamed) {
+    Plug(0x0652);
+    ModalAnswers answers;
+    form->Action("MI_Espc")->trigger();
+    ASSERT_TRUE(WaitFor([&] { return !answers.messages.empty(); }));
+    EXPECT_EQ(answers.messages[0], "Não localizo .\\..\\manuais\\Especificacao_VRK652Kdv.pdf");
+}
+
 TEST_F(ReaderWindowTest, ProgramsAndReadsBack) {
     Plug(0x0418);
     Click("C_SendError");
@@ -299,11 +307,44 @@ TEST_F(WindowTest, FileDialogsSpeakPortuguese) {
     }
 }
 
+// The desktop's opener replaced by one that writes down the file it was given.
+class StandInOpener {
+public:
+    explicit StandInOpener(const std::string& folder) : folder_(folder), path_(getenv("PATH")) {
+        std::filesystem::create_directories(folder_);
+        const std::string script = folder_ + "/xdg-open";
+        std::ofstream(script) << "#!/bin/sh\nprintf '%s' \"$1\" > \"$0.opened\"\n";
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+        setenv("PATH", (folder_ + ":" + path_).c_str(), 1);
+    }
+    ~StandInOpener() {
+        setenv("PATH", path_.c_str(), 1);
+        std::filesystem::remove_all(folder_);
+    }
+    std::string Opened() const {
+        std::ifstream file(folder_ + "/xdg-open.opened");
+        return std::string((std::istreambuf_iterator<char>(file)), {});
+    }
+
+private:
+    std::string folder_;
+    std::string path_;
+};
+
 TEST_F(WindowTest, HelpDocumentsAndAbout) {
     ModalAnswers answers;
-    TypeKey(67); // F1
-    ASSERT_TRUE(WaitFor([&] { return !answers.messages.empty(); }));
-    EXPECT_EQ(answers.messages[0], "Não localizo .\\..\\manuais\\Manual_Kardiv.pdf");
+    {
+        // Run from anywhere, F1 finds the manual the build put beside the program's folder.
+        StandInOpener opener(runtimeDir + "/opener");
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(QString::fromStdString(runtimeDir));
+        TypeKey(67); // F1
+        const bool opened = WaitFor([&] { return !opener.Opened().empty(); });
+        QDir::setCurrent(before);
+        ASSERT_TRUE(opened) << "no opener started";
+        EXPECT_EQ(opener.Opened(), KARDIV_MANUAL);
+        EXPECT_TRUE(answers.messages.empty());
+    }
     form->Action("MI_Sobre")->trigger();
     ASSERT_EQ(answers.windows.size(), 1U);
     EXPECT_EQ(answers.windows[0].front(), "Sobre");
