@@ -5,6 +5,7 @@
 #include "reader_ids.h"
 #include "settings_json.h"
 #include "u_serialst.h"
+#include "watch_start.h"
 
 #include <csignal>
 #include <cstdio>
@@ -90,6 +91,9 @@ int RunListCommand(std::span<const std::string_view> args, std::ostream& out, st
     if (!options) {
         return 2;
     }
+    if (!DeviceWatchMade("kardiv-cli list", err)) {
+        return 1;
+    }
     ShowErrorsOn(err);
     Start_Device_Watch(ReaderWatchConfig(options->vid, nullptr, nullptr));
     if (!Watching(err)) {
@@ -111,6 +115,9 @@ int RunWatchCommand(std::span<const std::string_view> args, std::ostream& out, s
     const auto options = ParseDeviceOptions(args, "watch", err);
     if (!options) {
         return 2;
+    }
+    if (!DeviceWatchMade("kardiv-cli watch", err)) {
+        return 1;
     }
     const std::uint16_t vid = options->vid;
     int portInUse = 0;

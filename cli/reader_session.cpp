@@ -6,6 +6,7 @@
 #include "open_failure.h"
 #include "reader_ids.h"
 #include "u_serialst.h"
+#include "watch_start.h"
 
 #include <algorithm>
 #include <ostream>
@@ -15,9 +16,14 @@ namespace {
 
 // The readers present, numbered as `kardiv-cli list` numbers them: the same enumeration gives
 // every process the same COMn for the same reader.
-const std::vector<T_Attributes>& ReadersPresent(std::uint16_t vid) {
+const std::vector<T_Attributes>& ReadersPresent(std::uint16_t vid, std::ostream& err) {
     static bool started = false;
+    static const std::vector<T_Attributes> none;
     if (!started) {
+        // Without a watch the port is still opened by its name, as a reader of the default model.
+        if (!DeviceWatchMade("kardiv-cli", err)) {
+            return none;
+        }
         started = true;
         Start_Device_Watch(ReaderWatchConfig(vid, nullptr, nullptr));
     }
@@ -67,7 +73,7 @@ ReaderSession::~ReaderSession() {
 }
 
 T_Attributes ReaderSession::FindReader(const ReaderChoice& choice, std::ostream& err) {
-    const auto& present = ReadersPresent(choice.vid);
+    const auto& present = ReadersPresent(choice.vid, err);
     const int named = PortNumberFromName(choice.port);
     const int port = named >= FirstPort ? named : UsePortPath(choice.port);
     const auto found = std::find_if(present.begin(), present.end(),

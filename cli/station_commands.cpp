@@ -12,6 +12,7 @@
 #include "station_record.h"
 #include "station_unit.h"
 #include "unit_report.h"
+#include "watch_start.h"
 
 #include <charconv>
 #include <deque>
@@ -167,6 +168,9 @@ int RunStation(const StationOptions& o, StationRecord& record, std::ostream& out
     }
     // The watch outlives this run and keeps its handlers: they share the queue's life.
     const auto queue = std::make_shared<ReaderQueue>();
+    if (!DeviceWatchMade("kardiv-cli provision", err)) {
+        return 1;
+    }
     DeviceWatch().Monitor().OnError = [&err](const std::string& text) {
         err << "kardiv-cli provision: " << text << std::endl;
     };
