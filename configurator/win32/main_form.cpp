@@ -3,6 +3,7 @@
 #include "control_ids.h"
 #include "main_window_layout.h"
 #include "wide_text.h"
+#include "window_fonts.h"
 
 #include <algorithm>
 #include <commctrl.h>
@@ -167,7 +168,8 @@ void MainForm::Build() {
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
     SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-    defaultFont_ = CreateFontIndirectW(&metrics.lfMessageFont);
+    const LOGFONTW controlsFace = ControlsFace(metrics.lfMessageFont);
+    defaultFont_ = CreateFontIndirectW(&controlsFace);
     background_ = CreateSolidBrush(ToColorRef(WindowColour));
 
     tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
@@ -424,14 +426,14 @@ HFONT MainForm::FontOf(const Control& control) {
     }
     LOGFONTW face{};
     GetObjectW(defaultFont_, sizeof face, &face);
-    if (font.heightPx > 0) {
-        face.lfHeight = -Scale(font.heightPx);
+    const ChosenFace chosen = ChooseFace(Wide(font.family), font.heightPx);
+    if (chosen.heightPx > 0) {
+        face.lfHeight = -Scale(chosen.heightPx);
     }
     face.lfWeight = font.bold ? FW_BOLD : FW_NORMAL;
     face.lfStrikeOut = font.strikeOut ? TRUE : FALSE;
-    if (!font.family.empty()) {
-        const std::wstring family = Wide(font.family);
-        wcsncpy(face.lfFaceName, family.c_str(), LF_FACESIZE - 1);
+    if (!chosen.face.empty()) {
+        wcsncpy(face.lfFaceName, chosen.face.c_str(), LF_FACESIZE - 1);
     }
     const std::string key = font.family + "|" + std::to_string(face.lfHeight) + "|" +
                             (font.bold ? "b" : "") + (font.strikeOut ? "s" : "");
