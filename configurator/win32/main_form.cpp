@@ -2,6 +2,7 @@
 
 #include "control_ids.h"
 #include "main_window_layout.h"
+#include "picture_button.h"
 #include "wide_text.h"
 #include "window_fonts.h"
 
@@ -84,6 +85,9 @@ MainForm::~MainForm() {
         DeleteObject(font);
     }
     for (auto& [name, picture] : pictures_) {
+        DeleteObject(picture);
+    }
+    for (auto& [name, picture] : greyedPictures_) {
         DeleteObject(picture);
     }
     if (defaultFont_ != nullptr) {
@@ -248,7 +252,7 @@ void MainForm::BuildChild(Item& item, int id) {
         style |= BS_RADIOBUTTON | WS_TABSTOP;
         break;
     case ControlKind::SpeedButton:
-        style |= BS_PUSHBUTTON | BS_MULTILINE | (picture != nullptr ? BS_BITMAP : 0);
+        style |= picture != nullptr ? BS_OWNERDRAW : BS_PUSHBUTTON | BS_MULTILINE;
         break;
     case ControlKind::Edit:
         windowClass = L"EDIT";
@@ -440,6 +444,20 @@ HFONT MainForm::FontOf(const Control& control) {
     auto [it, added] = fonts_.emplace(key, nullptr);
     if (added) {
         it->second = CreateFontIndirectW(&face);
+    }
+    return it->second;
+}
+
+HBITMAP MainForm::PictureOf(const Control& control) const {
+    const auto found = pictures_.find(control.name);
+    return found != pictures_.end() ? found->second : nullptr;
+}
+
+HBITMAP MainForm::GreyedPictureOf(const Control& control) {
+    // Made when a disabled button is first drawn: most sessions never show one.
+    auto [it, added] = greyedPictures_.emplace(control.name, nullptr);
+    if (added) {
+        it->second = GreyedPicture(PictureOf(control), ToColorRef(WindowColour));
     }
     return it->second;
 }
@@ -682,6 +700,15 @@ LRESULT MainForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         GetClientRect(window_, &area);
         FillRect(reinterpret_cast<HDC>(wParam), &area, background_);
         return 1;
+    }
+    case WM_DRAWITEM: {
+        const auto* drawn = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        const Item* item = ItemOf(drawn->hwndItem);
+        if (item == nullptr || item->control->kind != ControlKind::SpeedButton) {
+            break;
+        }
+        DrawPictureButton(*drawn, PictureOf(*item->control), GreyedPictureOf(*item->control));
+        return TRUE;
     }
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN: {

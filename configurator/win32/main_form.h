@@ -80,6 +80,8 @@ private:
     RECT Place(const Control& control) const;
     SIZE CaptionSize(const Control& control) const;
     HFONT FontOf(const Control& control);
+    HBITMAP PictureOf(const Control& control) const;
+    HBITMAP GreyedPictureOf(const Control& control);
     void Command(int id, int code);
     void Tick(int id);
     void DropFiles(HDROP drop);
@@ -100,6 +102,7 @@ private:
     HFONT defaultFont_ = nullptr;
     std::map<std::string, HFONT> fonts_;
     std::map<std::string, HBITMAP, std::less<>> pictures_;
+    std::map<std::string, HBITMAP, std::less<>> greyedPictures_;
     std::vector<Item> items_; // by control id - FirstControlId
     int dpi_ = 96;
 };
