@@ -2,7 +2,9 @@
 // brings the first copy's window to the front and ends.
 //
 // Options: --vid HHHH  the readers' USB vendor id, when not the build's.
+#include "console_end.h"
 #include "device_watch.h"
+#include "end_request.h"
 #include "info_windows.h"
 #include "lock_keys_adapter.h"
 #include "main_form.h"
@@ -77,6 +79,7 @@ int WINAPI wWinMain(HINSTANCE module, HINSTANCE, PWSTR, int show) {
         Fail("CreateWindowExW " + std::to_string(GetLastError()));
         return 1;
     }
+    kardiv::CatchConsoleEnd();
     MSG message;
     BOOL got;
     while ((got = GetMessageW(&message, nullptr, 0, 0)) > 0) {
@@ -84,6 +87,10 @@ int WINAPI wWinMain(HINSTANCE module, HINSTANCE, PWSTR, int show) {
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }
+    }
+    kardiv::ConfirmEnded();
+    if (kardiv::EndRequested()) {
+        return kardiv::EndExitStatus(kardiv::EndRequestSignal());
     }
     return got == 0 ? static_cast<int>(message.wParam) : 1;
 }

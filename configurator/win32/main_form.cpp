@@ -1,6 +1,7 @@
 #include "main_form.h"
 
 #include "control_ids.h"
+#include "end_request.h"
 #include "main_window_layout.h"
 #include "picture_button.h"
 #include "wide_text.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <commctrl.h>
+#include <csignal>
 #include <cstdlib>
 
 #ifndef WM_DPICHANGED
@@ -18,6 +20,10 @@ namespace kardiv {
 namespace {
 
 constexpr wchar_t WindowClass[] = L"TF_VRN418";
+// Looks for a request to end the program (from the console) between the model's own timers,
+// whose ids start at FirstControlId.
+constexpr UINT_PTR EndWatchTimer = 1;
+constexpr UINT EndWatchMs = 100;
 // The menu bar's share of the window's outer height in the model's numbers.
 constexpr int MenuBarShare = 20;
 // Where a group box's children start: below its caption, inside its frame.
@@ -128,6 +134,7 @@ bool MainForm::Start(LockKeys lockKeys, std::uint16_t readerVid, int show,
                           [this](const T_Watch_Config& config) { StartDeviceWatch(config); });
     model_.FormCreate();
     Refresh();
+    SetTimer(window_, EndWatchTimer, EndWatchMs, nullptr);
 
     RECT frame{};
     GetWindowRect(window_, &frame);
@@ -688,7 +695,25 @@ LRESULT MainForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         Command(LOWORD(wParam), HIWORD(wParam));
         return 0;
     case WM_TIMER:
+        if (wParam == EndWatchTimer) {
+            // An exchange that was running has stopped by now, keys put back; the window goes
+            // and closes the reader.
+            if (EndRequested()) {
+                DestroyWindow(window_);
+            }
+            return 0;
+        }
         Tick(static_cast<int>(wParam));
+        return 0;
+    case WM_QUERYENDSESSION:
+        // Nothing to save: the session may end.
+        return TRUE;
+    case WM_ENDSESSION:
+        // Between the window's messages no exchange runs: closing the window closes the reader.
+        if (wParam != FALSE) {
+            RequestEnd(SIGTERM);
+            DestroyWindow(window_);
+        }
         return 0;
     case WM_DROPFILES:
         DropFiles(reinterpret_cast<HDROP>(wParam));
@@ -750,6 +775,7 @@ LRESULT MainForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_DESTROY:
         model_.FormDestroy();
+        KillTimer(window_, EndWatchTimer);
         for (Item& item : items_) {
             if (item.timerRunning) {
                 KillTimer(window_, static_cast<UINT_PTR>(FirstControlId + (&item - items_.data())));
