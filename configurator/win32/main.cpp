@@ -15,18 +15,19 @@
 
 #include <exception>
 #include <optional>
+#include <stdlib.h>
 #include <windows.h>
 // After windows.h, which they build on.
 #include <commctrl.h>
-#include <shellapi.h>
 
 namespace {
 
 constexpr char ExecutableName[] = "Kardiv.exe";
 
+// The arguments as the C runtime split them (the shell's splitter would load its library at start).
 std::optional<std::uint16_t> ReaderVid() {
-    int count = 0;
-    LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    const int count = __argc;
+    wchar_t** arguments = __wargv;
     std::optional<std::uint16_t> vid = kardiv::DefaultReaderVid();
     for (int i = 1; i < count && vid; ++i) {
         const std::string argument = kardiv::Utf8(arguments[i]);
@@ -34,7 +35,6 @@ std::optional<std::uint16_t> ReaderVid() {
                   ? kardiv::ParseUsbId(kardiv::Utf8(arguments[++i]))
                   : std::nullopt;
     }
-    LocalFree(arguments);
     return vid;
 }
 

@@ -73,6 +73,7 @@ private:
     void Build();
     void BuildChild(Item& item, int id);
     void BuildMenus();
+    void AddHints();
     void RefreshWindow(const Control& window);
     void RefreshChild(Item& item);
     bool RefreshMenuItem(Item& item);
@@ -80,7 +81,9 @@ private:
     RECT Place(const Control& control) const;
     SIZE CaptionSize(const Control& control) const;
     HFONT FontOf(const Control& control);
-    HBITMAP PictureOf(const Control& control) const;
+    HBITMAP PictureOf(const Control& control);
+    // Whether a place lies at least in part in the window's client area.
+    bool Within(const RECT& place) const;
     HBITMAP GreyedPictureOf(const Control& control);
     void Command(int id, int code);
     void Tick(int id);
@@ -100,6 +103,7 @@ private:
     std::list<std::wstring> hints_;
     std::wstring windowCaption_;
     HFONT defaultFont_ = nullptr;
+    mutable HDC measure_ = nullptr;
     std::map<std::string, HFONT> fonts_;
     std::map<std::string, HBITMAP, std::less<>> pictures_;
     std::map<std::string, HBITMAP, std::less<>> greyedPictures_;

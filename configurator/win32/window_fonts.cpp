@@ -23,7 +23,7 @@ bool AskGdi(std::wstring_view face) {
     SelectObject(dc, old);
     DeleteDC(dc);
     DeleteObject(font);
-    return CompareStringOrdinal(drawn, -1, wanted.lfFaceName, -1, TRUE) == CSTR_EQUAL;
+    return lstrcmpiW(drawn, wanted.lfFaceName) == 0;
 }
 
 const wchar_t* PresentStandIn() {

@@ -49,12 +49,20 @@ TEST_F(Win32WindowTest, StartShowsTheNoReaderState) {
     EXPECT_FALSE(IsWindowVisible(Child("GB_KBD")));
     EXPECT_FALSE(IsWindowVisible(Child("RB_KBD_HID")));
     EXPECT_EQ(Text("GB_Delimiter"), L"Configuração dos Delimitadores Adicionais");
-    // The pictures come from the program's resources.
-    EXPECT_NE(SendMessageW(Child("SB_Swap"), BM_GETIMAGE, IMAGE_BITMAP, 0), 0);
-    for (const char* picture : {"I_VRN418", "I_VRK652", "I_EUA", "I_MAC"}) {
-        EXPECT_NE(SendMessageW(Child(picture), STM_GETIMAGE, IMAGE_BITMAP, 0), 0) << picture;
-    }
     Screenshot(form, "win32-start");
+    // The pictures come from the program's resources, each once it is first in view: hidden, or
+    // beyond the window's edge as the photo is until the monitor widens the window.
+    for (const char* picture : {"I_VRN418", "I_VRK652", "I_EUA", "I_MAC"}) {
+        Control& control = form.Model().Controls()[picture];
+        EXPECT_EQ(SendMessageW(Child(picture), STM_GETIMAGE, IMAGE_BITMAP, 0), 0) << picture;
+        const Control before = control;
+        control.visible = true;
+        control.left = 0;
+        form.Refresh();
+        EXPECT_NE(SendMessageW(Child(picture), STM_GETIMAGE, IMAGE_BITMAP, 0), 0) << picture;
+        control = before;
+        form.Refresh();
+    }
     // TimerProg, running from the start, enables the buttons half a second later.
     EXPECT_TRUE(PumpUntil(&form, [&] { return IsWindowEnabled(Child("SB_Prog")) != FALSE; }));
     EXPECT_EQ(Text("SB_Prog"), L"       Leitor\r\nDesconectado");
