@@ -21,8 +21,8 @@ namespace kardiv {
 namespace {
 
 constexpr wchar_t WindowClass[] = L"TF_VRN418";
-// Looks for a request to end the program (from the console) between the model's own timers,
-// whose ids start at FirstControlId.
+// The timer that looks for a request to end the program (made from the console); the model's own
+// timers have ids from FirstControlId on.
 constexpr UINT_PTR EndWatchTimer = 1;
 constexpr UINT EndWatchMs = 100;
 constexpr UINT HintsMessage = WM_APP + 1;
@@ -240,7 +240,7 @@ void MainForm::BuildChild(Item& item, int id) {
     // differs, and the window is not on the screen yet.
     DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_VISIBLE;
     DWORD extended = 0;
-    // Pictures are decoded when first shown (PictureOf): the photos wait for a reader.
+    // Pictures are decoded when first in view (PictureOf); this only asks whether there is one.
     const bool picture =
         FindResourceW(GetModuleHandleW(nullptr), Wide(control.name).c_str(), RT_BITMAP) != nullptr;
     switch (control.kind) {
