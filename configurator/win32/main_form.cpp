@@ -190,12 +190,6 @@ void MainForm::Build() {
     defaultFont_ = CreateFontIndirectW(&controlsFace);
     background_ = CreateSolidBrush(ToColorRef(WindowColour));
 
-    tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
-                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_,
-                               nullptr, GetModuleHandleW(nullptr), nullptr);
-    // Wide enough for the hints' own line breaks to be the only ones.
-    SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, Scale(400));
-
     const std::vector<Control*>& order = model_.Controls().InOrder();
     items_.clear();
     for (const Control* control : order) {
@@ -285,6 +279,11 @@ void MainForm::BuildChild(Item& item, int id) {
 }
 
 void MainForm::AddHints() {
+    tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_,
+                               nullptr, GetModuleHandleW(nullptr), nullptr);
+    // Wide enough for the hints' own line breaks to be the only ones.
+    SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, Scale(400));
     for (const Item& item : items_) {
         if (item.handle == nullptr || item.control->hint.empty()) {
             continue;

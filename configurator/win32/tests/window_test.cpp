@@ -6,6 +6,7 @@
 #include "window_fixture.h"
 
 #include <algorithm>
+#include <commctrl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <shlobj.h>
@@ -63,6 +64,29 @@ TEST_F(Win32WindowTest, StartShowsTheNoReaderState) {
         control = before;
         form.Refresh();
     }
+    // The hints, registered once the window has been drawn: one per control that has one.
+    HWND hints = nullptr;
+    PumpUntil(&form, [&] {
+        hints = nullptr;
+        EnumThreadWindows(
+            GetCurrentThreadId(),
+            [](HWND window, LPARAM found) {
+                wchar_t name[64] = L"";
+                GetClassNameW(window, name, 64);
+                if (std::wstring(name) == TOOLTIPS_CLASSW) {
+                    *reinterpret_cast<HWND*>(found) = window;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&hints));
+        return hints != nullptr;
+    });
+    ASSERT_NE(hints, nullptr);
+    const auto& order = form.Model().Controls().InOrder();
+    EXPECT_EQ(SendMessageW(hints, TTM_GETTOOLCOUNT, 0, 0),
+              std::count_if(order.begin(), order.end(), [&](const Control* control) {
+                  return !control->hint.empty() && Child(control->name) != nullptr;
+              }));
     // TimerProg, running from the start, enables the buttons half a second later.
     EXPECT_TRUE(PumpUntil(&form, [&] { return IsWindowEnabled(Child("SB_Prog")) != FALSE; }));
     EXPECT_EQ(Text("SB_Prog"), L"       Leitor\r\nDesconectado");
