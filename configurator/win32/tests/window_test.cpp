@@ -16,6 +16,16 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Keeps the thread's hint window in the HWND that found points to.
+BOOL CALLBACK FindHintWindow(HWND window, LPARAM found) {
+    wchar_t name[64] = L"";
+    GetClassNameW(window, name, 64);
+    if (std::wstring(name) == TOOLTIPS_CLASSW) {
+        *reinterpret_cast<HWND*>(found) = window;
+    }
+    return TRUE;
+}
+
 class Win32WindowTest : public Win32WindowFixture, public ::testing::Test {
 protected:
     bool Checked(std::string_view name) const {
@@ -68,17 +78,7 @@ TEST_F(Win32WindowTest, StartShowsTheNoReaderState) {
     HWND hints = nullptr;
     PumpUntil(&form, [&] {
         hints = nullptr;
-        EnumThreadWindows(
-            GetCurrentThreadId(),
-            [](HWND window, LPARAM found) {
-                wchar_t name[64] = L"";
-                GetClassNameW(window, name, 64);
-                if (std::wstring(name) == TOOLTIPS_CLASSW) {
-                    *reinterpret_cast<HWND*>(found) = window;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&hints));
+        EnumThreadWindows(GetCurrentThreadId(), FindHintWindow, reinterpret_cast<LPARAM>(&hints));
         return hints != nullptr;
     });
     ASSERT_NE(hints, nullptr);
