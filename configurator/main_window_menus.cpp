@@ -43,7 +43,7 @@ void TF_VRN418::MI_LoadClick() {
         return;
     }
     std::error_code ec;
-    if (!std::filesystem::exists(name, ec)) {
+    if (!std::filesystem::exists(PathFromUtf8(name), ec)) {
         services_.ShowMessage("Arquivo " + name + " não encontrado");
         return;
     }

@@ -14,9 +14,13 @@ std::string Reason(const std::string& what, const std::string& path) {
 
 } // namespace
 
+std::filesystem::path PathFromUtf8(const std::string& utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
 ScriptFileRead ReadScriptFile(const std::string& path) {
     errno = 0;
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(PathFromUtf8(path), std::ios::binary);
     if (!in) {
         return {std::nullopt, Reason("Não foi possível abrir", path)};
     }
@@ -36,7 +40,7 @@ ScriptFileRead ReadScriptFile(const std::string& path) {
 
 bool WriteScriptFile(const std::string& path, const ScriptLines& lines, std::string& error) {
     errno = 0;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(PathFromUtf8(path), std::ios::binary | std::ios::trunc);
     const std::string text = JoinScriptLines(lines);
     if (out) {
         out.write(text.data(), static_cast<std::streamsize>(text.size()));

@@ -4,6 +4,7 @@
 #include "script_text.h"
 
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -15,6 +16,11 @@ struct ScriptFileRead {
     std::optional<ScriptLines> lines; // nothing when the file could not be read
     std::string error;                // why, for the user
 };
+
+// The file a UTF-8 path names. The window and the command line hand paths on as UTF-8; a narrow
+// path on Windows would be read in the system's code page, which misses a folder like
+// "Configuração" on most systems.
+std::filesystem::path PathFromUtf8(const std::string& utf8);
 
 ScriptFileRead ReadScriptFile(const std::string& path);
 // Writes the lines with CR LF ends, replacing the file; false with error set when it cannot.

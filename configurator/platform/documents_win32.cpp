@@ -1,5 +1,7 @@
-// Windows: the shell opens the document and gives its own result.
+// Windows: the shell opens the document and gives its own result. The shell library is loaded
+// on the first document asked for, not with the program.
 #include "documents.h"
+#include "system_library_win32.h"
 #include "wide_text.h"
 
 #include <windows.h>
@@ -9,8 +11,13 @@
 namespace kardiv {
 
 int OpenDocument(const std::string& path, void* owner) {
-    const HINSTANCE result = ShellExecuteW(static_cast<HWND>(owner), nullptr, Wide(path).c_str(),
-                                           nullptr, nullptr, SW_SHOWNORMAL);
+    const auto open = SystemFunctionAs<decltype(&ShellExecuteW)>(L"shell32.dll", "ShellExecuteW");
+    if (open == nullptr) {
+        // The shell's own answer when it lacks the resources to start anything.
+        return 0;
+    }
+    const HINSTANCE result = open(static_cast<HWND>(owner), nullptr, Wide(path).c_str(), nullptr,
+                                  nullptr, SW_SHOWNORMAL);
     return static_cast<int>(reinterpret_cast<INT_PTR>(result));
 }
 

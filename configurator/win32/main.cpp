@@ -2,7 +2,9 @@
 // brings the first copy's window to the front and ends.
 //
 // Options: --vid HHHH  the readers' USB vendor id, when not the build's.
+#include "console_end.h"
 #include "device_watch.h"
+#include "end_request.h"
 #include "info_windows.h"
 #include "lock_keys_adapter.h"
 #include "main_form.h"
@@ -13,18 +15,19 @@
 
 #include <exception>
 #include <optional>
+#include <stdlib.h>
 #include <windows.h>
 // After windows.h, which they build on.
 #include <commctrl.h>
-#include <shellapi.h>
 
 namespace {
 
 constexpr char ExecutableName[] = "Kardiv.exe";
 
+// The arguments as the C runtime split them (the shell's splitter would load its library at start).
 std::optional<std::uint16_t> ReaderVid() {
-    int count = 0;
-    LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    const int count = __argc;
+    wchar_t** arguments = __wargv;
     std::optional<std::uint16_t> vid = kardiv::DefaultReaderVid();
     for (int i = 1; i < count && vid; ++i) {
         const std::string argument = kardiv::Utf8(arguments[i]);
@@ -32,7 +35,6 @@ std::optional<std::uint16_t> ReaderVid() {
                   ? kardiv::ParseUsbId(kardiv::Utf8(arguments[++i]))
                   : std::nullopt;
     }
-    LocalFree(arguments);
     return vid;
 }
 
@@ -77,6 +79,7 @@ int WINAPI wWinMain(HINSTANCE module, HINSTANCE, PWSTR, int show) {
         Fail("CreateWindowExW " + std::to_string(GetLastError()));
         return 1;
     }
+    kardiv::CatchConsoleEnd();
     MSG message;
     BOOL got;
     while ((got = GetMessageW(&message, nullptr, 0, 0)) > 0) {
@@ -84,6 +87,10 @@ int WINAPI wWinMain(HINSTANCE module, HINSTANCE, PWSTR, int show) {
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }
+    }
+    kardiv::ConfirmEnded();
+    if (kardiv::EndRequested()) {
+        return kardiv::EndExitStatus(kardiv::EndRequestSignal());
     }
     return got == 0 ? static_cast<int>(message.wParam) : 1;
 }

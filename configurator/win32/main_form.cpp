@@ -1,11 +1,16 @@
 #include "main_form.h"
 
 #include "control_ids.h"
+#include "end_request.h"
 #include "main_window_layout.h"
+#include "picture_button.h"
+#include "system_library_win32.h"
 #include "wide_text.h"
+#include "window_fonts.h"
 
 #include <algorithm>
 #include <commctrl.h>
+#include <csignal>
 #include <cstdlib>
 
 #ifndef WM_DPICHANGED
@@ -16,6 +21,11 @@ namespace kardiv {
 namespace {
 
 constexpr wchar_t WindowClass[] = L"TF_VRN418";
+// The timer that looks for a request to end the program (made from the console); the model's own
+// timers have ids from FirstControlId on.
+constexpr UINT_PTR EndWatchTimer = 1;
+constexpr UINT EndWatchMs = 100;
+constexpr UINT HintsMessage = WM_APP + 1;
 // The menu bar's share of the window's outer height in the model's numbers.
 constexpr int MenuBarShare = 20;
 // Where a group box's children start: below its caption, inside its frame.
@@ -85,11 +95,17 @@ MainForm::~MainForm() {
     for (auto& [name, picture] : pictures_) {
         DeleteObject(picture);
     }
+    for (auto& [name, picture] : greyedPictures_) {
+        DeleteObject(picture);
+    }
     if (defaultFont_ != nullptr) {
         DeleteObject(defaultFont_);
     }
     if (background_ != nullptr) {
         DeleteObject(background_);
+    }
+    if (measure_ != nullptr) {
+        DeleteDC(measure_);
     }
 }
 
@@ -123,6 +139,7 @@ bool MainForm::Start(LockKeys lockKeys, std::uint16_t readerVid, int show,
                           [this](const T_Watch_Config& config) { StartDeviceWatch(config); });
     model_.FormCreate();
     Refresh();
+    SetTimer(window_, EndWatchTimer, EndWatchMs, nullptr);
 
     RECT frame{};
     GetWindowRect(window_, &frame);
@@ -138,6 +155,8 @@ bool MainForm::Start(LockKeys lockKeys, std::uint16_t readerVid, int show,
     }
     ShowWindow(window_, show);
     UpdateWindow(window_);
+    // The hints wait until the window has been drawn: the first paint does not need them.
+    PostMessageW(window_, HintsMessage, 0, 0);
     return true;
 }
 
@@ -167,14 +186,9 @@ void MainForm::Build() {
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
     SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-    defaultFont_ = CreateFontIndirectW(&metrics.lfMessageFont);
+    const LOGFONTW controlsFace = ControlsFace(metrics.lfMessageFont);
+    defaultFont_ = CreateFontIndirectW(&controlsFace);
     background_ = CreateSolidBrush(ToColorRef(WindowColour));
-
-    tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
-                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_,
-                               nullptr, GetModuleHandleW(nullptr), nullptr);
-    // Wide enough for the hints' own line breaks to be the only ones.
-    SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, Scale(400));
 
     const std::vector<Control*>& order = model_.Controls().InOrder();
     items_.clear();
@@ -216,17 +230,13 @@ void MainForm::BuildChild(Item& item, int id) {
     const Control& control = *item.control;
     const wchar_t* windowClass = L"BUTTON";
     // Overlapping siblings (a group and its controls, the sliding photo) paint in z-order.
-    DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
+    // Made visible, enabled and empty, as Shown starts: the first drawing then only changes what
+    // differs, and the window is not on the screen yet.
+    DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_VISIBLE;
     DWORD extended = 0;
-    HBITMAP picture = nullptr;
-    if (control.kind == ControlKind::Picture || control.kind == ControlKind::SpeedButton) {
-        picture =
-            static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), Wide(control.name).c_str(),
-                                            IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-        if (picture != nullptr) {
-            pictures_.emplace(control.name, picture);
-        }
-    }
+    // Pictures are decoded when first in view (PictureOf); this only asks whether there is one.
+    const bool picture =
+        FindResourceW(GetModuleHandleW(nullptr), Wide(control.name).c_str(), RT_BITMAP) != nullptr;
     switch (control.kind) {
     case ControlKind::GroupBox:
         style |= BS_GROUPBOX;
@@ -246,7 +256,7 @@ void MainForm::BuildChild(Item& item, int id) {
         style |= BS_RADIOBUTTON | WS_TABSTOP;
         break;
     case ControlKind::SpeedButton:
-        style |= BS_PUSHBUTTON | BS_MULTILINE | (picture != nullptr ? BS_BITMAP : 0);
+        style |= picture ? BS_OWNERDRAW : BS_PUSHBUTTON | BS_MULTILINE;
         break;
     case ControlKind::Edit:
         windowClass = L"EDIT";
@@ -266,12 +276,19 @@ void MainForm::BuildChild(Item& item, int id) {
     if (item.handle == nullptr) {
         return;
     }
-    if (picture != nullptr) {
-        SendMessageW(item.handle, control.kind == ControlKind::Picture ? STM_SETIMAGE : BM_SETIMAGE,
-                     IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
-    }
-    if (!control.hint.empty()) {
-        hints_.push_back(Wide(control.hint));
+}
+
+void MainForm::AddHints() {
+    tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_,
+                               nullptr, GetModuleHandleW(nullptr), nullptr);
+    // Wide enough for the hints' own line breaks to be the only ones.
+    SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, Scale(400));
+    for (const Item& item : items_) {
+        if (item.handle == nullptr || item.control->hint.empty()) {
+            continue;
+        }
+        hints_.push_back(Wide(item.control->hint));
         TOOLINFOW tool{};
         tool.cbSize = sizeof tool;
         tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
@@ -376,13 +393,16 @@ void MainForm::RefreshWindow(const Control& window) {
 }
 
 SIZE MainForm::CaptionSize(const Control& control) const {
-    HDC dc = GetDC(window_);
-    HGDIOBJ old = SelectObject(dc, const_cast<MainForm*>(this)->FontOf(control));
+    // Measured on a memory DC of the screen's kind, made once: a window's DC costs a round trip
+    // to the display for every one of the window's many captions.
+    if (measure_ == nullptr) {
+        measure_ = CreateCompatibleDC(nullptr);
+    }
+    HGDIOBJ old = SelectObject(measure_, const_cast<MainForm*>(this)->FontOf(control));
     const std::wstring text = Wide(control.caption.empty() ? " " : control.caption);
     RECT box{0, 0, 0, 0};
-    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box, DT_CALCRECT);
-    SelectObject(dc, old);
-    ReleaseDC(window_, dc);
+    DrawTextW(measure_, text.c_str(), static_cast<int>(text.size()), &box, DT_CALCRECT);
+    SelectObject(measure_, old);
     return SIZE{box.right - box.left, box.bottom - box.top};
 }
 
@@ -424,20 +444,46 @@ HFONT MainForm::FontOf(const Control& control) {
     }
     LOGFONTW face{};
     GetObjectW(defaultFont_, sizeof face, &face);
-    if (font.heightPx > 0) {
-        face.lfHeight = -Scale(font.heightPx);
+    const ChosenFace chosen = ChooseFace(Wide(font.family), font.heightPx);
+    if (chosen.heightPx > 0) {
+        face.lfHeight = -Scale(chosen.heightPx);
     }
     face.lfWeight = font.bold ? FW_BOLD : FW_NORMAL;
     face.lfStrikeOut = font.strikeOut ? TRUE : FALSE;
-    if (!font.family.empty()) {
-        const std::wstring family = Wide(font.family);
-        wcsncpy(face.lfFaceName, family.c_str(), LF_FACESIZE - 1);
+    if (!chosen.face.empty()) {
+        wcsncpy(face.lfFaceName, chosen.face.c_str(), LF_FACESIZE - 1);
     }
     const std::string key = font.family + "|" + std::to_string(face.lfHeight) + "|" +
                             (font.bold ? "b" : "") + (font.strikeOut ? "s" : "");
     auto [it, added] = fonts_.emplace(key, nullptr);
     if (added) {
         it->second = CreateFontIndirectW(&face);
+    }
+    return it->second;
+}
+
+bool MainForm::Within(const RECT& place) const {
+    RECT client{};
+    GetClientRect(window_, &client);
+    RECT both{};
+    return IntersectRect(&both, &place, &client) != FALSE;
+}
+
+HBITMAP MainForm::PictureOf(const Control& control) {
+    auto [it, added] = pictures_.emplace(control.name, nullptr);
+    if (added) {
+        it->second =
+            static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), Wide(control.name).c_str(),
+                                            IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    }
+    return it->second;
+}
+
+HBITMAP MainForm::GreyedPictureOf(const Control& control) {
+    // Made when a disabled button is first drawn: most sessions never show one.
+    auto [it, added] = greyedPictures_.emplace(control.name, nullptr);
+    if (added) {
+        it->second = GreyedPicture(PictureOf(control), ToColorRef(WindowColour));
     }
     return it->second;
 }
@@ -467,6 +513,12 @@ void MainForm::RefreshChild(Item& item) {
     }
     switch (control.kind) {
     case ControlKind::Picture:
+        // The model's photo waits beyond the window's edge until the monitor widens it.
+        if (now.visible && Within(now.place) &&
+            SendMessageW(handle, STM_GETIMAGE, IMAGE_BITMAP, 0) == 0) {
+            SendMessageW(handle, STM_SETIMAGE, IMAGE_BITMAP,
+                         reinterpret_cast<LPARAM>(PictureOf(control)));
+        }
         break;
     case ControlKind::ComboBox:
         if (first || now.items != was.items) {
@@ -481,22 +533,23 @@ void MainForm::RefreshChild(Item& item) {
         }
         break;
     default:
-        if (first || now.text != was.text) {
+        if (now.text != was.text) {
             SetWindowTextW(handle, now.text.c_str());
         }
     }
     if ((control.kind == ControlKind::CheckBox || control.kind == ControlKind::RadioButton) &&
-        (first || now.checked != was.checked)) {
+        now.checked != was.checked) {
         SendMessageW(handle, BM_SETCHECK, now.checked ? BST_CHECKED : BST_UNCHECKED, 0);
     }
-    if (first || now.enabled != was.enabled) {
+    if (now.enabled != was.enabled) {
         EnableWindow(handle, now.enabled);
     }
     if (first || !EqualRect(&now.place, &was.place)) {
+        // Before the window is first shown there is nothing on the screen to repaint.
         MoveWindow(handle, now.place.left, now.place.top, now.place.right - now.place.left,
-                   now.place.bottom - now.place.top, TRUE);
+                   now.place.bottom - now.place.top, IsWindowVisible(window_));
     }
-    if (first || now.visible != was.visible) {
+    if (now.visible != was.visible) {
         ShowWindow(handle, now.visible ? SW_SHOWNA : SW_HIDE);
     }
     item.shown = std::move(now);
@@ -612,15 +665,22 @@ void MainForm::Tick(int id) {
 }
 
 void MainForm::DropFiles(HDROP drop) {
+    // The shell's library loads with the first drop, not with the window.
+    const auto query =
+        SystemFunctionAs<decltype(&DragQueryFileW)>(L"shell32.dll", "DragQueryFileW");
+    const auto finish = SystemFunctionAs<decltype(&DragFinish)>(L"shell32.dll", "DragFinish");
+    if (query == nullptr || finish == nullptr) {
+        return;
+    }
     std::vector<std::string> files;
-    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    const UINT count = query(drop, 0xFFFFFFFF, nullptr, 0);
     for (UINT i = 0; i < count; ++i) {
-        std::wstring path(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
-        const UINT length = DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size()));
+        std::wstring path(query(drop, i, nullptr, 0) + 1, L'\0');
+        const UINT length = query(drop, i, path.data(), static_cast<UINT>(path.size()));
         path.resize(length);
         files.push_back(Utf8(path));
     }
-    DragFinish(drop);
+    finish(drop);
     model_.FormDropFiles(files);
     Refresh();
 }
@@ -668,7 +728,28 @@ LRESULT MainForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         Command(LOWORD(wParam), HIWORD(wParam));
         return 0;
     case WM_TIMER:
+        if (wParam == EndWatchTimer) {
+            // An exchange that was running has stopped by now, keys put back; the window goes
+            // and closes the reader.
+            if (EndRequested()) {
+                DestroyWindow(window_);
+            }
+            return 0;
+        }
         Tick(static_cast<int>(wParam));
+        return 0;
+    case HintsMessage:
+        AddHints();
+        return 0;
+    case WM_QUERYENDSESSION:
+        // Nothing to save: the session may end.
+        return TRUE;
+    case WM_ENDSESSION:
+        // Between the window's messages no exchange runs: closing the window closes the reader.
+        if (wParam != FALSE) {
+            RequestEnd(SIGTERM);
+            DestroyWindow(window_);
+        }
         return 0;
     case WM_DROPFILES:
         DropFiles(reinterpret_cast<HDROP>(wParam));
@@ -680,6 +761,15 @@ LRESULT MainForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         GetClientRect(window_, &area);
         FillRect(reinterpret_cast<HDC>(wParam), &area, background_);
         return 1;
+    }
+    case WM_DRAWITEM: {
+        const auto* drawn = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        const Item* item = ItemOf(drawn->hwndItem);
+        if (item == nullptr || item->control->kind != ControlKind::SpeedButton) {
+            break;
+        }
+        DrawPictureButton(*drawn, PictureOf(*item->control), GreyedPictureOf(*item->control));
+        return TRUE;
     }
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN: {
@@ -721,6 +811,7 @@ LRESULT MainForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_DESTROY:
         model_.FormDestroy();
+        KillTimer(window_, EndWatchTimer);
         for (Item& item : items_) {
             if (item.timerRunning) {
                 KillTimer(window_, static_cast<UINT_PTR>(FirstControlId + (&item - items_.data())));

@@ -73,6 +73,7 @@ private:
     void Build();
     void BuildChild(Item& item, int id);
     void BuildMenus();
+    void AddHints();
     void RefreshWindow(const Control& window);
     void RefreshChild(Item& item);
     bool RefreshMenuItem(Item& item);
@@ -80,6 +81,10 @@ private:
     RECT Place(const Control& control) const;
     SIZE CaptionSize(const Control& control) const;
     HFONT FontOf(const Control& control);
+    HBITMAP PictureOf(const Control& control);
+    // Whether a place lies at least in part in the window's client area.
+    bool Within(const RECT& place) const;
+    HBITMAP GreyedPictureOf(const Control& control);
     void Command(int id, int code);
     void Tick(int id);
     void DropFiles(HDROP drop);
@@ -98,8 +103,10 @@ private:
     std::list<std::wstring> hints_;
     std::wstring windowCaption_;
     HFONT defaultFont_ = nullptr;
+    mutable HDC measure_ = nullptr;
     std::map<std::string, HFONT> fonts_;
     std::map<std::string, HBITMAP, std::less<>> pictures_;
+    std::map<std::string, HBITMAP, std::less<>> greyedPictures_;
     std::vector<Item> items_; // by control id - FirstControlId
     int dpi_ = 96;
 };

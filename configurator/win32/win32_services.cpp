@@ -3,6 +3,7 @@
 #include "U_Kardiv.h"
 #include "documents.h"
 #include "info_windows.h"
+#include "system_library_win32.h"
 #include "wide_text.h"
 
 #include <commdlg.h>
@@ -60,8 +61,14 @@ std::string Win32WindowServices::AskFileName(FileDialog dialog, std::string_view
     box.lpstrTitle = heading.c_str();
     // The window checks the file itself and says so in Portuguese.
     box.Flags = OFN_EXPLORER | OFN_NOCHANGEDIR | OFN_HIDEREADONLY;
-    const BOOL chosen =
-        dialog == FileDialog::Save ? GetSaveFileNameW(&box) : GetOpenFileNameW(&box);
+    // The dialogs' library, with the printing libraries it pulls in, loads on the first dialog.
+    const auto ask = SystemFunctionAs<decltype(&GetOpenFileNameW)>(
+        L"comdlg32.dll", dialog == FileDialog::Save ? "GetSaveFileNameW" : "GetOpenFileNameW");
+    if (ask == nullptr) {
+        ShowMessage("Não foi possível abrir a janela de arquivos");
+        return {};
+    }
+    const BOOL chosen = ask(&box);
     return chosen ? Utf8(file) : std::string();
 }
 

@@ -1,3 +1,4 @@
+#include "control_rects.h"
 #include "fake_reader.h"
 #include "single_instance.h"
 #include "window_fixture.h"
@@ -81,6 +82,15 @@ TEST_F(WindowTest, StartsInTheDesignedLayout) {
     EXPECT_FALSE(form->Widget("SB_Read")->isEnabled());
     EXPECT_TRUE(WaitReaderButtons());
     Screenshot("start");
+    // The Windows window's test compares its own controls' rectangles with these.
+    ControlRectsFile rects(std::string(KARDIV_SCREENSHOT_DIR) + "/qt-control-rects.txt");
+    for (const Control* control : Model().Controls().InOrder()) {
+        if (QWidget* widget = form->Widget(control->name)) {
+            const QRect box = widget->geometry();
+            rects.Add(*control, box.x(), box.y(), box.width(), box.height());
+        }
+    }
+    EXPECT_TRUE(rects.Good());
 }
 
 TEST_F(ReaderWindowTest, BothModelsShapeTheWindow) {

@@ -1,6 +1,7 @@
 // The window with a stand-in reader: the run script seeds the device registry with a VRN-418 on a
 // COM port that leads to kardiv-readersim's pseudo-terminal; the test announces its arrival as
 // the system would and works the reader through the window's buttons.
+#include "caption_fit.h"
 #include "modal_answers.h"
 #include "wide_text.h"
 #include "window_fixture.h"
@@ -113,6 +114,9 @@ TEST_F(Win32ReaderTest, ReadBackAndProgramThroughTheButtons) {
     EXPECT_TRUE(PumpUntil(
         &form, [&] { return Text("L_L1Read").size() > 1; }, 12s));
     Screenshot(form, "win32-monitor-vcp");
+    for (const std::string& misfit : CaptionMisfits(form)) {
+        ADD_FAILURE() << "with the monitor open: " << misfit;
+    }
     SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(Id("MI_Monitor"), 0), 0);
 
     {

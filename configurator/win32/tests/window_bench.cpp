@@ -1,19 +1,21 @@
 // Not a test: prints the time from start to the window shown and the resident memory afterwards,
 // for Kardiv.exe and for a bare Win32 window with 40 check boxes (this program with --bare), under
-// the same Wine. Run: scripts/wine-run.sh kardiv_win32_window_bench.exe
+// the same Wine. Run: scripts/wine-run.sh kardiv_win32_window_bench.exe [other Kardiv.exe]
 #include "single_instance_win32.h"
 #include "wide_text.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 #include <windows.h>
 // After windows.h, which it builds on.
 #include <psapi.h>
 
 namespace {
 
-constexpr int Runs = 5;
+constexpr int Runs = 9;
 
 LRESULT CALLBACK BareProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_DESTROY) {
@@ -88,19 +90,43 @@ bool Measure(const std::wstring& program, const std::wstring& arguments, Sample&
     return window != nullptr;
 }
 
-void Report(const char* name, const std::wstring& program, const std::wstring& arguments) {
-    Sample total;
+struct Program {
+    const char* name;
+    std::wstring path;
+    std::wstring arguments;
+    std::vector<Sample> samples;
+};
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The programs take turns, so that a burst of load on the machine falls on both alike; the
+// median leaves out the odd run that a burst slowed down all the same.
+void Report(std::vector<Program>& programs) {
     for (int i = 0; i < Runs; ++i) {
-        Sample one;
-        if (!Measure(program, arguments, one)) {
-            std::printf("%-28s no window\n", name);
-            return;
+        for (Program& program : programs) {
+            Sample one;
+            if (Measure(program.path, program.arguments, one)) {
+                program.samples.push_back(one);
+            }
         }
-        total.shownMs += one.shownMs;
-        total.residentKb += one.residentKb;
     }
-    std::printf("%-28s shown after %7.1f ms   resident %8.0f KiB   (mean of %d)\n", name,
-                total.shownMs / Runs, total.residentKb / Runs, Runs);
+    for (const Program& program : programs) {
+        if (program.samples.empty()) {
+            std::printf("%-28s no window\n", program.name);
+            continue;
+        }
+        std::vector<double> shown;
+        std::vector<double> resident;
+        for (const Sample& sample : program.samples) {
+            shown.push_back(sample.shownMs);
+            resident.push_back(sample.residentKb);
+        }
+        std::printf("%-28s shown after %7.1f ms   resident %8.0f KiB   (median of %zu)\n",
+                    program.name, Median(shown), Median(resident), program.samples.size());
+    }
 }
 
 } // namespace
@@ -111,11 +137,13 @@ int wmain(int argc, wchar_t** argv) {
     }
     wchar_t self[MAX_PATH];
     GetModuleFileNameW(nullptr, self, MAX_PATH);
-    std::wstring kardiv = kardiv::Wide(KARDIV_EXE);
+    // Another build's Kardiv.exe may be named, to compare one build with another.
+    std::wstring kardiv = argc > 1 ? argv[1] : L"Z:" + kardiv::Wide(KARDIV_EXE);
     for (wchar_t& c : kardiv) {
         c = c == L'/' ? L'\\' : c;
     }
-    Report("bare window, 40 check boxes", self, L"--bare");
-    Report("Kardiv.exe", L"Z:" + kardiv, L"");
+    std::vector<Program> programs = {{"bare window, 40 check boxes", self, L"--bare", {}},
+                                     {"Kardiv.exe", kardiv, L"", {}}};
+    Report(programs);
     return 0;
 }

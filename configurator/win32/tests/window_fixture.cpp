@@ -5,6 +5,7 @@
 
 #include <commctrl.h>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 namespace kardiv {
@@ -56,16 +57,28 @@ void Screenshot(MainForm& form, const std::string& name) {
                         std::to_wstring(box.bottom - box.top) + L"+" + std::to_wstring(box.left) +
                         L"+" + std::to_wstring(box.top) + L" " +
                         Wide(std::string(KARDIV_SCREENSHOT_DIR) + "/" + name + ".png");
+    const std::filesystem::path file = std::string(KARDIV_SCREENSHOT_DIR) + "/" + name + ".png";
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
     if (CreateProcessW(L"Z:\\usr\\bin\\import", line.data(), nullptr, nullptr, FALSE, 0, nullptr,
                        nullptr, &startup, &process)) {
-        while (WaitForSingleObject(process.hProcess, 50) == WAIT_TIMEOUT) {
-            Pump(&form, std::chrono::milliseconds(10));
-        }
         CloseHandle(process.hThread);
         CloseHandle(process.hProcess);
+        // The handle of a Unix program may signal before it has finished: the picture is taken
+        // once the file is there and has stopped growing, so later steps do not end up in it.
+        std::uintmax_t size = 0;
+        PumpUntil(
+            &form,
+            [&] {
+                const std::uintmax_t now = std::filesystem::file_size(file, ignored);
+                const bool done = now != static_cast<std::uintmax_t>(-1) && now > 0 && now == size;
+                size = now;
+                return done;
+            },
+            std::chrono::milliseconds(10000));
     }
 }
 

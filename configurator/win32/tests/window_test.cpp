@@ -1,9 +1,12 @@
+#include "control_rects.h"
 #include "main_window_layout.h"
 #include "modal_answers.h"
 #include "script_file.h"
 #include "wide_text.h"
 #include "window_fixture.h"
 
+#include <algorithm>
+#include <commctrl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <shlobj.h>
@@ -12,6 +15,16 @@ namespace kardiv {
 namespace {
 
 using namespace std::chrono_literals;
+
+// Keeps the thread's hint window in the HWND that found points to.
+BOOL CALLBACK FindHintWindow(HWND window, LPARAM found) {
+    wchar_t name[64] = L"";
+    GetClassNameW(window, name, 64);
+    if (std::wstring(name) == TOOLTIPS_CLASSW) {
+        *reinterpret_cast<HWND*>(found) = window;
+    }
+    return TRUE;
+}
 
 class Win32WindowTest : public Win32WindowFixture, public ::testing::Test {
 protected:
@@ -47,12 +60,33 @@ TEST_F(Win32WindowTest, StartShowsTheNoReaderState) {
     EXPECT_FALSE(IsWindowVisible(Child("GB_KBD")));
     EXPECT_FALSE(IsWindowVisible(Child("RB_KBD_HID")));
     EXPECT_EQ(Text("GB_Delimiter"), L"Configuração dos Delimitadores Adicionais");
-    // The pictures come from the program's resources.
-    EXPECT_NE(SendMessageW(Child("SB_Swap"), BM_GETIMAGE, IMAGE_BITMAP, 0), 0);
-    for (const char* picture : {"I_VRN418", "I_VRK652", "I_EUA", "I_MAC"}) {
-        EXPECT_NE(SendMessageW(Child(picture), STM_GETIMAGE, IMAGE_BITMAP, 0), 0) << picture;
-    }
     Screenshot(form, "win32-start");
+    // The pictures come from the program's resources, each once it is first in view: hidden, or
+    // beyond the window's edge as the photo is until the monitor widens the window.
+    for (const char* picture : {"I_VRN418", "I_VRK652", "I_EUA", "I_MAC"}) {
+        Control& control = form.Model().Controls()[picture];
+        EXPECT_EQ(SendMessageW(Child(picture), STM_GETIMAGE, IMAGE_BITMAP, 0), 0) << picture;
+        const Control before = control;
+        control.visible = true;
+        control.left = 0;
+        form.Refresh();
+        EXPECT_NE(SendMessageW(Child(picture), STM_GETIMAGE, IMAGE_BITMAP, 0), 0) << picture;
+        control = before;
+        form.Refresh();
+    }
+    // The hints, registered once the window has been drawn: one per control that has one.
+    HWND hints = nullptr;
+    PumpUntil(&form, [&] {
+        hints = nullptr;
+        EnumThreadWindows(GetCurrentThreadId(), FindHintWindow, reinterpret_cast<LPARAM>(&hints));
+        return hints != nullptr;
+    });
+    ASSERT_NE(hints, nullptr);
+    const auto& order = form.Model().Controls().InOrder();
+    EXPECT_EQ(SendMessageW(hints, TTM_GETTOOLCOUNT, 0, 0),
+              std::count_if(order.begin(), order.end(), [&](const Control* control) {
+                  return !control->hint.empty() && Child(control->name) != nullptr;
+              }));
     // TimerProg, running from the start, enables the buttons half a second later.
     EXPECT_TRUE(PumpUntil(&form, [&] { return IsWindowEnabled(Child("SB_Prog")) != FALSE; }));
     EXPECT_EQ(Text("SB_Prog"), L"       Leitor\r\nDesconectado");
@@ -60,15 +94,33 @@ TEST_F(Win32WindowTest, StartShowsTheNoReaderState) {
 
 TEST_F(Win32WindowTest, ControlsKeepTheModelsPlacesAndSizes) {
     const ControlSet& controls = form.Model().Controls();
+    auto placeOf = [&](HWND child) {
+        RECT box{};
+        GetWindowRect(child, &box);
+        MapWindowPoints(nullptr, form.Handle(), reinterpret_cast<POINT*>(&box), 2);
+        return box;
+    };
+    // What the Linux window's test writes too: a comparison of the two lists follows this test.
+    ControlRectsFile rects(std::string(KARDIV_SCREENSHOT_DIR) + "/win32-control-rects.txt");
+    for (const Control* control : controls.InOrder()) {
+        if (HWND child = Child(control->name)) {
+            const RECT box = placeOf(child);
+            const Control* parent = controls.Find(control->parent);
+            const RECT origin = parent != nullptr && parent->kind == ControlKind::GroupBox
+                                    ? placeOf(Child(parent->name))
+                                    : RECT{};
+            rects.Add(*control, box.left - origin.left, box.top - origin.top, box.right - box.left,
+                      box.bottom - box.top);
+        }
+    }
+    EXPECT_TRUE(rects.Good());
     for (const Control* control : controls.InOrder()) {
         HWND child = Child(control->name);
         if (child == nullptr || control->width <= 0 || control->height <= 0 ||
             control->kind == ControlKind::ComboBox) {
             continue;
         }
-        RECT box{};
-        GetWindowRect(child, &box);
-        MapWindowPoints(nullptr, form.Handle(), reinterpret_cast<POINT*>(&box), 2);
+        const RECT box = placeOf(child);
         EXPECT_EQ(box.right - box.left, control->width) << control->name;
         EXPECT_EQ(box.bottom - box.top, control->height) << control->name;
         // Within a group every control keeps its place relative to the group's first one.
@@ -78,12 +130,52 @@ TEST_F(Win32WindowTest, ControlsKeepTheModelsPlacesAndSizes) {
             EXPECT_EQ(box.top, control->top) << control->name;
             continue;
         }
-        RECT group{};
-        GetWindowRect(Child(parent->name), &group);
-        MapWindowPoints(nullptr, form.Handle(), reinterpret_cast<POINT*>(&group), 2);
+        const RECT group = placeOf(Child(parent->name));
         EXPECT_EQ(box.left - group.left - control->left, 2) << control->name;
         EXPECT_GT(box.top - group.top - control->top, 0) << control->name;
     }
+}
+
+// The swap button's picture as the button paints it now, without its frame.
+std::vector<COLORREF> ButtonPixels(HWND button) {
+    RECT area{};
+    GetClientRect(button, &area);
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP canvas = CreateCompatibleBitmap(screen, area.right, area.bottom);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, canvas);
+    SendMessageW(button, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    std::vector<COLORREF> pixels;
+    constexpr int Frame = 3;
+    for (int y = Frame; y < area.bottom - Frame; ++y) {
+        for (int x = Frame; x < area.right - Frame; ++x) {
+            pixels.push_back(GetPixel(dc, x, y));
+        }
+    }
+    SelectObject(dc, old);
+    DeleteObject(canvas);
+    DeleteDC(dc);
+    return pixels;
+}
+
+TEST_F(Win32WindowTest, SwapButtonGreysItsPictureWhileDisabled) {
+    auto blue = [](COLORREF c) { return GetBValue(c) > GetRValue(c) + 60; };
+    auto ink = [](COLORREF c) { return GetRValue(c) < 0xB8 && GetGValue(c) < 0xB8; };
+    std::vector<COLORREF> shown = ButtonPixels(Child("SB_Swap"));
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), blue)) << "the arrows in colour";
+
+    // As the card monitor locks the sequence group.
+    form.Model().Controls()["GB_Seq"].enabled = false;
+    form.Refresh();
+    ASSERT_FALSE(IsWindowEnabled(Child("SB_Swap")));
+    shown = ButtonPixels(Child("SB_Swap"));
+    EXPECT_FALSE(std::any_of(shown.begin(), shown.end(), blue));
+    // The arrows still show, in grey, on the window's grey: not one flat square.
+    const auto arrows = std::count_if(shown.begin(), shown.end(), ink);
+    EXPECT_GT(arrows, 50);
+    EXPECT_LT(arrows, static_cast<long>(shown.size()) / 2);
+    Screenshot(form, "win32-swap-disabled");
 }
 
 TEST_F(Win32WindowTest, DelimiterCapturedFromAKeyPress) {
@@ -136,14 +228,16 @@ TEST_F(Win32WindowTest, DroppedScriptsAcceptedByExtensionOnly) {
     fs::remove_all(folder);
 }
 
+// In a folder whose name the system's code page may not hold: the window passes the dialogs'
+// wide names on whole.
 TEST_F(Win32WindowTest, ScriptSavedAndLoadedThroughTheDialogs) {
     namespace fs = std::filesystem;
-    const fs::path folder = fs::temp_directory_path() / "kardiv-win32-dialogs";
+    const fs::path folder = fs::temp_directory_path() / L"kardiv-win32 Configuração";
     fs::create_directories(folder);
-    const fs::path script = folder / "salvo.tvk";
+    const fs::path script = folder / L"salvo çá.tvk";
     fs::remove(script);
     ModalAnswers answers(GetCurrentThreadId());
-    answers.SetFileName(Wide(script.string()));
+    answers.SetFileName(script.wstring());
 
     Click("C_Tc");
     ASSERT_FALSE(Checked("C_Tc"));
