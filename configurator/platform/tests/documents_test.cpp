@@ -37,6 +37,8 @@ TEST(Documents, MissingDocumentsGetTheShellsResults) {
     fs::remove_all(root);
 }
 
+#ifndef _WIN32
+// Only the Linux opener searches; the Windows shell takes the window's path as it is.
 // An installed program (usr/bin beside usr/share/doc/kardiv), a build tree (the manual beside the
 // program's folder) and the current directory, each holding the manual or not.
 TEST(Documents, RelativePathsAreFoundBesideTheProgramAndInThePackagesDocuments) {
@@ -79,6 +81,7 @@ TEST(Documents, RelativePathsAreFoundBesideTheProgramAndInThePackagesDocuments) 
     fs::current_path(previous);
     fs::remove_all(root);
 }
+#endif
 
 TEST(Documents, WindowPathsBecomeSlashed) {
     EXPECT_EQ(SlashedPath(".\\..\\manuais\\Manual_Kardiv.pdf"), "./../manuais/Manual_Kardiv.pdf");
