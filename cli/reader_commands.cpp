@@ -167,6 +167,20 @@ int WithOptions(std::span<const std::string_view> args, bool wantsScript, std::o
     return status;
 }
 
+// The reader's session with the script in its window, as program would send it; the work runs
+// only when the port opened and the script passed its check (the reader is not touched otherwise).
+template <typename Work>
+int WithScriptLoaded(const ReaderOptions& o, std::ostream& err, Work work) {
+    ReaderSession session(o.reader, err);
+    if (!session.Attached()) {
+        return ExitPortUnavailable;
+    }
+    if (!session.Window().LoadScript(o.script)) {
+        return ExitBadArguments;
+    }
+    return work(session, session.Window());
+}
+
 // The status for an exchange that did not end well.
 int FailedExchange(TF_VRN418& window) {
     switch (window.LastExchange) {
@@ -223,56 +237,44 @@ int RunReadCommand(std::span<const std::string_view> args, std::ostream& out, st
 int RunProgramCommand(std::span<const std::string_view> args, std::ostream& out,
                       std::ostream& err) {
     return WithOptions(args, true, err, "program", [&](const ReaderOptions& o) {
-        ReaderSession session(o.reader, err);
-        if (!session.Attached()) {
-            return ExitPortUnavailable;
-        }
-        TF_VRN418& window = session.Window();
-        if (!window.LoadScript(o.script)) {
-            return ExitBadArguments;
-        }
-        window.SB_ProgClick();
-        if (window.LastExchange != TF_VRN418::ExchangeOutcome::Done) {
-            return FailedExchange(window);
-        }
-        const ConfigBuffer sent = window.LastBlockSent();
-        window.ReadBackReader();
-        if (window.LastExchange != TF_VRN418::ExchangeOutcome::Done) {
-            return FailedExchange(window);
-        }
-        const std::vector<std::string> differing = DifferingFields(sent, window.LastReply());
-        if (!differing.empty()) {
-            err << session.Prefix() << "the reader holds other values in:";
-            for (const std::string& name : differing) {
-                err << ' ' << name;
+        return WithScriptLoaded(o, err, [&](ReaderSession& session, TF_VRN418& window) {
+            window.SB_ProgClick();
+            if (window.LastExchange != TF_VRN418::ExchangeOutcome::Done) {
+                return FailedExchange(window);
             }
-            err << '\n';
-            return ExitMismatch;
-        }
-        out << "Programado e verificado: " << HexBytes(std::span(sent.data(), ConfigBlockSize))
-            << '\n';
-        return ExitOk;
+            const ConfigBuffer sent = window.LastBlockSent();
+            window.ReadBackReader();
+            if (window.LastExchange != TF_VRN418::ExchangeOutcome::Done) {
+                return FailedExchange(window);
+            }
+            const std::vector<std::string> differing = DifferingFields(sent, window.LastReply());
+            if (!differing.empty()) {
+                err << session.Prefix() << "the reader holds other values in:";
+                for (const std::string& name : differing) {
+                    err << ' ' << name;
+                }
+                err << '\n';
+                return ExitMismatch;
+            }
+            out << "Programado e verificado: " << HexBytes(std::span(sent.data(), ConfigBlockSize))
+                << '\n';
+            return ExitOk;
+        });
     });
 }
 
 int RunCheckCommand(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
     return WithOptions(args, true, err, "check", [&](const ReaderOptions& o) {
-        ReaderSession session(o.reader, err);
-        if (!session.Attached()) {
-            return ExitPortUnavailable;
-        }
-        TF_VRN418& window = session.Window();
-        // The script goes into the window, as program would send it; the reader is only read.
-        if (!window.LoadScript(o.script)) {
-            return ExitBadArguments;
-        }
-        const std::optional<ConfigBuffer> held = window.ReadReaderCopy();
-        if (!held) {
-            return FailedExchange(window);
-        }
-        return ReportScriptComparison(SettingsOfBlock(*held, window.FirmwareRevision()),
-                                      SettingsOfForm(window.Config()), o.script, session.Prefix(),
-                                      out, err);
+        // The reader is only read: the script stays in the window.
+        return WithScriptLoaded(o, err, [&](ReaderSession& session, TF_VRN418& window) {
+            const std::optional<ConfigBuffer> held = window.ReadReaderCopy();
+            if (!held) {
+                return FailedExchange(window);
+            }
+            return ReportScriptComparison(SettingsOfBlock(*held, window.FirmwareRevision()),
+                                          SettingsOfForm(window.Config()), o.script,
+                                          session.Prefix(), out, err);
+        });
     });
 }
 

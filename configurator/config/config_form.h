@@ -26,6 +26,19 @@ public:
     virtual void ShowMessage(std::string_view text) = 0;
 };
 
+// The host of a form no one sees (a read-back copy, a fuzzer's form): it only knows the firmware.
+class SilentConfigHost : public ConfigHost {
+public:
+    explicit SilentConfigHost(std::uint16_t revision) : revision_(revision) {}
+    std::uint16_t FirmwareRevision() const override { return revision_; }
+    void SetSynced(bool) override {}
+    void SetTwoTrackHead(bool) override {}
+    void ShowMessage(std::string_view) override {}
+
+private:
+    std::uint16_t revision_;
+};
+
 enum class SentinelMode { Off, QuestionMark, Colon };
 
 // L_DT1's caption, which is where the window keeps the sentinel mode.

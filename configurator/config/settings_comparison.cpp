@@ -11,19 +11,6 @@
 namespace kardiv {
 namespace {
 
-// The host of a form that only holds a read-back copy: nothing it says reaches the user.
-class CopyHost : public ConfigHost {
-public:
-    explicit CopyHost(std::uint16_t revision) : revision_(revision) {}
-    std::uint16_t FirmwareRevision() const override { return revision_; }
-    void SetSynced(bool) override {}
-    void SetTwoTrackHead(bool) override {}
-    void ShowMessage(std::string_view) override {}
-
-private:
-    std::uint16_t revision_;
-};
-
 struct Words {
     std::string_view on;
     std::string_view off;
@@ -160,7 +147,7 @@ ReaderSettings SettingsOfForm(const ConfigForm& form) {
 ReaderSettings SettingsOfBlock(const ConfigBuffer& block, std::uint16_t firmwareRevision) {
     ControlSet controls;
     CreateMainWindowLayout(controls);
-    CopyHost host(firmwareRevision);
+    SilentConfigHost host(firmwareRevision);
     ConfigForm copy(controls, host);
     // As in the window: the design checks VCP, the program starts in HID.
     controls.SetChecked(controls["RB_KDV_HID"], true);

@@ -13,25 +13,13 @@
 
 namespace kardiv {
 
-class QuietHost : public ConfigHost {
-public:
-    explicit QuietHost(std::uint16_t revision) : revision_(revision) {}
-    std::uint16_t FirmwareRevision() const override { return revision_; }
-    void SetSynced(bool) override {}
-    void SetTwoTrackHead(bool) override {}
-    void ShowMessage(std::string_view) override {}
-
-private:
-    std::uint16_t revision_;
-};
-
 struct FuzzForm {
     explicit FuzzForm(std::uint16_t revision)
         : host(revision), form((CreateMainWindowLayout(controls), controls), host) {
         controls.SetChecked(controls["RB_KDV_HID"], true);
     }
     ControlSet controls;
-    QuietHost host;
+    SilentConfigHost host;
     ConfigForm form;
 };
 
