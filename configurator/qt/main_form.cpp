@@ -165,6 +165,10 @@ void MainForm::BuildWidget(const Control& control) {
     default:
         return;
     }
+    // Given before the control's children exist, the font reaches them as they are made rather
+    // than as a change later: a combo box builds its whole drop-down list (a list view, its
+    // scroll bars and item painter) on a font change, which its first paint does not need.
+    ApplyFont(control, widget);
     widget->setObjectName(QString::fromStdString(name));
     widgets_.emplace(name, widget);
 }
@@ -243,11 +247,7 @@ void MainForm::RefreshWindow(const Control& window) {
 void MainForm::RefreshWidget(const Control& control, QWidget* widget) {
     widget->setToolTip(MultiLineText(control.hint));
     widget->setEnabled(control.enabled);
-    // Setting a font, even the same one, makes Qt resolve it again and re-polish the widget and
-    // its children: a hundred controls on every refresh, the start-up's two included.
-    if (const QFont font = ControlFont(control.font); widget->font() != font) {
-        widget->setFont(font);
-    }
+    ApplyFont(control, widget);
     QSize size(control.width, control.height);
     if (auto* group = qobject_cast<QGroupBox*>(widget)) {
         group->setTitle(ToQt(control.caption));
@@ -298,6 +298,14 @@ void MainForm::RefreshWidget(const Control& control, QWidget* widget) {
     }
     widget->setGeometry(QRect(QPoint(control.left, control.top) + ClientOrigin(control), size));
     widget->setVisible(control.visible);
+}
+
+void MainForm::ApplyFont(const Control& control, QWidget* widget) {
+    // Setting a font, even the same one, makes Qt resolve it again and re-polish the widget and
+    // its children: a hundred controls on every refresh, the start-up's two included.
+    if (const QFont font = ControlFont(control.font); widget->font() != font) {
+        widget->setFont(font);
+    }
 }
 
 void MainForm::RefreshAction(const Control& control, QAction* action) {

@@ -57,6 +57,7 @@ private:
     QPoint ClientOrigin(const Control& control) const;
     void RefreshWindow(const Control& window);
     void RefreshWidget(const Control& control, QWidget* widget);
+    static void ApplyFont(const Control& control, QWidget* widget);
     void RefreshAction(const Control& control, QAction* action);
     void RefreshTimer(const Control& control, QTimer* timer);
     void StartDeviceWatch(const T_Watch_Config& config);

@@ -2,9 +2,11 @@
 // resident memory once settled, without and with a reader plugged in, next to a bare Qt window
 // with 40 check boxes started the same way: the floor any Qt Widgets program pays on this
 // display. Each start is a fresh process of the real Kardiv program, timed from the moment it is
-// started to the X server mapping its window; the figures are medians. Needs an X display.
-//   kardiv_window_bench [--runs N] [--kardiv PATH]   N starts of each (default 7); PATH:
-//                                    another build of Kardiv to time instead of this tree's
+// started to the X server mapping its window; the programs start in turns and the figures are
+// medians. Needs an X display.
+//   kardiv_window_bench [--runs N] [--kardiv PATH]...   N starts of each (default 7); each PATH:
+//                                    another build of Kardiv, timed in the same turns as this
+//                                    tree's, for before and after figures from one run
 //   kardiv_window_bench --bare       the bare window alone, until it is ended
 #include "fake_reader.h"
 #include "window_process.h"
@@ -101,20 +103,32 @@ bool StartOnce(Display* display, const std::vector<std::string>& command, Figure
     return mapped;
 }
 
-bool Measure(Display* display, const std::vector<std::string>& command, int runs, Figures& median) {
-    std::vector<double> shown;
-    std::vector<double> resident;
-    for (int i = 0; i < runs; ++i) {
-        Figures one;
-        if (!StartOnce(display, command, one)) {
-            return false;
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Starts each program once per round, in turns, so that a load that comes and goes on the machine
+// falls on all of them alike rather than on whichever happened to be measured then. The medians
+// come in the order of the programs; false when a window did not show.
+bool MeasureInTurns(Display* display, const std::vector<std::vector<std::string>>& programs,
+                    int runs, std::vector<Figures>& medians) {
+    std::vector<std::vector<double>> shown(programs.size());
+    std::vector<std::vector<double>> resident(programs.size());
+    for (int round = 0; round < runs; ++round) {
+        for (std::size_t p = 0; p < programs.size(); ++p) {
+            Figures one;
+            if (!StartOnce(display, programs[p], one)) {
+                return false;
+            }
+            shown[p].push_back(one.shownMs);
+            resident[p].push_back(one.residentMiB);
         }
-        shown.push_back(one.shownMs);
-        resident.push_back(one.residentMiB);
     }
-    std::sort(shown.begin(), shown.end());
-    std::sort(resident.begin(), resident.end());
-    median = {shown[shown.size() / 2], resident[resident.size() / 2]};
+    medians.clear();
+    for (std::size_t p = 0; p < programs.size(); ++p) {
+        medians.push_back({Median(shown[p]), Median(resident[p])});
+    }
     return true;
 }
 
@@ -129,15 +143,15 @@ int main(int argc, char** argv) {
         return RunBare(argc, argv);
     }
     int runs = 7;
-    std::string kardivProgram = KARDIV_EXE;
+    std::vector<std::string> kardivPrograms{KARDIV_EXE};
     for (int i = 1; i < argc; i += 2) {
         const std::string option = argv[i];
         if (option == "--runs" && i + 1 < argc) {
             runs = std::max(1, std::atoi(argv[i + 1]));
         } else if (option == "--kardiv" && i + 1 < argc) {
-            kardivProgram = argv[i + 1];
+            kardivPrograms.push_back(argv[i + 1]);
         } else {
-            std::fprintf(stderr, "usage: %s [--runs N] [--kardiv PATH]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--runs N] [--kardiv PATH]...\n", argv[0]);
             return 2;
         }
     }
@@ -150,30 +164,34 @@ int main(int argc, char** argv) {
     // No running copy answers for Kardiv; the only reader it sees is the stand-in announced here.
     kardiv::RuntimeFolder runtime;
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-
-    Figures bare;
-    if (!Measure(display, {self, "--bare"}, runs, bare)) {
-        std::fprintf(stderr, "the bare window was not shown\n");
-        return 1;
+    std::vector<std::vector<std::string>> programs{{self, "--bare"}};
+    for (const std::string& kardivProgram : kardivPrograms) {
+        programs.push_back({kardivProgram, "--vid", "F0CA"});
     }
-    std::printf("median of %d fresh starts            window mapped   resident\n", runs);
-    std::printf("%-36s %7.0f ms  %7.1f MiB\n", "bare Qt window, 40 check boxes", bare.shownMs,
-                bare.residentMiB);
+
+    std::printf("median of %d fresh starts, in turns            window mapped   resident\n", runs);
     for (const bool withReader : {false, true}) {
         std::unique_ptr<kardiv::FakeReader> reader;
         if (withReader) {
             reader = std::make_unique<kardiv::FakeReader>(0xF0CA, 0x0418, 0x0150);
             reader->Plug();
         }
-        Figures kardiv;
-        if (!Measure(display, {kardivProgram, "--vid", "F0CA"}, runs, kardiv)) {
-            std::fprintf(stderr, "Kardiv's window was not shown\n");
+        std::vector<Figures> medians;
+        if (!MeasureInTurns(display, programs, runs, medians)) {
+            std::fprintf(stderr, "a window was not shown\n");
             return 1;
         }
-        std::printf("%-36s %7.0f ms  %7.1f MiB   %.2fx the time, %+.1f MiB\n",
-                    withReader ? "Kardiv, a reader plugged in" : "Kardiv, no reader",
-                    kardiv.shownMs, kardiv.residentMiB, kardiv.shownMs / bare.shownMs,
-                    kardiv.residentMiB - bare.residentMiB);
+        const Figures& bare = medians[0];
+        std::printf("%-46s %7.0f ms  %7.1f MiB\n", "bare Qt window, 40 check boxes", bare.shownMs,
+                    bare.residentMiB);
+        for (std::size_t p = 1; p < medians.size(); ++p) {
+            const std::string name = (p == 1 ? std::string("Kardiv") : programs[p][0]) +
+                                     (withReader ? ", a reader plugged in" : ", no reader");
+            std::printf("%-46s %7.0f ms  %7.1f MiB   %.2fx the time, %+.1f MiB\n", name.c_str(),
+                        medians[p].shownMs, medians[p].residentMiB,
+                        medians[p].shownMs / bare.shownMs,
+                        medians[p].residentMiB - bare.residentMiB);
+        }
     }
     XCloseDisplay(display);
     return 0;
