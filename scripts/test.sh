@@ -90,6 +90,10 @@ else
 fi
 
 stage "Windows x64 build, tests under wine64"
+# Wine now and then ends a program at its start with no output and no test run (seen once, for
+# the first x86 program after the x64 stage); a failed Windows test gets one more run, and the
+# log keeps both.
+wine_repeat=(--repeat until-pass:2)
 # The station's SQLite for the Windows trees, from Debian's sqlite3 source package; without it
 # they build kardiv-cli without the station.
 sqlite_source=$(scripts/fetch-sqlite-source.sh) || sqlite_source=""
@@ -98,7 +102,7 @@ KARDIV_WINEPREFIX=$(mktemp -d /tmp/kardiv-wine.XXXXXX)
 rmdir "$KARDIV_WINEPREFIX"
 if build build/mingw64 all -DCMAKE_BUILD_TYPE=Release -DKARDIV_SQLITE_SOURCE="$sqlite_source" \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-x86_64.cmake"; then
-    run_ctest build/mingw64 -j1
+    run_ctest build/mingw64 -j1 "${wine_repeat[@]}"
 else
     echo "x64 Windows build failed"
     failed=$((failed + 1))
@@ -113,7 +117,7 @@ x86_start=$SECONDS
 if build build/mingw32 all -DCMAKE_BUILD_TYPE=Release -DKARDIV_SQLITE_SOURCE="$sqlite_source" \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake" \
     -DKARDIV_PORTDRV64="$portdrv64"; then
-    run_ctest build/mingw32 -j1
+    run_ctest build/mingw32 -j1 "${wine_repeat[@]}"
 else
     echo "x86 Windows build failed"
     failed=$((failed + 1))
