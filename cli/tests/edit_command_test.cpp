@@ -308,14 +308,16 @@ TEST(EditCommand, SettingsJsonRewrittenByAnotherToolProgramsTheSame) {
 
     std::string escaped = written;
     escaped.replace(escaped.find(from), from.size(), "\"cardEnd\":[\"\\u00c7\"");
+    std::vector<std::string> texts = {escaped, "\xEF\xBB\xBF" + cedilla};
+#ifndef _WIN32 // the Windows builds' tests run under Wine, where no Python is at hand
     TempFile tool("", ".json");
     const std::string command = "python3 -m json.tool " + original.path() + " > " + tool.path();
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::ifstream toolFile(tool.path());
-    const std::string rewritten((std::istreambuf_iterator<char>(toolFile)),
-                                std::istreambuf_iterator<char>());
-    ASSERT_NE(rewritten.find("\\u00c7"), std::string::npos) << rewritten;
-    for (const std::string& text : {escaped, "\xEF\xBB\xBF" + cedilla, rewritten}) {
+    texts.emplace_back(std::istreambuf_iterator<char>(toolFile), std::istreambuf_iterator<char>());
+    ASSERT_NE(texts.back().find("\\u00c7"), std::string::npos) << texts.back();
+#endif
+    for (const std::string& text : texts) {
         TempFile file(text, ".json");
         const CliRun r = Edit({"load=" + file.path(), "--print", "block"});
         EXPECT_EQ(r.status, 0) << r.err;
