@@ -1,3 +1,4 @@
+#include "byte_names.h"
 #include "doctor_findings.h"
 #include "open_failure.h"
 #include "port_table.h"
@@ -118,7 +119,23 @@ public:
     }
 
     // The first running process of that name, 0 when none runs.
-    long Running(std::string_view name) const {
+    long Running(std::string_view name) const { return FirstProcess(name, false); }
+    // The same, counting only processes root runs: any user may start a program under a
+    // service's name, but only the system starts it as root.
+    long RunningService(std::string_view name) const { return FirstProcess(name, true); }
+
+    // Its name as a line may show it: a process name is any user's choice of bytes, terminal
+    // escapes included, which are named instead ("<1B>").
+    std::string ProcessName(long pid) const {
+        std::string name = FirstLine(At("/proc") / std::to_string(pid) / "comm");
+        if (name.empty()) {
+            name = FirstLine(fs::path("/proc") / std::to_string(pid) / "comm");
+        }
+        return DelimiterDisplayText(name);
+    }
+
+private:
+    long FirstProcess(std::string_view name, bool rootOnly) const {
         std::error_code ec;
         long found = 0;
         for (const auto& entry : fs::directory_iterator(At("/proc"), ec)) {
@@ -129,19 +146,26 @@ public:
             if (err != std::errc() || end != pidText.data() + pidText.size()) {
                 continue;
             }
-            if (FirstLine(entry.path() / "comm") == name && (found == 0 || pid < found)) {
+            if (FirstLine(entry.path() / "comm") == name && (found == 0 || pid < found) &&
+                (!rootOnly || RealUid(entry.path()) == 0)) {
                 found = pid;
             }
         }
         return found;
     }
 
-    std::string ProcessName(long pid) const {
-        const std::string name = FirstLine(At("/proc") / std::to_string(pid) / "comm");
-        return name.empty() ? FirstLine(fs::path("/proc") / std::to_string(pid) / "comm") : name;
+    // The real user id on the "Uid:" line of a process's status; -1 when it cannot be read.
+    static long RealUid(const fs::path& process) {
+        std::ifstream in(process / "status");
+        for (std::string line; std::getline(in, line);) {
+            long uid = -1;
+            if (std::sscanf(line.c_str(), "Uid: %ld", &uid) == 1) {
+                return uid;
+            }
+        }
+        return -1;
     }
 
-private:
     const DoctorContext& c_;
     fs::path root_;
 };
@@ -318,7 +342,7 @@ private:
     }
 
     void CheckModemManager(const std::vector<PortToCheck>& ports) {
-        const long pid = tree_.Running("ModemManager");
+        const long pid = tree_.RunningService("ModemManager");
         if (pid == 0) {
             return;
         }

@@ -15,7 +15,8 @@ public:
     std::optional<JsonValue> Document(std::string& error) {
         JsonValue value;
         if (!Value(value, 0) || (Skip(), pos_ != text_.size())) {
-            error = "not a JSON value at byte " + std::to_string(pos_ + 1);
+            error = (duplicate_ ? "a key given twice at byte " : "not a JSON value at byte ") +
+                    std::to_string(pos_ + 1);
             return std::nullopt;
         }
         return value;
@@ -86,10 +87,17 @@ private:
             do {
                 std::string key;
                 JsonValue member;
-                if (!(Skip(), String(key)) || !Take(':') || !Value(member, depth + 1)) {
+                Skip();
+                const std::size_t keyAt = pos_;
+                if (!String(key) || !Take(':') || !Value(member, depth + 1)) {
                     return false;
                 }
-                members[std::move(key)] = std::move(member);
+                // Which of two values would count is a guess another reader may make otherwise.
+                if (!members.emplace(std::move(key), std::move(member)).second) {
+                    pos_ = keyAt;
+                    duplicate_ = true;
+                    return false;
+                }
             } while (Take(','));
             if (!Take('}')) {
                 return false;
@@ -171,24 +179,62 @@ private:
         return false;
     }
 
-    // Only the code points below 0x100 this program writes: each is the byte itself.
-    bool Unicode(std::string& out) {
-        unsigned code = 0;
-        const char* first = text_.data() + pos_ + 1;
+    // Four hex digits after "\u"; pos_ stays on the last of them.
+    bool HexQuad(unsigned& code) {
         if (pos_ + 4 >= text_.size()) {
             return false;
         }
+        const char* first = text_.data() + pos_ + 1;
         const auto [end, ec] = std::from_chars(first, first + 4, code, 16);
-        if (ec != std::errc() || end != first + 4 || code > 0xFF) {
+        if (ec != std::errc() || end != first + 4) {
             return false;
         }
-        out += static_cast<char>(code);
         pos_ += 4;
         return true;
     }
 
+    // A code point as UTF-8; a surrogate counts only as the first half of a pair.
+    bool Unicode(std::string& out) {
+        unsigned code = 0;
+        if (!HexQuad(code) || (code >= 0xDC00 && code <= 0xDFFF)) {
+            return false;
+        }
+        if (code >= 0xD800 && code <= 0xDBFF) {
+            unsigned low = 0;
+            if (text_.substr(pos_ + 1, 2) != "\\u") {
+                return false;
+            }
+            pos_ += 2;
+            if (!HexQuad(low) || low < 0xDC00 || low > 0xDFFF) {
+                return false;
+            }
+            code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+        }
+        AppendUtf8(out, code);
+        return true;
+    }
+
+    static void AppendUtf8(std::string& out, unsigned code) {
+        if (code < 0x80) {
+            out += static_cast<char>(code);
+        } else if (code < 0x800) {
+            out += static_cast<char>(0xC0 | code >> 6);
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            out += static_cast<char>(0xE0 | code >> 12);
+            out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | code >> 18);
+            out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
+            out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+
     std::string_view text_;
     std::size_t pos_ = 0;
+    bool duplicate_ = false;
 };
 
 } // namespace
@@ -203,6 +249,9 @@ const JsonValue* JsonValue::Member(std::string_view key) const {
 }
 
 std::optional<JsonValue> ParseJson(std::string_view text, std::string& error) {
+    if (text.starts_with("\xEF\xBB\xBF")) {
+        text.remove_prefix(3);
+    }
     return Parser(text).Document(error);
 }
 

@@ -1,6 +1,8 @@
-// A small JSON reader for the files kardiv-cli writes itself: objects, arrays, strings, numbers,
-// true, false and null. Strings come back as UTF-8 bytes; "\u00XX" is the byte XX, as the writer
-// (settings_json.h) escapes a raw byte that is not UTF-8.
+// A small JSON reader for the files kardiv-cli writes itself and for the same files after another
+// JSON tool has rewritten them: objects, arrays, strings, numbers, true, false and null. Strings
+// come back as UTF-8 bytes: "\u00e9" is "é" (C3 A9) as in any JSON, and a pair of surrogates is
+// one character. A key given twice in one object is refused, and a leading UTF-8 byte-order mark
+// (which editors on Windows write) is passed over.
 #pragma once
 
 #include <map>
@@ -20,7 +22,8 @@ struct JsonValue {
     const JsonValue* Member(std::string_view key) const;
 };
 
-// Nothing, with the error set, for text that is not one JSON value.
+// Nothing, with the error set (with the byte where reading stopped), for text that is not one
+// JSON value.
 std::optional<JsonValue> ParseJson(std::string_view text, std::string& error);
 
 } // namespace kardiv

@@ -1,12 +1,18 @@
 #include "reader_settings_json.h"
 
 #include "U_Kardiv.h"
+#include "config_block_codec.h"
+#include "delimiter_notation.h"
 #include "device_report.h"
 #include "json_value.h"
+#include "script_escape.h"
 #include "settings_json.h"
+#include "text_chars.h"
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <set>
 
 namespace kardiv {
 namespace {
@@ -19,6 +25,10 @@ constexpr std::array<std::string_view, 8> DelimiterKeys = {
 std::string Bool(bool value) {
     return value ? "true" : "false";
 }
+
+// The order the reader keeps under send-order index 6 and 7: no track is sent.
+constexpr std::array<std::uint8_t, 3> NoSendOrder = {0, 0, 0};
+constexpr int NoSendOrderIndex = 6;
 
 struct BadSettings {
     std::string message;
@@ -63,6 +73,61 @@ const JsonValue::Array& NeedArray(const JsonValue& object, std::string_view key,
     return *array;
 }
 
+// Every text a delimiter item (one byte, or a prefix and its byte) decodes to, on either
+// interface: so "CR" and its other name "ENTER" both count, and so does a raw byte a reader
+// gave back.
+std::set<std::string, std::less<>> DelimiterTexts() {
+    std::set<std::string, std::less<>> texts;
+    for (const bool hid : {false, true}) {
+        for (unsigned b = 1; b < 0x100; ++b) {
+            const std::array<std::uint8_t, 1> one = {static_cast<std::uint8_t>(b)};
+            texts.insert(DecodeDelimiter(one, 0, hid).text);
+        }
+        for (const std::uint8_t prefix : {CtrlPrefix, ShiftPrefix, CtrlShiftPrefix}) {
+            for (unsigned b = 0; b < 0x100; ++b) {
+                const std::array<std::uint8_t, 2> two = {prefix, static_cast<std::uint8_t>(b)};
+                texts.insert(DecodeDelimiter(two, 0, hid).text);
+            }
+        }
+    }
+    return texts;
+}
+
+// A text the notation would program as something else ("ENTRE" as its first letter, a long
+// text as what fits) is refused rather than programmed. Names are read in any case, as in a
+// script.
+std::string KnownDelimiter(std::string_view key, std::string text) {
+    static const std::set<std::string, std::less<>> known = DelimiterTexts();
+    text = UnescapeScriptText(text);
+    if (!text.empty() && !known.contains(text) && !known.contains(UpperAscii(text))) {
+        throw BadSettings{"\"" + std::string(key) + "\" holds " + JsonString(text) +
+                          ", which is not a delimiter: a name (STX, ENTER), a caret form (^A), "
+                          "Ç or one character"};
+    }
+    return text;
+}
+
+// The tracks 1, 2 and 3 each once, or 0, 0, 0 as a reader under index 6 or 7 reports.
+std::array<std::uint8_t, 3> ReadSendOrder(const JsonValue& json) {
+    const BadSettings bad{"\"sendOrder\" holds the tracks 1, 2 and 3, each once, or 0, 0, 0 "
+                          "(no track sent)"};
+    const auto& order = NeedArray(json, "sendOrder", 3);
+    std::array<std::uint8_t, 3> sequence{};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const double* track = std::get_if<double>(&order[i].value);
+        if (track == nullptr || (*track != 0 && *track != 1 && *track != 2 && *track != 3)) {
+            throw bad;
+        }
+        sequence[i] = static_cast<std::uint8_t>(*track);
+    }
+    std::array<std::uint8_t, 3> tracks = sequence;
+    std::sort(tracks.begin(), tracks.end());
+    if (sequence != NoSendOrder && tracks != std::array<std::uint8_t, 3>{1, 2, 3}) {
+        throw bad;
+    }
+    return sequence;
+}
+
 ScriptSettings ReadSettings(const JsonValue& json, std::string& sentinels) {
     if (!std::holds_alternative<JsonValue::Object>(json.value)) {
         throw BadSettings{"not a settings object"};
@@ -72,17 +137,7 @@ ScriptSettings ReadSettings(const JsonValue& json, std::string& sentinels) {
     s.keyboardHid = NeedChoice(json, "keyboard", {"HID", "VCP"}) == "HID";
     s.english = NeedBool(json, "english");
     s.mac = NeedBool(json, "mac");
-    const auto& order = NeedArray(json, "sendOrder", 3);
-    std::array<bool, 3> seen{};
-    for (std::size_t i = 0; i < 3; ++i) {
-        const double* track = std::get_if<double>(&order[i].value);
-        if (track == nullptr || (*track != 1 && *track != 2 && *track != 3) ||
-            seen[static_cast<std::size_t>(*track) - 1]) {
-            throw BadSettings{"\"sendOrder\" holds the tracks 1, 2 and 3, each once"};
-        }
-        seen[static_cast<std::size_t>(*track) - 1] = true;
-        s.sequence[i] = static_cast<std::uint8_t>(*track);
-    }
+    s.sequence = ReadSendOrder(json);
     const auto& tracks = NeedArray(json, "tracks", 3);
     for (std::size_t i = 0; i < 3; ++i) {
         const bool* on = std::get_if<bool>(&tracks[i].value);
@@ -105,7 +160,8 @@ ScriptSettings ReadSettings(const JsonValue& json, std::string& sentinels) {
         if (first == nullptr || second == nullptr) {
             throw BadSettings{"\"" + std::string(DelimiterKeys[i]) + "\" holds two texts"};
         }
-        s.delimiters[i] = {*first, *second};
+        s.delimiters[i] = {KnownDelimiter(DelimiterKeys[i], *first),
+                           KnownDelimiter(DelimiterKeys[i], *second)};
     }
     return s;
 }
@@ -129,7 +185,8 @@ std::string ReaderSettingsJson(TF_VRN418& window) {
     json += ",\"delimiters\":{";
     for (std::size_t i = 0; i < DelimiterKeys.size(); ++i) {
         json += (i > 0 ? "," : "") + JsonString(DelimiterKeys[i]) + ":[" +
-                JsonString(s.delimiters[i].first) + "," + JsonString(s.delimiters[i].second) + "]";
+                JsonString(EscapeScriptText(s.delimiters[i].first, false)) + "," +
+                JsonString(EscapeScriptText(s.delimiters[i].second, false)) + "]";
     }
     return json + "}}";
 }
@@ -151,6 +208,13 @@ bool ApplyReaderSettingsJson(TF_VRN418& window, std::string_view text, std::stri
     if (!window.Config().ApplyScript(WriteScriptLines(settings))) {
         error = "the settings do not make a script that loads";
         return false;
+    }
+    // A script has no word for the order of index 6 and 7 and leaves the order as it was.
+    ConfigForm& form = window.Config();
+    if (settings.sequence == NoSendOrder &&
+        SendSequenceTable[form.SequenceIndex & SequenceIndexMask] != NoSendOrder) {
+        form.SequenceIndex = NoSendOrderIndex;
+        form.ShowSequence();
     }
     // Scripts know standard sentinels only as on; the window's next step is the colon.
     if (sentinels == "Colon" && window.Config().CurrentSentinelMode() != SentinelMode::Colon) {

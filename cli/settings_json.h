@@ -12,7 +12,9 @@ namespace kardiv {
 class TF_VRN418;
 
 // A JSON string literal. Valid UTF-8 stays as it is; in a text that is not valid UTF-8 every
-// byte above 0x7F becomes \u00XX, so a raw byte read back from a reader survives.
+// byte above 0x7F becomes \u00XX, so the output stays valid JSON (a JSON reader sees the Latin-1
+// character of that byte). Where a raw byte must load back as itself, the writer names it as a
+// script does ("<C7>") before it gets here (reader_settings_json.h).
 std::string JsonString(std::string_view text);
 
 std::string SettingsJson(TF_VRN418& window);

@@ -14,7 +14,9 @@ inline bool EndRequested() noexcept {
 }
 void ClearEndRequest() noexcept;
 
-// Routes SIGINT, SIGTERM and, where the system has it, SIGHUP to RequestEnd.
+// Routes SIGINT, SIGTERM and, where the system has it, SIGHUP to RequestEnd. On POSIX a blocked
+// call the signal arrives in is interrupted (EINTR), not restarted. A second signal while a
+// request is already recorded ends the program at once by the signal's default action.
 void CatchEndSignals();
 // Gives the three signals back their default action.
 void ReleaseEndSignals();

@@ -30,10 +30,28 @@ trap 'rm -f "$tmp"' EXIT
 sed "s/@VID@/$vid/g" "$root/devices/$rule" >"$tmp"
 $sudo install -D -m 0644 "$tmp" "$dest/$rule"
 echo "installed $dest/$rule for vendor $vid"
+# The rule gives access on the tty, a child of the USB device: a trigger by the device's own
+# attributes would reach only the device. Each reader is triggered with everything under it.
+readers() {
+    local dev
+    for dev in /sys/bus/usb/devices/*; do
+        [ -r "$dev/idVendor" ] && [ -r "$dev/idProduct" ] || continue
+        [ "$(cat "$dev/idVendor")" = "$vid" ] || continue
+        case $(cat "$dev/idProduct") in
+        0418 | 0652) readlink -f "$dev" ;;
+        esac
+    done
+}
 if [ $reload -eq 1 ]; then
-    if command -v udevadm >/dev/null && udevadm control --reload 2>/dev/null; then
-        $sudo udevadm trigger --action=change --attr-match=idVendor="$vid" || true
-        echo "udev reloaded; readers plugged in now are covered"
+    if command -v udevadm >/dev/null && $sudo udevadm control --reload 2>/dev/null; then
+        count=0
+        while read -r dev; do
+            [ -n "$dev" ] || continue
+            $sudo udevadm trigger --action=change --parent-match="$dev" || true
+            count=$((count + 1))
+        done < <(readers)
+        $sudo udevadm settle 2>/dev/null || true
+        echo "udev reloaded; readers plugged in now are covered ($count found)"
     else
         echo "udev is not running here; the rule applies from the next boot"
     fi

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace kardiv {
 
@@ -11,11 +12,21 @@ enum class OpenFailureKind { NotFound, PermissionDenied, InUse, NotATerminal, Ot
 struct OpenFailure {
     OpenFailureKind kind = OpenFailureKind::Other;
     std::string reason; // one line, without the port's name in front
-    long holder = 0;    // InUse: the process holding the port, when it can be told
+    long holder = 0;    // InUse: the process holding the port, when it can be told (from a
+                        // lock file only as a hint)
 };
 
 // The port by its number (its device path from the port table on POSIX, "COMn" on Windows).
 OpenFailure DiagnoseOpenFailure(int port);
+
+// The folders where programs leave UUCP lock files ("LCK..ttyUSB0"); tests may point it
+// elsewhere. POSIX only.
+std::vector<std::string>& LockFolders();
+
+// The pid a UUCP lock file names, 0 when it names none or is not a regular file. Never waits:
+// anyone may plant a FIFO or a link there. The pid is a hint: the file may be stale or forged.
+// POSIX only.
+long LockFilePid(const std::string& path);
 
 // The holder named in a lock table line ("1: FLOCK  ADVISORY  WRITE 1234 00:1a:5 0 EOF") when
 // the line locks the file on device major:minor with this inode; 0 otherwise.

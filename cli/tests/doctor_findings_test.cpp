@@ -45,8 +45,13 @@ public:
         Write("/sys/devices/platform/serial8250/tty/ttyS0/dev", "4:64\n");
         Link("/sys/class/tty/ttyS0", "../../devices/platform/serial8250/tty/ttyS0");
     }
-    void Process(int pid, const std::string& name) {
-        Write("/proc/" + std::to_string(pid) + "/comm", name + "\n");
+    // A process run by root unless another user is given.
+    void Process(int pid, const std::string& name, int uid = 0) {
+        const std::string folder = "/proc/" + std::to_string(pid);
+        Write(folder + "/comm", name + "\n");
+        const std::string id = std::to_string(uid);
+        Write(folder + "/status",
+              "Name:\t" + name + "\nUid:\t" + id + "\t" + id + "\t" + id + "\t" + id + "\n");
     }
 
     std::string root;
@@ -122,9 +127,20 @@ TEST(DoctorFindings, EachFindingFromAFakedTree) {
              t.Write("/dev/ttyACM0", "");
              t.Write("/run/udev/data/c166:0", "E:ID_VENDOR_ID=f0ca\nG:uaccess\n");
              t.Process(512, "ModemManager");
+             t.Process(300, "ModemManager", 1000);
              t.Process(7, "ModemManagerX");
          },
          {ModemManager},
+         {"/dev/ttyACM0 VRK-652"}},
+        // Anyone may name a program so; the service is the one the system runs as root.
+        {"a user's program under ModemManager's name",
+         [](FakeTree& t) {
+             t.UsbDevice("f0ca", "0652", "ttyACM0");
+             t.Write("/dev/ttyACM0", "");
+             t.Write("/run/udev/data/c166:0", "E:ID_VENDOR_ID=f0ca\nG:uaccess\n");
+             t.Process(300, "ModemManager", 1000);
+         },
+         {},
          {"/dev/ttyACM0 VRK-652"}},
         {"ModemManager kept off by the rule's property",
          [](FakeTree& t) {

@@ -56,13 +56,26 @@ done
 run "$cli" doctor
 [ "$status" -eq 0 ] || fail "a usable stand-in: status"
 has "kardiv-cli doctor: nothing keeps the readers from use: $tty VRK-652"
-flock "$tty" sleep 60 &
+# -o: flock alone holds the lock, so that ending it frees the port.
+flock -o "$tty" sleep 60 >/dev/null 2>&1 &
 holder=$!
 pids+=($holder)
 sleep 0.3
 run "$cli" doctor
 [ "$status" -eq 1 ] || fail "a held port: status"
 has "problem: $tty \\(VRK-652\\) is held by pid [0-9]+ \\((flock|sleep)\\): end that program, or close the port in it, and try again"
+kill "$holder"
+wait "$holder" 2>/dev/null
+# A holder whose name carries a terminal escape (any user may name a program so): named, not sent.
+evil=$work/$'\e[2J'flock
+cp "$(command -v flock)" "$evil"
+"$evil" -o "$tty" sleep 60 >/dev/null 2>&1 &
+holder=$!
+pids+=($holder)
+sleep 0.3
+run "$cli" doctor
+has "problem: $tty \\(VRK-652\\) is held by pid $holder \\(<1B>\\[2Jflock\\): end that program, or close the port in it, and try again"
+[[ $out != *$'\e'* ]] || fail "an escape reached the terminal"
 kill "$holder"
 
 # A reader whose tty belongs to root's dialout group, read as nobody.

@@ -1,14 +1,17 @@
 #include "cli_invoke.h"
 #include "config_block_codec.h"
+#include "delimiter_notation.h"
 #include "edit_command.h"
 #include "hex_text.h"
 #include "temp_file.h"
 #include "tool_commands.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -121,10 +124,10 @@ TEST(EditCommand, ReadBackReplies) {
 }
 
 // A read-back of a VCP reader with STX before track 1 and a raw byte before the card.
-ConfigBuffer RawByteBlock(std::uint8_t raw) {
+ConfigBuffer RawByteBlock(std::uint8_t raw, std::uint8_t sendOrderIndex = 0) {
     ConfigBuffer b;
     b.fill(0xFF);
-    b[0] = 0x70;
+    b[0] = static_cast<std::uint8_t>(0x70 | sendOrderIndex);
     b[1] = 0x00;
     for (std::size_t g = 2; g < 58; g += 7) {
         b[g] = 0x00;
@@ -133,6 +136,15 @@ ConfigBuffer RawByteBlock(std::uint8_t raw) {
     b[TConfigBlock::GlobalStart + 1] = 0x00;
     b[TConfigBlock::Track1Start] = 0x02;
     b[TConfigBlock::Track1Start + 1] = 0x00;
+    StoreBlockCrc(b);
+    return b;
+}
+
+// The same with the Ctrl prefix before the byte, which takes any byte after it.
+ConfigBuffer PrefixedByteBlock(std::uint8_t raw) {
+    ConfigBuffer b = RawByteBlock(CtrlPrefix);
+    b[TConfigBlock::GlobalStart + 1] = raw;
+    b[TConfigBlock::GlobalStart + 2] = 0x00;
     StoreBlockCrc(b);
     return b;
 }
@@ -210,8 +222,13 @@ TEST(EditCommand, SettingsJsonLoadsBackToTheSameSettings) {
         {"click=RB_KDV_VCP", "preset=CR LF", "click=C_DLP", "click=C_DLP", "click=SB_Swap",
          "click=C_SendBCC", "click=C_Tc"},
         {"click=E_DiT11", "key=66+ctrl", "click=E_DfG1", "key=13", "click=C_Capital"},
-        // A raw byte read back from a reader (0xC7 is not UTF-8 on its own).
+        // A raw byte read back from a reader (0xC7 is not UTF-8 on its own), and raw control
+        // bytes after a prefix.
         {"apply=" + BlockHex(RawByteBlock(0xC7))},
+        {"apply=" + BlockHex(PrefixedByteBlock(0x0A))},
+        // A reader may report the send order of index 6 or 7, under which no track is sent.
+        {"apply=" + BlockHex(RawByteBlock('A', 6))},
+        {"apply=" + BlockHex(RawByteBlock('A', 7))},
     };
     for (const auto& setup : setups) {
         std::vector<std::string> words = setup;
@@ -227,6 +244,9 @@ TEST(EditCommand, SettingsJsonLoadsBackToTheSameSettings) {
         EXPECT_EQ(Edit({"load=" + saved.path(), "--print", "tvk"}).out, tvk) << setup[0];
     }
 }
+
+const std::string NotADelimiter =
+    "which is not a delimiter: a name (STX, ENTER), a caret form (^A), Ç or one character";
 
 TEST(EditCommand, SettingsJsonThatIsWrongIsNamedAndAppliesNothing) {
     const std::string good = Edit({"--print", "settings"}).out;
@@ -245,7 +265,24 @@ TEST(EditCommand, SettingsJsonThatIsWrongIsNamedAndAppliesNothing) {
         {with("\"interface\":\"HID\"", "\"interface\":\"USB\""),
          "\"interface\" is one of \"HID\", \"VCP\""},
         {with("\"mac\":false,", ""), "\"mac\" is missing"},
-        {with("[1,2,3]", "[1,1,3]"), "\"sendOrder\" holds the tracks 1, 2 and 3, each once"},
+        {with("[1,2,3]", "[1,1,3]"),
+         "\"sendOrder\" holds the tracks 1, 2 and 3, each once, or 0, 0, 0 (no track sent)"},
+        {with("[1,2,3]", "[0,2,3]"),
+         "\"sendOrder\" holds the tracks 1, 2 and 3, each once, or 0, 0, 0 (no track sent)"},
+        // A text the notation would cut to what it knows is refused, not programmed as its
+        // first letter.
+        {with("\"track1End\":[\"\"", "\"track1End\":[\"ENTRE\""),
+         "\"track1End\" holds \"ENTRE\", " + NotADelimiter},
+        {with("\"track2Start\":[\"\",\"\"", "\"track2Start\":[\"\",\"CRLF\""),
+         "\"track2Start\" holds \"CRLF\", " + NotADelimiter},
+        {with("\"cardEnd\":[\"\"", "\"cardEnd\":[\"ABCDEFGHIJKLMNOPQRSTUVWXYZ\""),
+         "\"cardEnd\" holds \"ABCDEFGHIJKLMNOPQRSTUVWXYZ\", " + NotADelimiter},
+        {with("\"cardEnd\":[\"\"", "\"cardEnd\":[\"\\u00e9\""),
+         "\"cardEnd\" holds \"é\", " + NotADelimiter},
+        {with("\"mac\":false", "\"mac\":false,\"mac\":true"),
+         "a key given twice at byte " +
+             std::to_string(
+                 with("\"mac\":false", "\"mac\":false,\"mac\":true").find("\"mac\":true") + 1)},
         {with("\"cardEnd\":[\"\",\"\"]", "\"cardEnd\":[\"\"]"), "\"cardEnd\" is a list of 2"},
         {std::string(40, '[') + std::string(40, ']'), "not a JSON value at byte 18"},
     };
@@ -255,6 +292,36 @@ TEST(EditCommand, SettingsJsonThatIsWrongIsNamedAndAppliesNothing) {
         EXPECT_EQ(r.status, 2) << c.error;
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, "kardiv-cli edit: load=" + file.path() + ": " + c.error + "\n");
+    }
+}
+
+// Text another JSON tool wrote: "Ç" as \u00c7 (the reader's own byte for it, not the byte C7),
+// a byte-order mark in front, blanks and line ends between the values.
+TEST(EditCommand, SettingsJsonRewrittenByAnotherToolProgramsTheSame) {
+    const std::string written = Edit({"click=RB_KDV_VCP", "--print", "settings"}).out;
+    const std::string from = "\"cardEnd\":[\"\"";
+    std::string cedilla = written;
+    cedilla.replace(cedilla.find(from), from.size(), "\"cardEnd\":[\"Ç\"");
+    TempFile original(cedilla, ".json");
+    const CliRun expected = Edit({"load=" + original.path(), "--print", "block"});
+    ASSERT_EQ(expected.status, 0) << expected.err;
+
+    std::string escaped = written;
+    escaped.replace(escaped.find(from), from.size(), "\"cardEnd\":[\"\\u00c7\"");
+    std::vector<std::string> texts = {escaped, "\xEF\xBB\xBF" + cedilla};
+#ifndef _WIN32 // the Windows builds' tests run under Wine, where no Python is at hand
+    TempFile tool("", ".json");
+    const std::string command = "python3 -m json.tool " + original.path() + " > " + tool.path();
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream toolFile(tool.path());
+    texts.emplace_back(std::istreambuf_iterator<char>(toolFile), std::istreambuf_iterator<char>());
+    ASSERT_NE(texts.back().find("\\u00c7"), std::string::npos) << texts.back();
+#endif
+    for (const std::string& text : texts) {
+        TempFile file(text, ".json");
+        const CliRun r = Edit({"load=" + file.path(), "--print", "block"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, expected.out) << text;
     }
 }
 

@@ -13,7 +13,11 @@ namespace kardiv {
 namespace {
 
 QLabel* NamedLabel(QWidget* parent, const char* name, const std::string& text) {
-    auto* label = new QLabel(LabelText(text), parent);
+    // The reader's own texts (its serial number among them) are shown as they are, never as rich
+    // text.
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(LabelText(text));
     label->setObjectName(name);
     return label;
 }

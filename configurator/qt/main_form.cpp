@@ -118,9 +118,14 @@ void MainForm::BuildWidget(const Control& control) {
     case ControlKind::GroupBox:
         widget = new QGroupBox(parent);
         break;
-    case ControlKind::Label:
-        widget = new QLabel(parent);
+    case ControlKind::Label: {
+        // Labels show what came from outside (a swiped track, a file's name): as rich text a
+        // track "<font color=white>..." would hide itself.
+        auto* label = new QLabel(parent);
+        label->setTextFormat(Qt::PlainText);
+        widget = label;
         break;
+    }
     case ControlKind::Picture:
         widget = new LazyPicture(QString::fromStdString(name), parent);
         break;

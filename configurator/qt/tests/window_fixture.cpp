@@ -77,6 +77,13 @@ ModalAnswers::ModalAnswers() {
             static_cast<QDialog*>(dialog)->accept(); // public there
         } else if (auto* window = qobject_cast<QDialog*>(modal)) {
             windows.push_back(SeenTexts(*window, false));
+            QStringList rich;
+            for (const QLabel* label : window->findChildren<QLabel*>()) {
+                if (label->textFormat() != Qt::PlainText && !label->text().isEmpty()) {
+                    rich << label->objectName();
+                }
+            }
+            richLabels.push_back(rich);
             window->reject();
         }
     });

@@ -32,6 +32,7 @@ public:
     QString file;
     std::vector<std::string> messages;
     std::vector<QStringList> windows;     // title, then each label's text
+    std::vector<QStringList> richLabels;  // per window, the labels that would take rich text
     std::vector<QStringList> fileDialogs; // title, then each label's and button's text
     std::function<void(QFileDialog&)> inspectFileDialog; // called before the file is given
 

@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
@@ -157,6 +158,7 @@ TEST_F(ReaderWindowTest, ProgramsAndReadsBack) {
     EXPECT_EQ(info[2], "Leitor Trilhas 1,2,3");
     EXPECT_EQ(info[3], "Versão Fw = 01.50");
     EXPECT_EQ(info[4], ""); // the serial number only from revision 99.99 on
+    EXPECT_EQ(answers.richLabels[0], QStringList()); // the reader's texts stay text
 }
 
 TEST_F(ReaderWindowTest, VcpMonitorShowsASwipeOnItsLines) {
@@ -181,6 +183,12 @@ TEST_F(ReaderWindowTest, VcpMonitorShowsASwipeOnItsLines) {
     EXPECT_GT(form->width(), 456);
     EXPECT_LT(form->Widget("I_VRN418")->x(), 456);
     Screenshot("monitor-vcp-wide");
+
+    // A track is the card's text, not markup: it shows its tags rather than hiding in them.
+    Pause(450);
+    reader->Send("<FONT COLOR=WHITE>%B9?\r\n");
+    ASSERT_TRUE(WaitFor([&] { return Text("L_L1Read").startsWith("<FONT"); }));
+    EXPECT_EQ(qobject_cast<QLabel*>(form->Widget("L_L1Read"))->textFormat(), Qt::PlainText);
 
     form->Action("MI_Monitor")->trigger();
     EXPECT_EQ(form->centralWidget()->size(), QSize(456, 304));
