@@ -71,7 +71,8 @@ constexpr std::string_view ReaderPortWindows =
 )";
 
 constexpr std::string_view ReaderCommands =
-    R"(  read --port PORT [--model M] [--firmware HHHH] [--print json|settings|tvk|block]
+    R"(  read --port PORT [--model M] [--firmware HHHH]
+       [--print json|settings|tvk|block]
         the knock and the read-back; the reader's settings printed as edit
         prints them
   program --port PORT [--model M] [--firmware HHHH] FILE.tvk
@@ -139,9 +140,9 @@ constexpr std::string_view StationCommands = R"(Provisioning station:
 
 constexpr std::string_view StationRecordLinux =
     R"(  The record is an SQLite database, by default station.sqlite in
-  $XDG_DATA_HOME/kardiv (~/.local/share/kardiv) on Linux, %LOCALAPPDATA%\Kardiv
-  on Windows. Every unit is written in a transaction of its own: a station
-  that is killed keeps every unit recorded before.
+  $XDG_DATA_HOME/kardiv (~/.local/share/kardiv) on Linux,
+  %LOCALAPPDATA%\Kardiv on Windows. Every unit is written in a transaction of
+  its own: a station that is killed keeps every unit recorded before.
   Exit status: 0 every reader was done or skipped, 1 the system does not
   report devices, 2 bad arguments or a script that fails its check, 3 a
   reader was not done (failed or interrupted), 6 the record could not be

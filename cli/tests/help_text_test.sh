@@ -26,8 +26,8 @@ for command in "${commands[@]}"; do
     grep -q "^  $command " <<<"$own" || fail "$command --help does not show $command"
     long=$(awk 'length($0) > 79' <<<"$own")
     [ -z "$long" ] || fail "$command --help: lines wider than 79 columns"
-    # With no arguments a command complains about them; one this build lacks says so instead.
-    if cli "$command" | grep -qiE "not available in this build|Linux side only"; then
+    # A bad option is refused by a command that can work; one this build lacks says so instead.
+    if cli "$command" --no-such-option | grep -qiE "not available in this build|Linux side only"; then
         fail "--help lists $command, which this build cannot run"
     fi
 done

@@ -16,7 +16,8 @@ done
 for pdf in "$@"; do
     [ -s "$pdf" ] || fail "$pdf was not produced"
     pdfinfo "$pdf" | grep -q '^Page size: *595' || fail "$pdf: not an A4 PDF"
-    text=$(pdftotext -layout "$pdf" -)
+    # The fi and fl ligatures of the typeface come out as one character each.
+    text=$(pdftotext -layout "$pdf" - | sed "s/ﬁ/fi/g; s/ﬂ/fl/g")
     # Especificacao_VRK652Kdv.pdf: VRK-652 and 0x0652.
     digits=$(basename "$pdf" | sed -E 's/^Especificacao_VR.([0-9]+).*/\1/')
     for phrase in "Especificação VR" "-$digits" "0x0$digits" "Firmware" "01.40 ou mais" \

@@ -13,6 +13,8 @@
 #include <objbase.h>
 #include <shlobj.h>
 // clang-format on
+#include "control_ids.h"
+#include "main_window_layout.h"
 
 #include <algorithm>
 #include <chrono>
@@ -144,29 +146,11 @@ std::string MessageBoxText(DWORD process) {
     return Utf8(text);
 }
 
-// The command id of a menu entry by its caption, access-key marks left out; 0 when none.
-UINT MenuEntry(HMENU menu, const std::wstring& caption, bool& enabled) {
-    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
-        if (HMENU sub = GetSubMenu(menu, i); sub != nullptr) {
-            if (const UINT id = MenuEntry(sub, caption, enabled); id != 0) {
-                return id;
-            }
-            continue;
-        }
-        wchar_t text[128] = L"";
-        GetMenuStringW(menu, static_cast<UINT>(i), text, 128, MF_BYPOSITION);
-        std::wstring plain;
-        for (const wchar_t* c = text; *c != L'\0' && *c != L'\t'; ++c) {
-            if (*c != L'&') {
-                plain += *c;
-            }
-        }
-        if (plain == caption) {
-            enabled = (GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_GRAYED) == 0;
-            return GetMenuItemID(menu, i);
-        }
-    }
-    return 0;
+// What the window's reader button says, through the control's child window.
+std::wstring ControlText(HWND window, int id) {
+    wchar_t text[128] = L"";
+    GetWindowTextW(GetDlgItem(window, id), text, 128);
+    return text;
 }
 
 void Announce(const std::wstring& path) {
@@ -224,18 +208,22 @@ int Press(const wchar_t* link, const std::wstring& device) {
     if (!passed) {
         std::printf("FAIL: no window\n");
     }
-    bool enabled = false;
-    UINT specification = 0;
+    // The window's control and command ids, which follow its layout.
+    kardiv::ControlSet controls;
+    kardiv::CreateMainWindowLayout(controls);
+    const int programButton = kardiv::ControlId(controls, "SB_Prog");
+    const int specification = kardiv::ControlId(controls, "MI_Espc");
     if (passed) {
-        Announce(device);
-        passed = WaitFor(
-            [&] {
-                specification = MenuEntry(GetMenu(window), L"Especificação", enabled);
-                return enabled;
-            },
-            10s);
+        // Announced again each second: the window may still be setting up its device watch.
+        passed = false;
+        for (int second = 0; second < 15 && !passed; ++second) {
+            Announce(device);
+            passed = WaitFor(
+                [&] { return ControlText(window, programButton) == L"Programa\r\n   VRN-418"; },
+                1s);
+        }
         if (!passed) {
-            std::printf("FAIL: the reader was not taken (\"Especificação\" stays disabled)\n");
+            std::printf("FAIL: the reader was not taken\n");
         }
     }
     if (passed) {
@@ -244,6 +232,7 @@ int Press(const wchar_t* link, const std::wstring& device) {
         passed = OpenedNext(process, 0, "F1");
     }
     if (passed) {
+        // The menu entry "Especificação", as the menu sends it.
         PostMessageW(window, WM_COMMAND, MAKEWPARAM(specification, 0), 0);
         passed = OpenedNext(process, 1, "Especificação");
     }
