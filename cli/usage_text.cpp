@@ -118,9 +118,9 @@ constexpr std::string_view ReaderStopWindows =
   acknowledgement, a short or corrupt reply, the reader unplugged), 4 the
   reader holds other values than were programmed (the differing block fields
   are named) or, with check, than the script holds, 5 the port could not be
-  opened (not found, access denied, in use: the reason is printed), 130
-  stopped by Ctrl-C during the knock or an exchange; Ctrl-C while monitor
-  watches is its ordinary end (0).
+  opened (not found, in use by another program, or the system's error: the
+  reason is printed), 130 stopped by Ctrl-C during the knock or an exchange;
+  Ctrl-C while monitor watches is its ordinary end (0).
 )";
 
 constexpr std::string_view StationCommands = R"(Provisioning station:
