@@ -44,8 +44,10 @@ installed="$c/${programs#C:\\}/Tavo/Kardiv"
 sim=""
 cleanup() {
     [ -n "$sim" ] && kill "$sim" 2>/dev/null
-    "$run" reg delete "$classes\\.pdf" /f >/dev/null 2>&1 || true
-    "$run" reg delete "$classes\\KardivTestPdf" /f >/dev/null 2>&1 || true
+    for view in 64 32; do
+        "$run" reg delete "$classes\\.pdf" /f /reg:$view >/dev/null 2>&1 || true
+        "$run" reg delete "$classes\\KardivTestPdf" /f /reg:$view >/dev/null 2>&1 || true
+    done
     # Whatever the outcome, the next test finds no earlier installation.
     if "$run" reg query "$uninstall_key\\Kardiv V1.5" >/dev/null 2>&1; then
         "$run" "$installed_win\\install.exe" "$installed_win" '*unattended' \
@@ -84,10 +86,13 @@ check "unattended install" "$run" 'C:\pkg\Kardiv\install.exe' '*unattended' \
     '*answers=C:\pkg\answers.txt' '*log=C:\pkg\install.log'
 check "desktop shortcut" test -f "$desktop/Kardiv.lnk"
 
-# The viewer the shell starts for a .pdf: the driver, which writes down what it was given.
-"$run" reg add "$classes\\.pdf" /ve /d KardivTestPdf /f >/dev/null
-"$run" reg add "$classes\\KardivTestPdf\\shell\\open\\command" /ve \
-    /d '"C:\pkg\help_documents_driver.exe" open "%1"' /f >/dev/null
+# The viewer the shell starts for a .pdf: the driver, which writes down what it was given. Wine
+# keeps the classes of x86 programs apart (Wow6432Node), so both views get it.
+for view in 64 32; do
+    "$run" reg add "$classes\\.pdf" /ve /d KardivTestPdf /f /reg:$view >/dev/null
+    "$run" reg add "$classes\\KardivTestPdf\\shell\\open\\command" /ve \
+        /d '"C:\pkg\help_documents_driver.exe" open "%1"' /f /reg:$view >/dev/null
+done
 
 # A VRN-418 on COM7, as the window tests seed it, behind kardiv-readersim's pseudo-terminal.
 key='HKLM\SYSTEM\CurrentControlSet\Enum\USB\VID_F0CA&PID_0418\KDVWIN01'
