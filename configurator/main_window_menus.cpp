@@ -1,5 +1,6 @@
 // The menus' own actions: scripts, reader information, help documents, About and exit.
 #include "U_Kardiv.h"
+#include "reader_revisions.h"
 #include "script_file.h"
 
 #include <cstdio>
@@ -87,8 +88,8 @@ void TF_VRN418::MI_InfoClick() {
     const std::uint16_t revision = FirmwareRevision();
     info_.L_COM = CurrentReader.FriendlyName;
     info_.L_FW = "Versão Fw = " + Hex2(revision >> 8) + "." + Hex2(revision);
-    info_.L_SN = revision >= 0x9999 ? "SN = " + CurrentReader.SerialNumber : "";
-    if (revision < 0x0150) {
+    info_.L_SN = revision >= SerialNumberRevision ? "SN = " + CurrentReader.SerialNumber : "";
+    if (revision < TrackLineRevision) {
         info_.L_Track.clear();
     } else if (!Synced) {
         info_.L_Track = "Leitor Trilhas ???";

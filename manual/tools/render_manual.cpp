@@ -2,15 +2,13 @@
 // real window taken offscreen, with Qt's own text layout and PDF writer.
 //   kardiv-manual SOURCE.md OUTPUT.pdf [PICTURE_FOLDER]
 // The pictures are also written to PICTURE_FOLDER, to be looked at on their own.
+#include "pdf_output.h"
 #include "window_shots.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QFont>
-#include <QPageLayout>
-#include <QPdfWriter>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -21,7 +19,6 @@
 
 namespace {
 
-constexpr int PdfResolution = 300;
 // Pictures are drawn at this many pixels per text point, so a 456-pixel window takes about half
 // of the text's width, as it would on a 96 dpi screen.
 constexpr double PixelsPerPoint = 96.0 / 72.0;
@@ -87,9 +84,7 @@ int main(int argc, char** argv) {
     }
 
     QTextDocument document;
-    QFont body("DejaVu Sans");
-    body.setPointSizeF(10);
-    document.setDefaultFont(body);
+    kardiv::UseDocumentFont(document);
     // After the text: setting it clears the document's resources.
     document.setMarkdown(QString::fromUtf8(source.readAll()));
     for (const auto& [name, image] : shots) {
@@ -101,16 +96,7 @@ int main(int argc, char** argv) {
     }
 
     const QString output = QString::fromLocal8Bit(argv[2]);
-    {
-        QPdfWriter pdf(output);
-        pdf.setResolution(PdfResolution);
-        pdf.setTitle(QStringLiteral("Manual do Kardiv"));
-        pdf.setCreator(QStringLiteral("Kardiv"));
-        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                      QMarginsF(18, 18, 18, 18), QPageLayout::Millimeter));
-        document.print(&pdf);
-    }
-    if (QFileInfo(output).size() == 0) {
+    if (!kardiv::WritePdf(document, output, QStringLiteral("Manual do Kardiv"))) {
         return Fail("nothing written to", output);
     }
     return 0;

@@ -79,8 +79,11 @@ snapshot >"$work/before"
 mkdir -p "$c/pkg"
 cp -r "$package" "$c/pkg/Kardiv"
 cp "$pnputil" "$c/pkg/Kardiv/driver/pnputil.exe"
-program=$(grep -a '^\[Desktop\]' "$package/install.ini" | awk '{print $2}' | tr -d '\r')
-program=${program#\\}
+# The shortcuts' entry names the program in the package's bin folder; questions and links go by
+# its file name.
+entry=$(grep -a '^\[Desktop\]' "$package/install.ini" | awk '{print $2}' | tr -d '\r')
+entry=${entry#\\}
+program=${entry##*\\}
 link=${program%.*}.lnk
 installed="$programs_dir/Tavo/Kardiv"
 desktop=$(ls -d "$c"/users/*/Desktop | grep -v /Public/ | head -n1)
@@ -117,10 +120,10 @@ check_installed() {
         "\"$programs\\Tavo\\Kardiv\\install.exe\" \"$programs\\Tavo\\Kardiv\""
     check "Start-menu shortcut" has_text "$start_menu/$link" "$program"
     check "Start-menu shortcut targets the installed program" \
-        has_text "$start_menu/$link" "Tavo\\Kardiv\\$program"
-    check "the configurator window is the shortcuts' program" test "$program" = Kardiv.exe
+        has_text "$start_menu/$link" "Tavo\\Kardiv\\$entry"
+    check "the configurator window is the shortcuts' program" test "$entry" = 'bin\Kardiv.exe'
     check "configurator installed beside the command line tool" \
-        test -f "$installed/Kardiv.exe" -a -f "$installed/kardiv-cli.exe"
+        test -f "$installed/bin/Kardiv.exe" -a -f "$installed/bin/kardiv-cli.exe"
     check "$exec_section chosen on $windows_bits-bit Windows, its portdrv ran pnputil" has_text \
         "$c/pkg/Kardiv/driver/pnputil-args.txt" "$portdrv_args"
 }
@@ -151,7 +154,7 @@ STEPS
     check_installed
     check "desktop shortcut" test -f "$desktop/$link"
     check "desktop shortcut targets the installed program" \
-        has_text "$desktop/$link" "Tavo\\Kardiv\\$program"
+        has_text "$desktop/$link" "Tavo\\Kardiv\\$entry"
     check "declined shortcut not made" test ! -e "$start_menu/LEIAME.lnk"
 
     mapfile -t command < <(uninstall_command)

@@ -1,0 +1,264 @@
+#include "usage_text.h"
+
+namespace kardiv {
+namespace {
+
+#ifdef _WIN32
+constexpr bool Windows = true;
+#else
+constexpr bool Windows = false;
+#endif
+#if KARDIV_STATION_BUILT
+constexpr bool StationBuilt = true;
+#else
+constexpr bool StationBuilt = false;
+#endif
+
+// Every line below stays within 79 columns: a Windows console of 80 breaks a line of 80 and
+// then adds an empty one.
+constexpr std::string_view Head = R"(Usage: kardiv-cli COMMAND [ARGUMENTS]
+       kardiv-cli COMMAND --help     the command's own part of this text
+       kardiv-cli --version
+)";
+
+constexpr std::string_view EditUsage = R"(Offline:
+  edit [--firmware HHHH] [--model VRN-418|VRK-652] [ACTION ...]
+       --print json|settings|tvk|block
+        Starts from the main window after its set-up with a reader of the model
+        attached (default VRK-652, firmware 0150) and applies the actions in
+        order, as the user would:
+          load=FILE      load a .tvk script, or a settings .json as --print
+                         settings writes it; one that fails its check applies
+                         nothing
+          apply=HEX      a read-back reply (hex digits) put onto the window
+          click=NAME     C_Ta C_Tb C_Tc C_DLP C_SendError C_Capital C_SendBCC
+                         RB_KDV_VCP RB_KDV_HID RB_KBD_VCP RB_KBD_HID SB_Swap
+                         MI_Ingles MI_MAC and the delimiter fields E_DiG1 ...
+                         E_DfT32 (a click also gives a field the focus)
+          preset=NAME    pick a delimiter preset of the current interface
+          key=CODE[+shift][+ctrl][+alt]   a key press (Windows virtual-key
+                         code, decimal)
+        --print json: the window's controls; settings: the reader's settings
+        as one JSON object (model, firmware, interface, keyboard, english, mac,
+        sendOrder, tracks, sentinels, options, delimiters as the notation's
+        texts); tvk: the script; block: the 60 bytes.
+        Messages the window would show go to standard error.
+        Exit status: 0 printed, 1 the block was refused, 2 bad arguments, an
+        unreadable file, a script that fails its check, or an action the
+        window would ignore.
+)";
+
+constexpr std::string_view DevicesUsage = R"(Readers plugged in:
+  list [--vid HHHH] [--json]   the readers present: port, model, revision,
+                               serial number, location
+  watch [--vid HHHH] [--json]  readers arriving and leaving, until Ctrl-C:
+                               the first is taken (its port held by the
+                               watch, as the configurator holds it), the
+                               others wait, as the configurator takes one
+                               reader at a time
+  --json: one JSON object per reader per line (port, model, vid, pid,
+  firmware, serialNumber, location; list adds access, watch event, state and
+  detail).
+  Exit status: 0 done, 1 the system does not report devices, 2 bad arguments.
+)";
+
+constexpr std::string_view ReaderPortLinux =
+    R"(With a reader (PORT is a device path such as /dev/ttyACM0 or a port name
+COMn as list shows it):
+)";
+constexpr std::string_view ReaderPortWindows =
+    R"(With a reader (PORT is a port name COMn as list shows it):
+)";
+
+constexpr std::string_view ReaderCommands =
+    R"(  read --port PORT [--model M] [--firmware HHHH]
+       [--print json|settings|tvk|block]
+        the knock and the read-back; the reader's settings printed as edit
+        prints them
+  program --port PORT [--model M] [--firmware HHHH] FILE.tvk
+        the knock, the script programmed, then read back and compared
+  check --port PORT [--model M] [--firmware HHHH] FILE.tvk
+        the knock and the read-back, compared with the script; nothing is
+        written. The settings that differ, one a line ("track 2 end
+        delimiter: CR LF in the reader, CR in the file"), and status 4;
+        status 0 when the reader holds the script
+  monitor --port PORT [--model M] [--firmware HHHH] [--plain] [--seconds N]
+        the card monitor of a reader that sends its cards as serial bytes
+        (USB VCP): on a terminal the window's five lines, redrawn as bytes
+        arrive; into a file or a pipe, or with --plain, every card whole, one
+        line per track and an empty line after it; until Ctrl-C or N seconds
+  Every reader command also takes --trace FILE[:LEVEL] (the serial library's
+  call trace) and --vid HHHH (the readers' USB vendor id).
+  The model and firmware come from the reader when the device watch knows it
+  (as list shows it); otherwise from --model (VRN-418 or VRK-652, default
+  VRK-652) and --firmware (default 0150). Failures are printed as
+  "kardiv-cli: PORT MODEL: " and the window's message.
+)";
+
+constexpr std::string_view ReaderStopLinux =
+    R"(  Ctrl-C, SIGTERM or SIGHUP during the knock put the keyboard's lock keys
+  back as they were and send the reader its close command before the command
+  ends.
+  Exit status: 0 done, 1 the block was refused (a firmware gate), 2 bad
+  arguments, an unreadable file or a script that fails its check (the reader
+  is not touched), 3 the reader did not answer as it should (no answer, no
+  acknowledgement, a short or corrupt reply, the reader unplugged), 4 the
+  reader holds other values than were programmed (the differing block fields
+  are named) or, with check, than the script holds, 5 the port could not be
+  opened (not found, permission denied, in use, not a terminal: the reason is
+  printed), 128+N ended by signal N (130 for Ctrl-C) during the knock or an
+  exchange; Ctrl-C while monitor watches is its ordinary end (0).
+)";
+constexpr std::string_view ReaderStopWindows =
+    R"(  Ctrl-C during the knock puts the keyboard's lock keys back as they were
+  and sends the reader its close command before the command ends.
+  Exit status: 0 done, 1 the block was refused (a firmware gate), 2 bad
+  arguments, an unreadable file or a script that fails its check (the reader
+  is not touched), 3 the reader did not answer as it should (no answer, no
+  acknowledgement, a short or corrupt reply, the reader unplugged), 4 the
+  reader holds other values than were programmed (the differing block fields
+  are named) or, with check, than the script holds, 5 the port could not be
+  opened (not found, in use by another program, or the system's error: the
+  reason is printed), 130 stopped by Ctrl-C during the knock or an exchange;
+  Ctrl-C while monitor watches is its ordinary end (0).
+)";
+
+constexpr std::string_view StationCommands = R"(Provisioning station:
+  provision SCRIPT.tvk [--db FILE] [--count N] [--once-per-serial] [--vid HHHH]
+        waits for readers to be plugged in and takes each in turn: the knock,
+        the script programmed, read back and compared, and the unit recorded.
+        One line per unit (port, model, firmware, serial number, result, time,
+        the reason when it was not done) with the running tally. A reader
+        pulled out during its exchange is recorded as interrupted. Ends after
+        N readers, or on Ctrl-C with the tally.
+        --once-per-serial: a reader whose serial number was done before with
+        the same block is skipped (and recorded as skipped).
+  report [--db FILE] [--csv|--json]
+        the record: a table with the tally; --csv every column with a heading
+        line; --json one JSON object per unit per line
+)";
+
+constexpr std::string_view StationRecordLinux =
+    R"(  The record is an SQLite database, by default station.sqlite in
+  $XDG_DATA_HOME/kardiv (~/.local/share/kardiv) on Linux,
+  %LOCALAPPDATA%\Kardiv on Windows. Every unit is written in a transaction of
+  its own: a station that is killed keeps every unit recorded before.
+  Exit status: 0 every reader was done or skipped, 1 the system does not
+  report devices, 2 bad arguments or a script that fails its check, 3 a
+  reader was not done (failed or interrupted), 6 the record could not be
+  opened or written (the reason is printed), 128+N ended by signal N (130 for
+  Ctrl-C) after the tally was printed.
+)";
+constexpr std::string_view StationRecordWindows =
+    R"(  The record is an SQLite database, by default station.sqlite in
+  %LOCALAPPDATA%\Kardiv. Every unit is written in a transaction of its own: a
+  station that is ended keeps every unit recorded before.
+  Exit status: 0 every reader was done or skipped, 1 the system does not
+  report devices, 2 bad arguments or a script that fails its check, 3 a
+  reader was not done (failed or interrupted), 6 the record could not be
+  opened or written (the reason is printed), 130 stopped by Ctrl-C after the
+  tally was printed.
+)";
+
+constexpr std::string_view StationMissing = R"(Provisioning station:
+  provision, report   not in this build: it was made without the station's
+                      database
+  Exit status: 2.
+)";
+
+constexpr std::string_view DoctorUsage = R"(Diagnosis:
+  doctor [--vid HHHH]   why a reader is not usable here, one line per finding
+                        with its fix: no reader on USB with the vendor id, a
+                        reader without its tty, no permission on the tty
+                        (group, uaccess tag, the udev rule), the port held by
+                        another program, ModemManager or brltty in the way,
+                        no X display for the knock of a reader in keyboard
+                        mode (Linux only)
+  KARDIV_DOCTOR_ROOT=DIR reads sysfs, udev's records, /dev and /proc below DIR
+  (a test hook).
+  Exit status: 0 nothing keeps the readers from use, 1 a finding does, 2 bad
+  arguments or Windows.
+)";
+constexpr std::string_view DoctorUsageWindows = R"(Diagnosis:
+  doctor   the diagnosis of the Linux side; on Windows, list shows the readers
+           present and a reader command says why its port does not open.
+  Exit status: 2.
+)";
+
+constexpr std::string_view ToolsUsage = R"(Tools:
+  encode --hid|--vcp TEXT   the bytes of a delimiter text
+  crc HEX                   the block CRC of the bytes
+  Exit status: 0 printed, 2 bad arguments.
+)";
+
+constexpr std::string_view Tail = R"(
+  --help                    this text
+  --version                 the program's version
+)";
+
+std::string_view ReaderUsage() {
+    static const std::string text = std::string(Windows ? ReaderPortWindows : ReaderPortLinux) +
+                                    std::string(ReaderCommands) +
+                                    std::string(Windows ? ReaderStopWindows : ReaderStopLinux);
+    return text;
+}
+
+std::string_view StationUsage() {
+    if (!StationBuilt) {
+        return StationMissing;
+    }
+    static const std::string text =
+        std::string(StationCommands) +
+        std::string(Windows ? StationRecordWindows : StationRecordLinux);
+    return text;
+}
+
+} // namespace
+
+std::string_view UsageHead() {
+    return Head;
+}
+
+std::string_view UsageOf(UsagePart part) {
+    switch (part) {
+    case UsagePart::Edit:
+        return EditUsage;
+    case UsagePart::Devices:
+        return DevicesUsage;
+    case UsagePart::Reader:
+        return ReaderUsage();
+    case UsagePart::Station:
+        return StationUsage();
+    case UsagePart::Doctor:
+        return Windows ? DoctorUsageWindows : DoctorUsage;
+    case UsagePart::Tools:
+        return ToolsUsage;
+    }
+    return {};
+}
+
+bool Advertised(UsagePart part) {
+    switch (part) {
+    case UsagePart::Station:
+        return StationBuilt;
+    case UsagePart::Doctor:
+        return !Windows;
+    default:
+        return true;
+    }
+}
+
+std::string FullUsage() {
+    std::string text(Head);
+    for (UsagePart part : {UsagePart::Edit, UsagePart::Devices, UsagePart::Reader,
+                           UsagePart::Station, UsagePart::Doctor, UsagePart::Tools}) {
+        if (Advertised(part)) {
+            text += '\n';
+            text += UsageOf(part);
+        }
+    }
+    text += Tail;
+    return text;
+}
+
+} // namespace kardiv
