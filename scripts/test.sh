@@ -108,6 +108,10 @@ else
     failed=$((failed + 1))
 fi
 
+# Wine's 32-bit loader starts only where the kernel runs 32-bit programs.
+wine32=$(dirname "$(readlink -f "$(command -v wine64 || echo /usr/lib/wine/wine64)")")/wine
+runs_32bit_programs() { "$wine32" --version >/dev/null 2>&1; }
+
 stage "Windows x86 build, tests under Wine's 32-bit side"
 # The x86 sample package is the one for both systems: it takes portdrv64.exe from the x64 tree
 # (without one, the x86 tree builds it itself).
@@ -117,7 +121,16 @@ x86_start=$SECONDS
 if build build/mingw32 all -DCMAKE_BUILD_TYPE=Release -DKARDIV_SQLITE_SOURCE="$sqlite_source" \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake" \
     -DKARDIV_PORTDRV64="$portdrv64"; then
-    run_ctest build/mingw32 -j1 "${wine_repeat[@]}"
+    if runs_32bit_programs; then
+        run_ctest build/mingw32 -j1 "${wine_repeat[@]}"
+    else
+        # Some kernels are built without 32-bit support: there Wine's 32-bit side cannot start,
+        # and every x86 program run would fail for the machine's sake, not the program's. The
+        # checks that need no Wine still run; the skip is said, never counted as passed.
+        echo "x86 Windows programs NOT run: this machine's kernel starts no 32-bit program" \
+            "($wine32 --version: $(LC_ALL=C "$wine32" --version 2>&1 | tail -n1))"
+        run_ctest build/mingw32 -L windows-xp
+    fi
 else
     echo "x86 Windows build failed"
     failed=$((failed + 1))
