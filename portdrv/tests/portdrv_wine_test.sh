@@ -56,7 +56,9 @@ else
     echo "FAIL: pnputil arguments: $(cat "$dir/pnputil-args.txt")"
     failures=$((failures + 1))
 fi
-expect 3010 0 "$notice" "Driver OK" "Reinicie o computador para concluir a instalação do driver"
-expect 5 1 "$notice" "Falha do pnputil, código 5"
+# pnputil's code goes on, so that the installer can ask for the restart or name the failure.
+expect 3010 3010 "$notice" "Driver OK" "Reinicie o computador para concluir a instalação do driver"
+expect 5 5 "$notice" "Falha do pnputil, código 5"
+# Not started: the shell's reason (file not found).
 expect - 2 "$notice" "pnputil não foi iniciado"
 [ "$failures" -eq 0 ]
