@@ -84,7 +84,10 @@ void KeepFailureReadable() {
     DWORD processes[2];
     HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     DWORD mode = 0;
-    if (GetConsoleProcessList(processes, 2) != 1 || !GetConsoleMode(input, &mode)) {
+    HWND console = GetConsoleWindow();
+    // Shared with a command prompt, the line stays anyway; hidden, nobody would read it.
+    if (GetConsoleProcessList(processes, 2) != 1 || !GetConsoleMode(input, &mode) ||
+        console == nullptr || !IsWindowVisible(console)) {
         return;
     }
     WriteLine("Pressione Enter para fechar");

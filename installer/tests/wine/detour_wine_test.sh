@@ -206,7 +206,8 @@ rm -f "$tavo/Kardiv V1.5_Unistall_Log.txt"
 rmdir "$tavo"
 
 export KARDIV_PNPUTIL_EXIT=3010
-check "restart request: the install ends with 3010" test "$(unattended media restart)" = 3010
+# A Unix exit status keeps only the low byte of 3010.
+check "restart request: the install ends with 3010" test "$(unattended media restart)" = $((3010 % 256))
 unset KARDIV_PNPUTIL_EXIT
 check "restart request: the last message asks for it" logged "$c/detour/restart.log" \
     "Fim da Instalação"$'\r\n'"Reinicie o computador para concluir a instalação."
