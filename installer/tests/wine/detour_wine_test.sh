@@ -18,11 +18,20 @@ cleanup() {
     [ -n "$mounted" ] && umount "$mounted" 2>/dev/null
     chmod -R u+w "$c/detour" 2>/dev/null
     rm -rf "$work" "$c/detour"
+    # A run that broke off must not leave an installation that refuses the next tests' installs.
+    if [ "$failures" != 0 ] && [ -n "${entry:-}" ]; then
+        for program in Kardiv.exe ping.exe install.exe; do
+            "$run" "$driver" wait-gone "$program" 0 >/dev/null 2>&1
+        done
+        "$run" reg delete "$entry" /f >/dev/null 2>&1
+        rm -rf "$tavo" "$c/ProgramData/Microsoft/Windows/Start Menu/Programs/Kardiv V1.5"
+        rm -f "$c/windows/Fonts/kardiv-sinais.ttf" "$c"/windows/sys*/tavovcp.*
+    fi
     [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
     return 0
 }
-trap cleanup EXIT
 failures=0
+trap 'status=$?; [ "$status" = 0 ] || failures=$((failures + 1)); cleanup' EXIT
 check() { # description, command...
     local what=$1
     shift
