@@ -16,9 +16,31 @@ bool Confirmed(InstallSession& session, const ExecEntry& entry) {
                            {Answer::Yes, Answer::No}) == Answer::Yes;
 }
 
+constexpr unsigned long kRestartNeeded = 3010; // ERROR_SUCCESS_REBOOT_REQUIRED
+
+// A driver tool that fails only says so in its exit code; the run goes on, but its end must
+// not read as a plain success.
+void NoteExitCode(InstallSession& session, const std::string& program, unsigned long code,
+                  bool uninstalling) {
+    if (code == 0) {
+        return;
+    }
+    if (code == kRestartNeeded) {
+        session.restartNeeded = true;
+        return;
+    }
+    auto text = FileNamePart(program) + " terminou com o código " + std::to_string(code);
+    auto meaning = session.platform.ErrorText(code);
+    if (!meaning.empty()) {
+        text += ": " + meaning;
+    }
+    (uninstalling ? session.uninstallReport : session.programFailures).push_back(text);
+}
+
 void Run(InstallSession& session, const ExecEntry& entry, bool uninstalling) {
     auto program = ExecProgramPath(entry.word, session.workingFolder);
-    if (RunProgram(session, program, entry.parameters, "", true)) {
+    if (auto code = RunProgram(session, program, entry.parameters, "", true)) {
+        NoteExitCode(session, program, *code, uninstalling);
         return;
     }
     auto text = "Erro executando " + FileNamePart(program);
@@ -29,8 +51,9 @@ void Run(InstallSession& session, const ExecEntry& entry, bool uninstalling) {
 }
 } // namespace
 
-bool RunProgram(InstallSession& session, const std::string& file, const std::string& parameters,
-                const std::string& directory, bool wait) {
+std::optional<unsigned long> RunProgram(InstallSession& session, const std::string& file,
+                                        const std::string& parameters, const std::string& directory,
+                                        bool wait) {
     return session.platform.StartProgram(file, "\"" + parameters + "\"", directory, wait);
 }
 

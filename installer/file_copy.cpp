@@ -84,10 +84,10 @@ bool CopyOneFile(InstallSession& session, const std::string& source, const std::
             throw InstallError{target + " em uso???, finalize todos os programas"};
         }
     }
-    CopyContent(platform, source, target);
     if (created && !existed) {
         *created = target;
     }
+    CopyContent(platform, source, target);
     return true;
 }
 

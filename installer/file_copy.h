@@ -9,7 +9,8 @@ namespace kardiv {
 // Copies one file in 8192-byte chunks and gives it the source's time stamp; asks before
 // replacing an existing file unless forced or OverwriteAll. False only when the source is
 // missing; every other failure raises the run's error. created, when given, receives the
-// target's path if the copy made a file that was not there before, and stays empty otherwise.
+// target's path if the copy makes a file that was not there before (also when the copy then
+// breaks off and raises), and stays empty otherwise.
 bool CopyOneFile(InstallSession& session, const std::string& source, const std::string& destination,
                  bool force, std::string* created = nullptr);
 

@@ -4,6 +4,7 @@
 #include "entry_check.h"
 #include "exec_section.h"
 #include "file_copy.h"
+#include "install_undo.h"
 #include "localized_dialog.h"
 #include "path_text.h"
 #include "shortcuts.h"
@@ -54,7 +55,17 @@ void CopySystemSection(InstallSession& session, const char* header, const std::s
                        bool force) {
     for (const auto& entry : Entries(session, header)) {
         std::string created;
-        if (!CopyOneFile(session, session.workingFolder + entry, folder, force, &created)) {
+        bool copied = false;
+        try {
+            copied = CopyOneFile(session, session.workingFolder + entry, folder, force, &created);
+        } catch (const InstallError&) {
+            // A copy that broke off may have left a part of the new file.
+            if (!created.empty()) {
+                session.createdFiles.push_back(created);
+            }
+            throw;
+        }
+        if (!copied) {
             throw InstallError{std::string("Erro na cópia de ") + header + entry};
         }
         if (!created.empty()) {
@@ -92,12 +103,75 @@ std::string InstalledFolderFor(InstallSession& session, const std::string& chose
     return chosen + "\\" + name;
 }
 
-void RecordInstallDir(InstallSession& session, const std::string& chosen) {
-    session.script.RecordInstallDir(chosen);
-    auto path = session.workingFolder + "\\install.ini";
+// The package folder may lie on a CD, a protected stick or a share: the recorded script is
+// written only into the installed copy, which the folder copy may have left read-only.
+void SaveInstalledScript(InstallSession& session) {
+    auto path = session.installedFolder + "\\install.ini";
+    session.platform.MakeWritable(path);
     if (!session.platform.WriteWholeFile(path, session.script.Text())) {
         throw InstallError{"Não consegue criar " + path};
     }
+}
+
+// The program whose icon the system's list of installed programs shows: the first program a
+// shortcut starts, otherwise the uninstaller.
+std::string IconProgram(InstallSession& session, const std::string& exeName) {
+    for (const char* header : {"[Desktop]", "[Start]", "[StartUp]"}) {
+        for (const auto& entry : Entries(session, header)) {
+            if (EndsWithNoCase(entry, ".exe")) {
+                return entry;
+            }
+        }
+    }
+    return "\\" + exeName;
+}
+
+// "Product V1.5" gives "1.5"; empty when the name carries no version.
+std::string PackageVersion(const std::string& packageName) {
+    auto base = PackageBaseName(packageName);
+    if (base == packageName) {
+        return {};
+    }
+    auto v = packageName.find('V', base.size());
+    if (v == std::string::npos) {
+        return {};
+    }
+    auto version = packageName.substr(v + 1);
+    return version.substr(0, version.find_first_of(" \t"));
+}
+
+void InstallSteps(InstallSession& session) {
+    auto& platform = session.platform;
+    platform.SetHourglass(true);
+    RefuseUnusableEntries(session, session.workingFolder);
+    CheckPreviousInstall(session);
+    auto chosen = ChooseInstallDir(session);
+    SetProgress(session, 10);
+    session.installedFolder = InstalledFolderFor(session, chosen);
+    RefuseUnusableEntries(session, session.installedFolder);
+    RefuseCleanUpOutsidePackage(session);
+    session.script.RecordInstallDir(chosen);
+    RegisterUninstall(session, session.packageName, session.installedFolder, "install.exe");
+    SetProgress(session, 20);
+    CopyFolder(session, session.workingFolder, chosen);
+    SaveInstalledScript(session);
+    SetProgress(session, 30);
+    CopySystemSection(session, "[Fonts]", session.windowsFolder + "\\Fonts", true);
+    SetProgress(session, 40);
+    CopySystemSection(session, "[system32]", session.systemFolder, false);
+    if (session.is64BitWindows) {
+        CopySystemSection(session, "[system64]", session.nativeSystemFolder, false);
+    }
+    SetProgress(session, 50);
+    platform.SetHourglass(false);
+    RunExecSection(session, false);
+    SetProgress(session, 60);
+    platform.SetHourglass(false);
+    InstallShortcutSections(session);
+    SetProgress(session, 80);
+    CleanUp(session);
+    SetProgress(session, 90);
+    platform.SetHourglass(false);
 }
 } // namespace
 
@@ -118,8 +192,14 @@ void CheckPreviousInstall(InstallSession& session) {
     auto keys = session.platform.SubkeyNames(kUninstallKey);
     for (const auto& key : keys.value_or(std::vector<std::string>{})) {
         if (ContainsNoCase(key, base)) {
-            session.dialogs.PlainMessage("É necessário desinstalar \"" + key +
-                                         "\"\r\nAbortando...");
+            // The entry is found by the name the list of installed programs shows.
+            auto shown =
+                session.platform.ReadString(std::string(kUninstallKey) + "\\" + key, "DisplayName")
+                    .value_or(key);
+            session.dialogs.PlainMessage(
+                "É necessário desinstalar \"" + key + "\"\r\n" +
+                "(Painel de Controle, Programas e Recursos / Adicionar ou remover programas: \"" +
+                shown + "\")\r\nAbortando...");
             throw ProgramEnd{ExitCode::Aborted};
         }
     }
@@ -146,6 +226,9 @@ std::string ChooseInstallDir(InstallSession& session) {
         platform.ChangeDirectory("C:\\");
         platform.RemoveEmptyDirectory(fallback);
     }
+    if (proposal == fallback && created) {
+        session.trail.madeFolder = fallback;
+    }
     if (answer == Answer::Abort) {
         throw ProgramEnd{ExitCode::Aborted};
     }
@@ -157,14 +240,21 @@ void RegisterUninstall(InstallSession& session, const std::string& name, const s
                        const std::string& exeName) {
     auto key = std::string(kUninstallKey) + "\\" + name;
     auto& platform = session.platform;
+    bool existed = platform.KeyOpens(key);
     if (!platform.CreateKey(key)) {
         throw InstallError{"Erro Registro " + session.packageName};
     }
-    const std::pair<const char*, std::string> values[] = {
+    session.trail.entryMade = !existed;
+    std::vector<std::pair<const char*, std::string>> values = {
         {"DisplayName", name},
         {"InstallLocation", "\"" + folder + "\""},
         {"UninstallString", "\"" + folder + "\\" + exeName + "\" \"" + folder + "\""},
+        {"Publisher", "Tavo"},
+        {"DisplayIcon", folder + IconProgram(session, exeName)},
     };
+    if (auto version = PackageVersion(session.packageName); !version.empty()) {
+        values.push_back({"DisplayVersion", version});
+    }
     for (const auto& [valueName, value] : values) {
         if (auto error = platform.WriteString(key, valueName, value)) {
             throw InstallError{*error};
@@ -174,42 +264,24 @@ void RegisterUninstall(InstallSession& session, const std::string& name, const s
 
 void CopyFolder(InstallSession& session, const std::string& source,
                 const std::string& destination) {
+    if (!session.installedFolder.empty() &&
+        !session.platform.DirectoryExists(session.installedFolder)) {
+        session.trail.packageFolderNew = true;
+    }
     if (!session.platform.ShellCopy(source, destination, session.unattended)) {
         throw InstallError{"Copia cancelada"};
     }
 }
 
 void InstallRun(InstallSession& session) {
-    auto& platform = session.platform;
-    platform.SetHourglass(true);
-    RefuseUnusableEntries(session, session.workingFolder);
-    CheckPreviousInstall(session);
-    auto chosen = ChooseInstallDir(session);
-    SetProgress(session, 10);
-    session.installedFolder = InstalledFolderFor(session, chosen);
-    RefuseUnusableEntries(session, session.installedFolder);
-    RefuseCleanUpOutsidePackage(session);
-    RecordInstallDir(session, chosen);
-    RegisterUninstall(session, session.packageName, session.installedFolder, "install.exe");
-    SetProgress(session, 20);
-    CopyFolder(session, session.workingFolder, chosen);
-    SetProgress(session, 30);
-    CopySystemSection(session, "[Fonts]", session.windowsFolder + "\\Fonts", true);
-    SetProgress(session, 40);
-    CopySystemSection(session, "[system32]", session.systemFolder, false);
-    if (session.is64BitWindows) {
-        CopySystemSection(session, "[system64]", session.nativeSystemFolder, false);
+    try {
+        InstallSteps(session);
+    } catch (const InstallError&) {
+        // A stopped install must leave nothing behind that makes the next one refuse or point
+        // an uninstall entry at files that never arrived.
+        UndoInstall(session);
+        throw;
     }
-    SetProgress(session, 50);
-    platform.SetHourglass(false);
-    RunExecSection(session, false);
-    SetProgress(session, 60);
-    platform.SetHourglass(false);
-    InstallShortcutSections(session);
-    SetProgress(session, 80);
-    CleanUp(session);
-    SetProgress(session, 90);
-    platform.SetHourglass(false);
 }
 
 } // namespace kardiv

@@ -11,7 +11,17 @@ namespace kardiv {
 enum class Answer { Ok, Cancel, Yes, No, Abort, Retry, Ignore, All, Help, YesToAll, NoToAll };
 enum class DialogKind { Confirmation, Warning, Error, Information };
 // What a question is about, so that an unattended run can look its answer up.
-enum class Question { Install, Uninstall, InstallDir, Overwrite, Exec, Desktop, Start, StartUp };
+enum class Question {
+    Install,
+    Uninstall,
+    InstallDir,
+    Overwrite,
+    Exec,
+    Desktop,
+    Start,
+    StartUp,
+    CloseProgram,
+};
 
 struct DialogButton {
     Answer answer;
@@ -67,6 +77,8 @@ public:
     virtual void CopyModificationTime(int from, int to) = 0;
     virtual void CloseFile(int handle) = 0;
     virtual bool RemoveFile(const std::string& path) = 0;
+    // Clears the read-only mark a copy from a CD or a protected medium keeps.
+    virtual void MakeWritable(const std::string& path) = 0;
     virtual void DeleteAtReboot(const std::string& path) = 0;
 
     // Shell.
@@ -76,10 +88,15 @@ public:
     virtual std::string ShellFolderPath(int csidl, bool create) = 0;
     virtual bool SaveShortcut(const std::string& target, const std::string& workingDirectory,
                               const std::string& linkPath) = 0;
-    // parameters go to the command line as they stand.
-    virtual bool StartProgram(const std::string& file, const std::string& parameters,
-                              const std::string& directory, bool wait) = 0;
+    // parameters go to the command line as they stand. nullopt when the program could not be
+    // started; otherwise its exit code once it has ended (with wait), 0 without wait.
+    virtual std::optional<unsigned long> StartProgram(const std::string& file,
+                                                      const std::string& parameters,
+                                                      const std::string& directory, bool wait) = 0;
     virtual std::vector<std::string> ProcessImageNames() = 0;
+    // Asks every process with that executable file name to close its windows, as a click on
+    // their close buttons would.
+    virtual void AskToClose(const std::string& fileName) = 0;
 
     // Registry.
     virtual std::optional<std::vector<std::string>> SubkeyNames(const std::string& key) = 0;
@@ -100,6 +117,8 @@ public:
     virtual std::string SystemFolder() = 0;       // where 32-bit system files go
     virtual std::string NativeSystemFolder() = 0; // where 64-bit system files go
     virtual std::string ProgramFolder() = 0;      // folder of the running exe, no backslash
+    // What the system says an error or exit code means; empty when it does not know it.
+    virtual std::string ErrorText(unsigned long code) = 0;
     virtual void Pause(unsigned milliseconds) = 0;
 
     // Main window.

@@ -51,6 +51,10 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
     return UpperAscii(a) == UpperAscii(b);
 }
 
+bool EndsWithNoCase(std::string_view text, std::string_view end) {
+    return text.size() >= end.size() && EqualsNoCase(text.substr(text.size() - end.size()), end);
+}
+
 std::string NormalisePath(std::string_view path) {
     std::vector<std::string_view> parts;
     std::size_t start = 0;

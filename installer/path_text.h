@@ -13,6 +13,7 @@ std::string ChangeExtension(std::string_view path, std::string_view ext);
 std::string UpperAscii(std::string_view text);
 bool ContainsNoCase(std::string_view text, std::string_view part);
 bool EqualsNoCase(std::string_view a, std::string_view b);
+bool EndsWithNoCase(std::string_view text, std::string_view end);
 // Backslashes only, "." and ".." resolved, doubled and trailing separators dropped (a drive's
 // root keeps its backslash): the form in which two paths can be compared as texts.
 std::string NormalisePath(std::string_view path);

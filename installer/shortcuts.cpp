@@ -39,9 +39,11 @@ void InstallSection(InstallSession& session, const ShortcutSection& section) {
             continue;
         }
         auto subfolder = section.inPackageFolder ? session.packageName : std::string();
-        if (CreateShortcut(session, target, section.csidl, subfolder).empty()) {
+        auto link = CreateShortcut(session, target, section.csidl, subfolder);
+        if (link.empty()) {
             throw InstallError{std::string("Erro na cópia de ") + section.header + entry};
         }
+        session.trail.shortcuts.push_back(link);
     }
 }
 

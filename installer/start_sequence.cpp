@@ -33,6 +33,31 @@ void Detect(InstallSession& session) {
     platform.ShowLabel("Detectado " + OsName(session.osIndex) + (*is64 ? "-64" : "-32"));
 }
 
+// A run that went through can still hold a program that failed or asks for a restart: the
+// last message is where the technician looks, so it says so.
+ExitCode FinalMessage(InstallSession& session, const std::string& mode) {
+    auto code = session.uninstallReport.empty() ? ExitCode::Success : ExitCode::RemovalsFailed;
+    std::string text = "Fim da " + mode;
+    if (!session.programFailures.empty()) {
+        text = mode + " terminada com erros:";
+        for (const auto& failure : session.programFailures) {
+            text += "\r\n" + failure;
+        }
+        code = ExitCode::ProgramFailed;
+    }
+    if (session.restartNeeded) {
+        // Both mode texts begin with an ASCII capital.
+        auto lower = mode;
+        lower[0] = static_cast<char>(lower[0] - 'A' + 'a');
+        text += "\r\nReinicie o computador para concluir a " + lower + ".";
+        if (code == ExitCode::Success) {
+            code = ExitCode::RestartNeeded;
+        }
+    }
+    session.dialogs.PlainMessage(text);
+    return code;
+}
+
 ExitCode StartSequence(InstallSession& session, const std::vector<std::string>& arguments,
                        const std::string& passOn) {
     SetProgress(session, 0);
@@ -50,12 +75,11 @@ ExitCode StartSequence(InstallSession& session, const std::vector<std::string>& 
         uninstalling = true;
     }
     session.platform.Pause(100);
-    bool ok = RunScript(session, uninstalling);
-    session.dialogs.PlainMessage((ok ? "Fim da " : "Falha 3 na ") + mode);
-    if (!ok) {
+    if (!RunScript(session, uninstalling)) {
+        session.dialogs.PlainMessage("Falha 3 na " + mode);
         return session.declined ? ExitCode::Declined : ExitCode::Failed;
     }
-    return session.uninstallReport.empty() ? ExitCode::Success : ExitCode::RemovalsFailed;
+    return FinalMessage(session, mode);
 }
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "exec_section.h"
 #include "file_copy.h"
 #include "install_run.h"
+#include "localized_dialog.h"
 #include "path_text.h"
 #include "shortcuts.h"
 
@@ -54,6 +55,76 @@ void RemoveFiles(InstallSession& session, const char* header, const std::string&
     }
 }
 
+// The programs the package's shortcuts start; the installer itself is not among them.
+std::vector<std::string> PackagePrograms(InstallSession& session) {
+    std::vector<std::string> programs;
+    for (const char* header : {"[Desktop]", "[Start]", "[StartUp]"}) {
+        auto entries = session.script.EntryList(header);
+        for (const auto& entry : entries.value_or(std::vector<std::string>{})) {
+            auto name = FileNamePart(entry);
+            bool known = false;
+            for (const auto& program : programs) {
+                known = known || EqualsNoCase(program, name);
+            }
+            if (EndsWithNoCase(name, ".exe") && !EqualsNoCase(name, "install.exe") && !known) {
+                programs.push_back(name);
+            }
+        }
+    }
+    return programs;
+}
+
+bool WaitUntilClosed(InstallSession& session, const std::string& program) {
+    for (int check = 0; check < 50 && CountProcesses(session.platform, program) > 0; ++check) {
+        session.platform.Pause(100);
+    }
+    return CountProcesses(session.platform, program) == 0;
+}
+
+// A program of the package that still runs keeps its files and folder (its current directory
+// is the package folder): it is asked to close before anything is removed, and while it stays
+// open the technician closes it or leaves the uninstall for later.
+void CloseRunningPrograms(InstallSession& session) {
+    for (const auto& program : PackagePrograms(session)) {
+        while (CountProcesses(session.platform, program) > 0) {
+            session.platform.AskToClose(program);
+            if (WaitUntilClosed(session, program)) {
+                break;
+            }
+            auto answer =
+                LocalizedDialog(session.dialogs, Question::CloseProgram,
+                                program + " continua aberto.\r\nFeche " + program +
+                                    " e escolha Repetir, ou Cancelar para desinstalar depois.",
+                                program, DialogKind::Confirmation, {Answer::Retry, Answer::Cancel});
+            if (answer != Answer::Retry) {
+                throw InstallError{"Abortando desinstalação: feche " + program};
+            }
+        }
+    }
+}
+
+// Something of the package could not be removed: the entry stays, and so does what it starts,
+// so that the uninstall can be repeated from the list of installed programs.
+void KeepEntry(InstallSession& session) {
+    auto& platform = session.platform;
+    try {
+        if (!platform.FileExists(session.installedFolder + "\\install.exe")) {
+            CopyOneFile(session, platform.ProgramFolder() + "\\install.exe",
+                        session.installedFolder, true);
+        }
+    } catch (const InstallError&) {
+        session.uninstallReport.push_back("Não foi possivel repor " + session.installedFolder +
+                                          "\\install.exe");
+    }
+    auto script = session.installedFolder + "\\install.ini";
+    if (!platform.FileExists(script)) {
+        platform.WriteWholeFile(script, session.script.Text());
+    }
+    session.uninstallReport.push_back("Entrada \"" + session.packageName +
+                                      "\" mantida: feche o que usa " + session.installedFolder +
+                                      " e desinstale de novo");
+}
+
 void RemoveInstalledFolder(InstallSession& session) {
     // The current directory would keep the folder from being removed.
     session.platform.ChangeDirectory(FolderPart(session.installedFolder));
@@ -62,10 +133,22 @@ void RemoveInstalledFolder(InstallSession& session) {
     }
 }
 
+// The installation directory was made for the package; an empty one goes with it. True when
+// it is gone.
+bool RemoveEmptyInstallationDirectory(InstallSession& session) {
+    session.platform.ChangeDirectory(session.platform.ProgramFolder());
+    return session.platform.RemoveEmptyDirectory(FolderPart(session.installedFolder));
+}
+
 void ReportStep(InstallSession& session) {
     session.platform.SetHourglass(false);
+    bool directoryGone = RemoveEmptyInstallationDirectory(session);
     if (!session.uninstallReport.empty()) {
-        auto path = ReportFilePath(session);
+        // A report alone would keep the product's folder forever: it goes beside the temporary
+        // copy instead, and the window says where.
+        auto path = directoryGone
+                        ? session.platform.ProgramFolder() + "\\" + ReportFileName(session)
+                        : ReportFilePath(session);
         std::string text;
         for (const auto& line : session.uninstallReport) {
             text += line + "\r\n";
@@ -85,6 +168,7 @@ void ReportStep(InstallSession& session) {
 void RemovePackage(InstallSession& session) {
     session.platform.SetHourglass(true);
     session.installedFolder = session.workingFolder;
+    CloseRunningPrograms(session);
     SetProgress(session, 10);
     RemoveFiles(session, "[Fonts]", session.windowsFolder + "\\Fonts",
                 "Não foi possivel remover [Fonts] ");
@@ -100,7 +184,11 @@ void RemovePackage(InstallSession& session) {
     SetProgress(session, 70);
     RemoveInstalledFolder(session);
     SetProgress(session, 75);
-    UnregisterUninstall(session, session.packageName);
+    if (session.platform.DirectoryExists(session.installedFolder)) {
+        KeepEntry(session);
+    } else {
+        UnregisterUninstall(session, session.packageName);
+    }
     SetProgress(session, 80);
 }
 } // namespace
@@ -133,6 +221,8 @@ void HandOver(InstallSession& session, const std::string& argument, const std::s
     if (CountProcesses(session.platform, "install.exe") > 1) {
         FailHandOver(session, "Falha 2");
     }
+    // The copy cannot delete itself while it runs; the system does at the next restart.
+    session.platform.DeleteAtReboot(session.platform.ProgramFolder() + "\\install.exe");
     session.workingFolder = argument;
 }
 
@@ -143,8 +233,12 @@ void UnregisterUninstall(InstallSession& session, const std::string& name) {
     }
 }
 
+std::string ReportFileName(const InstallSession& session) {
+    return session.packageName + "_Unistall_Log.txt";
+}
+
 std::string ReportFilePath(const InstallSession& session) {
-    return FolderPart(session.workingFolder) + "\\" + session.packageName + "_Unistall_Log";
+    return FolderPart(session.workingFolder) + "\\" + ReportFileName(session);
 }
 
 void UninstallRun(InstallSession& session) {
@@ -155,11 +249,6 @@ void UninstallRun(InstallSession& session) {
         throw;
     }
     ReportStep(session);
-    if (session.uninstallReport.empty()) {
-        // The installation directory was made for the package; an empty one goes with it.
-        session.platform.ChangeDirectory(session.platform.ProgramFolder());
-        session.platform.RemoveEmptyDirectory(FolderPart(session.installedFolder));
-    }
 }
 
 } // namespace kardiv

@@ -21,7 +21,9 @@ int CountProcesses(InstallerPlatform& platform, const std::string& fileName);
 void HandOver(InstallSession& session, const std::string& argument, const std::string& passOn);
 
 void UnregisterUninstall(InstallSession& session, const std::string& name);
-// The folder part of WorkingFolder, the package name and "_Unistall_Log".
+// The package name and "_Unistall_Log.txt".
+std::string ReportFileName(const InstallSession& session);
+// The folder part of WorkingFolder and the report file's name.
 std::string ReportFilePath(const InstallSession& session);
 
 void UninstallRun(InstallSession& session);

@@ -4,16 +4,18 @@ namespace kardiv {
 
 DriverResult ResultOfPnputil(unsigned long pnputilExitCode) {
     if (pnputilExitCode == 0) {
-        return {{"Driver OK"}, 0};
+        return {{"Driver OK"}, 0, false};
     }
     if (pnputilExitCode == kPnputilRestartNeeded) {
-        return {{"Driver OK", "Reinicie o computador para concluir a instalação do driver"}, 0};
+        return {{"Driver OK", "Reinicie o computador para concluir a instalação do driver"},
+                kPnputilRestartNeeded,
+                false};
     }
-    return {{"Falha do pnputil, código " + std::to_string(pnputilExitCode)}, 1};
+    return {{"Falha do pnputil, código " + std::to_string(pnputilExitCode)}, pnputilExitCode, true};
 }
 
-DriverResult ResultWhenNotStarted() {
-    return {{"pnputil não foi iniciado"}, 2};
+DriverResult ResultWhenNotStarted(unsigned long shellError) {
+    return {{"pnputil não foi iniciado"}, shellError != 0 ? shellError : 1, true};
 }
 
 } // namespace kardiv

@@ -56,9 +56,47 @@ void WriteLines(const kardiv::DriverResult& result) {
     }
 }
 
+// True once Enter was pressed in the console, false when seconds passed first.
+bool WaitForEnter(HANDLE input, DWORD seconds) {
+    DWORD start = GetTickCount();
+    FlushConsoleInputBuffer(input);
+    for (DWORD passed = 0; passed < seconds * 1000; passed = GetTickCount() - start) {
+        if (WaitForSingleObject(input, seconds * 1000 - passed) != WAIT_OBJECT_0) {
+            return false;
+        }
+        INPUT_RECORD record;
+        DWORD read = 0;
+        if (!ReadConsoleInputW(input, &record, 1, &read)) {
+            return false;
+        }
+        if (read == 1 && record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown &&
+            record.Event.KeyEvent.wVirtualKeyCode == VK_RETURN) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Started from the installer or from Explorer, the console is this program's own and closes
+// with it: a failure stays on the screen until the technician has read it (for a while, so that
+// a run nobody watches still ends).
+void KeepFailureReadable() {
+    DWORD processes[2];
+    HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD mode = 0;
+    HWND console = GetConsoleWindow();
+    // Shared with a command prompt, the line stays anyway; hidden, nobody would read it.
+    if (GetConsoleProcessList(processes, 2) != 1 || !GetConsoleMode(input, &mode) ||
+        console == nullptr || !IsWindowVisible(console)) {
+        return;
+    }
+    WriteLine("Pressione Enter para fechar");
+    WaitForEnter(input, 120);
+}
+
 // Starts a program elevated; with wait, reports on it once it has ended.
 bool EXEC(const wchar_t* file, const wchar_t* parameters, const wchar_t* directory, bool wait,
-          int& exitCode) {
+          kardiv::DriverResult& result) {
     SHELLEXECUTEINFOW info;
     ZeroMemory(&info, sizeof info);
     info.cbSize = kExecuteRecordSize;
@@ -69,6 +107,7 @@ bool EXEC(const wchar_t* file, const wchar_t* parameters, const wchar_t* directo
     info.lpDirectory = directory;
     info.nShow = SW_SHOWNORMAL;
     if (!ShellExecuteExW(&info)) {
+        result = kardiv::ResultWhenNotStarted(GetLastError());
         return false;
     }
     Sleep(100);
@@ -78,9 +117,7 @@ bool EXEC(const wchar_t* file, const wchar_t* parameters, const wchar_t* directo
         }
     }
     CloseHandle(info.hProcess);
-    auto result = kardiv::ResultOfPnputil(code);
-    WriteLines(result);
-    exitCode = result.exitCode;
+    result = kardiv::ResultOfPnputil(code);
     return true;
 }
 
@@ -88,12 +125,12 @@ bool EXEC(const wchar_t* file, const wchar_t* parameters, const wchar_t* directo
 
 int main() {
     WriteLine("***Processo pode demorar alguns minutos, favor aguardar***");
-    int exitCode = 0;
-    if (!EXEC(L"pnputil", kPnputilParameters, L"", true, exitCode)) {
-        auto result = kardiv::ResultWhenNotStarted();
-        WriteLines(result);
-        exitCode = result.exitCode;
-    }
+    kardiv::DriverResult result{};
+    EXEC(L"pnputil", kPnputilParameters, L"", true, result);
+    WriteLines(result);
     Sleep(1000);
-    return exitCode;
+    if (result.failed) {
+        KeepFailureReadable();
+    }
+    return static_cast<int>(result.exitCode);
 }

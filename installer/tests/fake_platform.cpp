@@ -2,6 +2,8 @@
 
 #include "path_text.h"
 
+#include <algorithm>
+
 namespace kardiv {
 
 namespace {
@@ -85,7 +87,7 @@ std::optional<std::string> FakePlatform::ReadWholeFile(const std::string& path) 
 }
 
 bool FakePlatform::WriteWholeFile(const std::string& path, const std::string& bytes) {
-    if (uncreatable.count(path) || !folders.count(FolderPart(path))) {
+    if (uncreatable.count(path) || readOnly.count(path) || !folders.count(FolderPart(path))) {
         return false;
     }
     files[path].content = bytes;
@@ -175,11 +177,21 @@ bool FakePlatform::ShellDelete(const std::string& path, bool) {
     if (!folders.count(path)) {
         return false;
     }
+    // As the shell does, a file in use stays with the folders that hold it; the rest goes.
+    std::vector<std::string> kept;
     for (const auto& file : FilesUnder(path)) {
-        files.erase(file);
+        if (undeletable.count(file)) {
+            kept.push_back(file);
+        } else {
+            files.erase(file);
+        }
     }
-    std::erase_if(folders, [&](const std::string& f) { return f == path || IsUnder(f, path); });
-    return true;
+    std::erase_if(folders, [&](const std::string& f) {
+        bool holdsKept = std::any_of(kept.begin(), kept.end(),
+                                     [&](const std::string& file) { return IsUnder(file, f); });
+        return (f == path || IsUnder(f, path)) && !holdsKept;
+    });
+    return kept.empty();
 }
 
 std::string FakePlatform::ShellFolderPath(int csidl, bool create) {
@@ -205,13 +217,22 @@ bool FakePlatform::SaveShortcut(const std::string& target, const std::string& wo
     return true;
 }
 
-bool FakePlatform::StartProgram(const std::string& file, const std::string& parameters,
-                                const std::string&, bool wait) {
+std::optional<unsigned long> FakePlatform::StartProgram(const std::string& file,
+                                                        const std::string& parameters,
+                                                        const std::string&, bool wait) {
     if (unstartable.count(file) || (!HasFile(file) && !programsOnPath.count(file))) {
-        return false;
+        return std::nullopt;
     }
     started.push_back({file, parameters, wait});
-    return true;
+    auto code = exitCodes.find(file);
+    return wait && code != exitCodes.end() ? code->second : 0;
+}
+
+void FakePlatform::AskToClose(const std::string& fileName) {
+    if (keepsRunning.count(fileName)) {
+        return;
+    }
+    std::erase(processes, fileName);
 }
 
 std::optional<std::vector<std::string>> FakePlatform::SubkeyNames(const std::string& key) {

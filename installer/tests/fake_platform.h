@@ -17,6 +17,7 @@ public:
     struct File {
         std::string content;
         long time = 0;
+        bool operator==(const File&) const = default;
     };
     struct Started {
         std::string file;
@@ -39,6 +40,9 @@ public:
     std::set<std::string> undeletable;
     std::set<std::string> uncreatable;
     std::set<std::string> unstartable;
+    std::map<std::string, unsigned long> exitCodes; // program -> exit code (0 when absent)
+    std::set<std::string> keepsRunning;             // processes that do not close when asked
+    std::set<std::string> readOnly;                 // writes fail until MakeWritable
     bool shellCopyFails = false;
     bool registryReadOnly = false;
     std::size_t writeFailsAfter = static_cast<std::size_t>(-1);
@@ -74,6 +78,7 @@ public:
     void CopyModificationTime(int from, int to) override;
     void CloseFile(int handle) override;
     bool RemoveFile(const std::string& path) override;
+    void MakeWritable(const std::string& path) override { readOnly.erase(path); }
     void DeleteAtReboot(const std::string& path) override;
 
     bool ShellCopy(const std::string& source, const std::string& destination, bool quiet) override;
@@ -81,9 +86,11 @@ public:
     std::string ShellFolderPath(int csidl, bool create) override;
     bool SaveShortcut(const std::string& target, const std::string& workingDirectory,
                       const std::string& linkPath) override;
-    bool StartProgram(const std::string& file, const std::string& parameters,
-                      const std::string& directory, bool wait) override;
+    std::optional<unsigned long> StartProgram(const std::string& file,
+                                              const std::string& parameters,
+                                              const std::string& directory, bool wait) override;
     std::vector<std::string> ProcessImageNames() override { return processes; }
+    void AskToClose(const std::string& fileName) override;
 
     std::optional<std::vector<std::string>> SubkeyNames(const std::string& key) override;
     bool CreateKey(const std::string& key) override;
@@ -99,6 +106,9 @@ public:
     std::string SystemFolder() override { return "C:\\Windows\\SysWOW64"; }
     std::string NativeSystemFolder() override { return "C:\\Windows\\Sysnative"; }
     std::string ProgramFolder() override { return programFolder; }
+    std::string ErrorText(unsigned long code) override {
+        return code == 5 ? "Acesso negado." : std::string();
+    }
     void Pause(unsigned) override;
 
     void ShowProgress(int percent, const std::string& text) override;

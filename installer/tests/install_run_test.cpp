@@ -25,13 +25,14 @@ TEST_F(InstallerTest, InstallsThePackageWhereTheScriptSays) {
               (std::vector<int>{0, 10, 20, 30, 40, 50, 60, 70, 75, 80, 90, 100}));
     EXPECT_EQ(platform.caption, "Instalação TAVO V2.4 -100%");
 
-    auto script = *platform.ReadWholeFile(std::string(kPkg) + "\\install.ini");
-    EXPECT_TRUE(
-        script.ends_with("[CleanUp] \\tmp.txt\r\n[InstDir]\r\nC:\\Program Files\\Tavo\r\n"));
-    // The installed copy also records the system-folder and font files the install created.
+    // The package folder may be read-only media: only the installed copy records the directory
+    // and the system-folder and font files the install created.
+    EXPECT_EQ(platform.ReadWholeFile(std::string(kPkg) + "\\install.ini"), kSampleScript);
     EXPECT_EQ(platform.ReadWholeFile(std::string(kInstalled) + "\\install.ini"),
-              script + "[Criados]\r\nC:\\Windows\\Fonts\\k.ttf\r\n"
-                       "C:\\Windows\\SysWOW64\\tavovcp.inf\r\nC:\\Windows\\Sysnative\\k64.dll\r\n");
+              kSampleScript + "[InstDir]\r\nC:\\Program Files\\Tavo\r\n"
+                              "[Criados]\r\nC:\\Windows\\Fonts\\k.ttf\r\n"
+                              "C:\\Windows\\SysWOW64\\tavovcp.inf\r\n"
+                              "C:\\Windows\\Sysnative\\k64.dll\r\n");
     EXPECT_TRUE(platform.HasFile(std::string(kInstalled) + "\\manuais\\Manual.pdf"));
     EXPECT_FALSE(platform.HasFile(std::string(kInstalled) + "\\tmp.txt")) << "cleaned up";
 
@@ -41,6 +42,9 @@ TEST_F(InstallerTest, InstallsThePackageWhereTheScriptSays) {
     EXPECT_EQ(
         platform.registry[key]["UninstallString"],
         "\"C:\\Program Files\\Tavo\\Kardiv\\install.exe\" \"C:\\Program Files\\Tavo\\Kardiv\"");
+    EXPECT_EQ(platform.registry[key]["DisplayVersion"], "1.5");
+    EXPECT_EQ(platform.registry[key]["Publisher"], "Tavo");
+    EXPECT_EQ(platform.registry[key]["DisplayIcon"], std::string(kInstalled) + "\\Kardiv.exe");
 
     EXPECT_TRUE(platform.HasFile("C:\\Windows\\Fonts\\k.ttf"));
     auto inf = platform.files.at("C:\\Windows\\SysWOW64\\tavovcp.inf");
@@ -112,7 +116,9 @@ TEST_F(InstallerTest, AnEarlierInstallationOfTheProductBlocksInAnyCase) {
     platform.CreateKey(std::string(kUninstallRoot) + "\\Old KARDIV v1.0");
     EXPECT_EQ(Run(), ExitCode::Aborted);
     EXPECT_EQ(dialogs.messages,
-              Strings{"É necessário desinstalar \"Old KARDIV v1.0\"\r\nAbortando..."});
+              Strings{"É necessário desinstalar \"Old KARDIV v1.0\"\r\n(Painel de Controle, "
+                      "Programas e Recursos / Adicionar ou remover programas: \"Old KARDIV "
+                      "v1.0\")\r\nAbortando..."});
     EXPECT_FALSE(platform.DirectoryExists("C:\\Program Files\\Tavo"));
 
     platform.registry.erase(std::string(kUninstallRoot) + "\\Old KARDIV v1.0");
@@ -120,7 +126,9 @@ TEST_F(InstallerTest, AnEarlierInstallationOfTheProductBlocksInAnyCase) {
     dialogs.messages.clear();
     EXPECT_EQ(Run(), ExitCode::Aborted) << "its own entry blocks a second install";
     EXPECT_EQ(dialogs.messages,
-              Strings{"É necessário desinstalar \"Kardiv V1.5\"\r\nAbortando..."});
+              Strings{"É necessário desinstalar \"Kardiv V1.5\"\r\n(Painel de Controle, "
+                      "Programas e Recursos / Adicionar ou remover programas: \"Kardiv "
+                      "V1.5\")\r\nAbortando..."});
 }
 
 TEST_F(InstallerTest, DirectoryQuestionOpensTheFolderDialogAndAsksAgain) {
@@ -151,6 +159,7 @@ struct FailureRow {
     std::function<void(FakePlatform&)> fault;
     std::string error;
     bool infoBox = false;
+    bool undone = true; // false: the fault also keeps the undo from removing a file
 };
 
 TEST_F(InstallerTest, EveryFailureStopsTheRunWithItsText) {
@@ -187,7 +196,7 @@ TEST_F(InstallerTest, EveryFailureStopsTheRunWithItsText) {
          "Erro na cópia de [Desktop]\\Kardiv.exe"},
         {"clean-up fails",
          [](FakePlatform& p) { p.undeletable.insert(std::string(kInstalled) + "\\tmp.txt"); },
-         "Erro apagando [CleanUp]" + std::string(kInstalled) + "\\tmp.txt"},
+         "Erro apagando [CleanUp]" + std::string(kInstalled) + "\\tmp.txt", false, false},
         {"clean-up leaves the package",
          [&](FakePlatform& p) {
              auto text = kSampleScript;
@@ -202,20 +211,64 @@ TEST_F(InstallerTest, EveryFailureStopsTheRunWithItsText) {
         {"binary",
          [&](FakePlatform& p) { p.AddFile(script, std::string("MZ\x90\0\x03\0\xff", 7)); },
          "Problemas no arquivo install.ini"},
-        {"script not writable", [&](FakePlatform& p) { p.uncreatable.insert(script); },
-         "Não consegue criar " + script},
+        {"installed script not writable",
+         [&](FakePlatform& p) { p.uncreatable.insert(std::string(kInstalled) + "\\install.ini"); },
+         "Não consegue criar " + std::string(kInstalled) + "\\install.ini"},
+        {"second shortcut not saved",
+         [](FakePlatform& p) {
+             p.uncreatable.insert("C:\\ProgramData\\Start Menu\\Programs\\Kardiv V1.5\\Manual.lnk");
+         },
+         "Erro na cópia de [Start]\\manuais\\Manual.pdf"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         FakePlatform fresh = platform;
         FakeDialogs freshDialogs;
         row.fault(fresh);
+        auto files = fresh.files;
+        auto registry = fresh.registry;
         InstallSession session(fresh, freshDialogs);
         EXPECT_EQ(Timer1Timer(session, {}, ""), ExitCode::Failed);
         EXPECT_EQ(freshDialogs.messages,
                   (Strings{"Abortando instalação " + row.error, "Falha 3 na Instalação"}));
         EXPECT_EQ(freshDialogs.infoBoxes.size(), row.infoBox ? 1u : 0u);
         EXPECT_EQ(fresh.progress.back(), 100);
+        // Nothing of the stopped run stays to block the next install or to point an uninstall
+        // entry at files that never arrived.
+        EXPECT_EQ(fresh.registry, registry);
+        if (row.undone) {
+            EXPECT_EQ(fresh.files, files);
+            EXPECT_FALSE(fresh.DirectoryExists(kInstalled));
+            EXPECT_FALSE(fresh.DirectoryExists("C:\\Program Files\\Tavo"));
+        }
+        EXPECT_FALSE(fresh.DirectoryExists("C:\\ProgramData\\Start Menu\\Programs\\Kardiv V1.5"));
+    }
+}
+
+TEST_F(InstallerTest, ExecProgramsExitCodesReachTheLastMessage) {
+    const std::string portdrv = std::string(kPkg) + "\\portdrv.exe";
+    const struct {
+        unsigned long code;
+        ExitCode exit;
+        std::string message;
+    } rows[] = {
+        {0, ExitCode::Success, "Fim da Instalação"},
+        {5, ExitCode::ProgramFailed,
+         "Instalação terminada com erros:\r\nportdrv.exe terminou com o código 5: Acesso negado."},
+        {1, ExitCode::ProgramFailed,
+         "Instalação terminada com erros:\r\nportdrv.exe terminou com o código 1"},
+        {3010, ExitCode::RestartNeeded,
+         "Fim da Instalação\r\nReinicie o computador para concluir a instalação."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.code);
+        FakePlatform fresh = platform;
+        FakeDialogs freshDialogs;
+        fresh.exitCodes[portdrv] = row.code;
+        InstallSession session(fresh, freshDialogs);
+        EXPECT_EQ(Timer1Timer(session, {}, ""), row.exit);
+        EXPECT_EQ(freshDialogs.messages, Strings{row.message});
+        EXPECT_TRUE(fresh.HasFile("C:\\Users\\tec\\Desktop\\Kardiv.lnk")) << "the run went on";
     }
 }
 

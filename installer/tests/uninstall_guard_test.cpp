@@ -26,7 +26,8 @@ TEST_F(CreatedFilesTest, InstalledScriptRecordsTheFilesTheInstallCreated) {
     ASSERT_EQ(Run(), ExitCode::Success);
     auto package = *platform.ReadWholeFile(std::string(kPkg) + "\\install.ini");
     EXPECT_EQ(*platform.ReadWholeFile(kInstalledScript),
-              package + "[Criados]\r\nC:\\Windows\\SysWOW64\\tavovcp.inf\r\n"
+              package + "[InstDir]\r\nC:\\Program Files\\Tavo\r\n"
+                        "[Criados]\r\nC:\\Windows\\SysWOW64\\tavovcp.inf\r\n"
                         "C:\\Windows\\Sysnative\\k64.dll\r\n");
     EXPECT_EQ(package.find("[Criados]"), std::string::npos);
 
@@ -38,7 +39,7 @@ TEST_F(CreatedFilesTest, InstalledScriptRecordsTheFilesTheInstallCreated) {
     EXPECT_FALSE(platform.HasFile("C:\\Windows\\Sysnative\\k64.dll"));
 }
 
-TEST_F(CreatedFilesTest, FilesAFailedInstallDidNotCreateStay) {
+TEST_F(CreatedFilesTest, AFailedInstallTakesAwayOnlyWhatItCreated) {
     platform.AddFile("C:\\Windows\\SysWOW64\\tavovcp.inf", "kept, the question said no");
     platform.AddFile("C:\\Windows\\Sysnative\\k64.dll", "the system's own");
     platform.files.erase(std::string(kPkg) + "\\sys\\k64.dll"); // the run stops there
@@ -46,15 +47,16 @@ TEST_F(CreatedFilesTest, FilesAFailedInstallDidNotCreateStay) {
     ASSERT_EQ(Run(), ExitCode::Failed);
     EXPECT_EQ(dialogs.messages.front(),
               "Abortando instalação Erro na cópia de [system64]\\sys\\k64.dll");
-    EXPECT_TRUE(platform.ReadWholeFile(kInstalledScript)
-                    ->ends_with("[Criados]\r\nC:\\Windows\\Fonts\\k.ttf\r\n"));
-
-    ASSERT_EQ(UninstallAsTemporaryCopy(), ExitCode::RemovalsFailed)
-        << "the shortcuts were never made";
     EXPECT_FALSE(platform.HasFile("C:\\Windows\\Fonts\\k.ttf"));
     EXPECT_EQ(platform.files.at("C:\\Windows\\SysWOW64\\tavovcp.inf").content,
               "kept, the question said no");
     EXPECT_EQ(platform.files.at("C:\\Windows\\Sysnative\\k64.dll").content, "the system's own");
+    EXPECT_FALSE(platform.DirectoryExists(kInstalled));
+
+    // Nothing blocks the next install.
+    platform.AddFile(std::string(kPkg) + "\\sys\\k64.dll", "dll64");
+    dialogs = FakeDialogs();
+    EXPECT_EQ(Run(), ExitCode::Success);
 }
 
 TEST_F(CreatedFilesTest, ScriptInstalledWithoutTheRecordRemovesEveryListedFile) {

@@ -40,15 +40,75 @@ TEST_F(UninstallTest, RemovesEverythingTheInstallPut) {
 
 TEST_F(UninstallTest, FailedRemovalsGoToTheReportWindowAndFile) {
     platform.files.erase("C:\\Users\\tec\\Desktop\\Kardiv.lnk"); // declined at install time
+    platform.AddFile("C:\\Program Files\\Tavo\\Other\\other.exe", "MZ");
     ASSERT_EQ(Uninstall(), ExitCode::RemovalsFailed);
-    const std::string file = "C:\\Program Files\\Tavo\\Kardiv V1.5_Unistall_Log";
+    const std::string file = "C:\\Program Files\\Tavo\\Kardiv V1.5_Unistall_Log.txt";
     EXPECT_EQ(platform.ReadWholeFile(file), "Não foi possivel remover [Desktop] Kardiv.lnk\r\n");
     ASSERT_EQ(dialogs.reports.size(), 1u);
     EXPECT_EQ(dialogs.reports[0], (Strings{"Não foi possivel remover [Desktop] Kardiv.lnk",
                                            "   ***Relatorio gravado em:***", "   " + file}));
     EXPECT_EQ(dialogs.messages, Strings{"Fim da Desinstalação"});
     EXPECT_FALSE(platform.DirectoryExists(kInstalled));
-    EXPECT_TRUE(platform.DirectoryExists("C:\\Program Files\\Tavo")) << "it holds the report";
+}
+
+TEST_F(UninstallTest, AReportAloneKeepsNoFolderAndTheCopyGoesAtRestart) {
+    platform.files.erase("C:\\Users\\tec\\Desktop\\Kardiv.lnk");
+    ASSERT_EQ(Uninstall(), ExitCode::RemovalsFailed);
+    EXPECT_FALSE(platform.DirectoryExists("C:\\Program Files\\Tavo"));
+    const std::string file = "C:\\WINDOWS\\Temp\\Kardiv V1.5_Unistall_Log.txt";
+    EXPECT_EQ(platform.ReadWholeFile(file), "Não foi possivel remover [Desktop] Kardiv.lnk\r\n");
+    ASSERT_EQ(dialogs.reports.size(), 1u);
+    EXPECT_EQ(dialogs.reports[0].back(), "   " + file);
+    EXPECT_EQ(platform.deleteAtReboot, Strings{"C:\\WINDOWS\\Temp\\install.exe"});
+}
+
+TEST_F(UninstallTest, ARunningProgramOfThePackageIsAskedToCloseFirst) {
+    platform.processes.push_back("Kardiv.exe");
+    ASSERT_EQ(Uninstall(), ExitCode::Success);
+    EXPECT_EQ(dialogs.AskedTexts(), Strings{"Desinstala Kardiv V1.5 ?"});
+    EXPECT_FALSE(platform.DirectoryExists(kInstalled));
+}
+
+TEST_F(UninstallTest, AProgramThatStaysOpenIsClosedByHandOrTheUninstallWaits) {
+    platform.processes.push_back("Kardiv.exe");
+    platform.keepsRunning.insert("Kardiv.exe");
+    dialogs.answers = {Answer::Yes, Answer::Cancel};
+    EXPECT_EQ(Uninstall(), ExitCode::Failed);
+    EXPECT_EQ(dialogs.AskedTexts().back(), "Kardiv.exe continua aberto.\r\nFeche Kardiv.exe e "
+                                           "escolha Repetir, ou Cancelar para desinstalar depois.");
+    EXPECT_EQ(dialogs.messages,
+              (Strings{"Abortando instalação Abortando desinstalação: feche Kardiv.exe",
+                       "Falha 3 na Desinstalação"}));
+    EXPECT_TRUE(platform.HasFile("C:\\Windows\\Fonts\\k.ttf")) << "nothing removed";
+    EXPECT_TRUE(platform.registry.count(std::string(kUninstallRoot) + "\\Kardiv V1.5"));
+
+    // Closed by hand, then Repetir.
+    dialogs = FakeDialogs();
+    dialogs.answers = {Answer::Yes, Answer::Retry};
+    platform.processesEndAfterPauses = platform.pauses + 60;
+    EXPECT_EQ(Uninstall(), ExitCode::Success);
+    EXPECT_FALSE(platform.DirectoryExists(kInstalled));
+}
+
+TEST_F(UninstallTest, EntryStaysWhileAFileOfThePackageIsLeft) {
+    const std::string inUse = std::string(kInstalled) + "\\manuais\\Manual.pdf";
+    platform.undeletable.insert(inUse);
+    ASSERT_EQ(Uninstall(), ExitCode::RemovalsFailed);
+    ASSERT_EQ(dialogs.reports.size(), 1u);
+    EXPECT_EQ(dialogs.reports[0][0], "Nao foi possivel remover " + std::string(kInstalled));
+    EXPECT_EQ(dialogs.reports[0][1], "Entrada \"Kardiv V1.5\" mantida: feche o que usa " +
+                                         std::string(kInstalled) + " e desinstale de novo");
+    auto key = std::string(kUninstallRoot) + "\\Kardiv V1.5";
+    EXPECT_TRUE(platform.registry.count(key));
+    // What the entry starts is back, so that the uninstall can be repeated.
+    EXPECT_TRUE(platform.HasFile(std::string(kInstalled) + "\\install.exe"));
+    EXPECT_TRUE(platform.HasFile(std::string(kInstalled) + "\\install.ini"));
+
+    platform.undeletable.erase(inUse);
+    dialogs = FakeDialogs();
+    EXPECT_EQ(Uninstall(), ExitCode::RemovalsFailed) << "the files removed before are reported";
+    EXPECT_FALSE(platform.DirectoryExists(kInstalled));
+    EXPECT_FALSE(platform.registry.count(key));
 }
 
 struct RemovalRow {
@@ -75,8 +135,6 @@ TEST_F(UninstallTest, EveryFailedRemovalHasItsLineAndTheRunGoesOn) {
         {"uninstall program",
          [](FakePlatform& p) { p.unstartable.insert(std::string(kInstalled) + "\\cleanup.exe"); },
          "Erro executando cleanup.exe"},
-        {"package folder", [](FakePlatform& p) { p.undeletable.insert(kInstalled); },
-         "Nao foi possivel remover " + std::string(kInstalled)},
         {"uninstall entry",
          [](FakePlatform& p) { p.registry.erase(std::string(kUninstallRoot) + "\\Kardiv V1.5"); },
          "Erro removendo registro Kardiv V1.5"},

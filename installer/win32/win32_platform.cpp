@@ -153,6 +153,13 @@ bool Win32Platform::RemoveFile(const std::string& path) {
     return DeleteFileW(ToWide(path).c_str()) != 0;
 }
 
+void Win32Platform::MakeWritable(const std::string& path) {
+    DWORD attributes = Attributes(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+        SetFileAttributesW(ToWide(path).c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+    }
+}
+
 void Win32Platform::DeleteAtReboot(const std::string& path) {
     MoveFileExW(ToWide(path).c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
 }
@@ -210,8 +217,9 @@ bool Win32Platform::SaveShortcut(const std::string& target, const std::string& w
     return saved;
 }
 
-bool Win32Platform::StartProgram(const std::string& file, const std::string& parameters,
-                                 const std::string& directory, bool wait) {
+std::optional<unsigned long> Win32Platform::StartProgram(const std::string& file,
+                                                         const std::string& parameters,
+                                                         const std::string& directory, bool wait) {
     auto wideFile = ToWide(file);
     auto wideParameters = ToWide(parameters);
     auto wideDirectory = ToWide(directory);
@@ -226,7 +234,7 @@ bool Win32Platform::StartProgram(const std::string& file, const std::string& par
     info.lpDirectory = wideDirectory.c_str();
     info.nShow = SW_SHOWNORMAL;
     if (!ShellExecuteExW(&info)) {
-        return false;
+        return std::nullopt;
     }
     ::Sleep(100);
     ProcessPendingMessages();
@@ -240,7 +248,8 @@ bool Win32Platform::StartProgram(const std::string& file, const std::string& par
     if (info.hProcess) {
         CloseHandle(info.hProcess);
     }
-    return true;
+    // A document opened in a program already running gives no process to wait for.
+    return wait && info.hProcess ? code : 0;
 }
 
 std::vector<std::string> Win32Platform::ProcessImageNames() {
@@ -257,6 +266,43 @@ std::vector<std::string> Win32Platform::ProcessImageNames() {
     }
     CloseHandle(snapshot);
     return names;
+}
+
+namespace {
+struct Closing {
+    std::vector<DWORD> processes;
+};
+
+BOOL CALLBACK CloseIfOwned(HWND window, LPARAM data) {
+    auto* closing = reinterpret_cast<Closing*>(data);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    for (DWORD process : closing->processes) {
+        if (owner == process && IsWindowVisible(window)) {
+            PostMessageW(window, WM_CLOSE, 0, 0);
+        }
+    }
+    return TRUE;
+}
+} // namespace
+
+void Win32Platform::AskToClose(const std::string& fileName) {
+    Closing closing;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    auto wanted = ToWide(fileName);
+    for (BOOL more = Process32FirstW(snapshot, &entry); more;
+         more = Process32NextW(snapshot, &entry)) {
+        if (lstrcmpiW(entry.szExeFile, wanted.c_str()) == 0) {
+            closing.processes.push_back(entry.th32ProcessID);
+        }
+    }
+    CloseHandle(snapshot);
+    EnumWindows(CloseIfOwned, reinterpret_cast<LPARAM>(&closing));
 }
 
 std::optional<std::vector<std::string>> Win32Platform::SubkeyNames(const std::string& key) {
@@ -410,6 +456,11 @@ std::string Win32Platform::ProgramFolder() {
     DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
     path.resize(length);
     return ToUtf8(path.substr(0, path.find_last_of(L'\\')));
+}
+
+std::string Win32Platform::ErrorText(unsigned long code) {
+    auto text = SystemErrorText(static_cast<DWORD>(code));
+    return text.rfind("Erro ", 0) == 0 ? std::string() : text;
 }
 
 void Win32Platform::Pause(unsigned milliseconds) {

@@ -29,6 +29,7 @@ public:
     void CopyModificationTime(int from, int to) override;
     void CloseFile(int handle) override;
     bool RemoveFile(const std::string& path) override;
+    void MakeWritable(const std::string& path) override;
     void DeleteAtReboot(const std::string& path) override;
 
     bool ShellCopy(const std::string& source, const std::string& destination, bool quiet) override;
@@ -36,9 +37,11 @@ public:
     std::string ShellFolderPath(int csidl, bool create) override;
     bool SaveShortcut(const std::string& target, const std::string& workingDirectory,
                       const std::string& linkPath) override;
-    bool StartProgram(const std::string& file, const std::string& parameters,
-                      const std::string& directory, bool wait) override;
+    std::optional<unsigned long> StartProgram(const std::string& file,
+                                              const std::string& parameters,
+                                              const std::string& directory, bool wait) override;
     std::vector<std::string> ProcessImageNames() override;
+    void AskToClose(const std::string& fileName) override;
 
     std::optional<std::vector<std::string>> SubkeyNames(const std::string& key) override;
     bool CreateKey(const std::string& key) override;
@@ -54,6 +57,7 @@ public:
     std::string SystemFolder() override;
     std::string NativeSystemFolder() override;
     std::string ProgramFolder() override;
+    std::string ErrorText(unsigned long code) override;
     void Pause(unsigned milliseconds) override;
 
     void ShowProgress(int percent, const std::string& caption) override;

@@ -34,6 +34,10 @@ expect() {
         "$run" "C:\\$folder\\portdrv.exe" ignored args |
         tr -d '\r' | iconv -f cp850 -t utf-8) || status=$?
     [ -z "$answerer" ] || wait "$answerer" || status="no box to close ($status)"
+    # "any": whatever the shell gives as its reason, but not success.
+    if [ "$want_exit" = any ] && [ "$status" != 0 ]; then
+        want_exit=$status
+    fi
     if [ "$got" = "$want" ] && [ "$status" = "$want_exit" ]; then
         echo "ok: pnputil $code -> exit $status"
     else
@@ -56,7 +60,11 @@ else
     echo "FAIL: pnputil arguments: $(cat "$dir/pnputil-args.txt")"
     failures=$((failures + 1))
 fi
-expect 3010 0 "$notice" "Driver OK" "Reinicie o computador para concluir a instalação do driver"
-expect 5 1 "$notice" "Falha do pnputil, código 5"
-expect - 2 "$notice" "pnputil não foi iniciado"
+# pnputil's code goes on, so that the installer can ask for the restart or name the failure
+# (a Unix exit status keeps only its low byte).
+expect 3010 $((3010 % 256)) "$notice" "Driver OK" \
+    "Reinicie o computador para concluir a instalação do driver"
+expect 5 5 "$notice" "Falha do pnputil, código 5"
+# Not started: the shell's reason, never success.
+expect - any "$notice" "pnputil não foi iniciado"
 [ "$failures" -eq 0 ]

@@ -3,7 +3,9 @@
 //
 //   dialog_driver run STEPS PROGRAM [ARGUMENTS...]
 //   dialog_driver answer STEPS
-//   dialog_driver wait-gone NAME.EXE SECONDS
+//   dialog_driver wait-gone NAME.EXE SECONDS       (0: ends them at once)
+//   dialog_driver wait-running NAME.EXE SECONDS
+//   dialog_driver wait-window NAME.EXE SECONDS     (a visible window of that program)
 //   dialog_driver close-at-once PROGRAM [ARGUMENTS...]
 //
 // STEPS holds one step a line, UTF-8: caption|text the window shows|button caption; the
@@ -183,6 +185,46 @@ bool WaitGone(const wchar_t* name, int seconds) {
     return false;
 }
 
+struct WindowOf {
+    const wchar_t* name;
+    bool found = false;
+};
+
+BOOL CALLBACK FindWindowOf(HWND window, LPARAM data) {
+    auto* search = reinterpret_cast<WindowOf*>(data);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (!IsWindowVisible(window)) {
+        return TRUE;
+    }
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more && !search->found;
+         more = Process32NextW(snapshot, &entry)) {
+        search->found =
+            entry.th32ProcessID == owner && lstrcmpiW(entry.szExeFile, search->name) == 0;
+    }
+    CloseHandle(snapshot);
+    return search->found ? FALSE : TRUE;
+}
+
+// Waits until a program of that name runs, with a visible window when window is set.
+bool WaitRunning(const wchar_t* name, int seconds, bool window) {
+    for (int tick = 0; tick < seconds * 10; ++tick) {
+        WindowOf search{name};
+        if (window) {
+            EnumWindows(FindWindowOf, reinterpret_cast<LPARAM>(&search));
+        }
+        if (window ? search.found : CountRunning(name) > 0) {
+            return true;
+        }
+        Sleep(100);
+    }
+    std::printf("%s not seen\n", ToUtf8(name).c_str());
+    return false;
+}
+
 // Starts argv[first] with the arguments after it.
 bool Start(int argc, wchar_t** argv, int first, PROCESS_INFORMATION& process) {
     std::wstring commandLine;
@@ -279,10 +321,16 @@ int wmain(int argc, wchar_t** argv) {
     if (argc == 4 && std::wstring(argv[1]) == L"wait-gone") {
         return WaitGone(argv[2], _wtoi(argv[3])) ? 0 : 1;
     }
+    if (argc == 4 &&
+        (std::wstring(argv[1]) == L"wait-running" || std::wstring(argv[1]) == L"wait-window")) {
+        return WaitRunning(argv[2], _wtoi(argv[3]), std::wstring(argv[1]) == L"wait-window") ? 0
+                                                                                             : 1;
+    }
     if (argc >= 3 && std::wstring(argv[1]) == L"close-at-once") {
         return CloseAtOnce(argc, argv);
     }
     std::printf("usage: dialog_driver run STEPS PROGRAM [ARGUMENTS...] | answer STEPS | "
-                "wait-gone NAME SECONDS | close-at-once PROGRAM [ARGUMENTS...]\n");
+                "wait-gone NAME SECONDS | wait-running NAME SECONDS | wait-window NAME SECONDS | "
+                "close-at-once PROGRAM [ARGUMENTS...]\n");
     return 2;
 }

@@ -113,8 +113,7 @@ package missing '[Install]' 'Kardiv V1.5' '[execW764]' '-Falta' 'C:\nao\existe.e
 check "missing program: exit 1 without waiting for a box" test "$(unattended missing)" = 1
 check "missing program: the log says which" logged "$guard/missing.log" \
     'Abortando instalação Erro executando existe.exe'
-(cd "$c" && uninstall_installed 'C:\Program Files\Tavo\Kardiv')
-check "missing program: its package removed again" test ! -e "$tavo/Kardiv"
+check "missing program: nothing of the stopped install left" test ! -e "$tavo/Kardiv"
 
 # Closed before its first tick, the installer ends instead of staying invisible.
 package closed '[Install]' 'Kardiv V1.5'
@@ -122,7 +121,7 @@ check "closed at once: the program ends" "$run" "$driver" close-at-once \
     'C:\guard\closed\Kardiv\install.exe'
 check "closed at once: nothing installed" test ! -e "$tavo/Kardiv"
 
-rm -f "$tavo/Kardiv V1.5_Unistall_Log"
+rm -f "$tavo/Kardiv V1.5_Unistall_Log.txt"
 windows_state >"$guard.after"
 check "C:\\windows as before" diff "$guard.before" "$guard.after"
 [ "$failures" -eq 0 ]

@@ -166,11 +166,13 @@ STEPS
     check "registered uninstall command answered through its windows" \
         "$run" "$driver" run 'C:\pkg\uninstall.steps' "${command[0]}" "${command[1]}"
     check_removed
-    report="$programs_dir/Tavo/Kardiv V1.5_Unistall_Log"
-    check "report file beside the removed package" \
+    # Only the report would have kept the installation directory: it goes beside the
+    # hand-over copy instead.
+    report="$c/windows/temp/Kardiv V1.5_Unistall_Log.txt"
+    check "report file beside the hand-over copy" \
         test "$(cat "$report")" = "$(ansi $'Não foi possivel remover [Start] LEIAME.lnk\r')"
+    check "installation directory removed with the package" test ! -e "$programs_dir/Tavo"
     rm "$report"
-    rmdir "$programs_dir/Tavo"
 else
     printf 'Instala=sim\r\nDiretorio=%s\\Tavo\r\nDesktop=nao\r\n' "$programs" >"$c/pkg/answers.txt"
     check "unattended install ends with success" "$run" 'C:\pkg\Kardiv\install.exe' '*unattended' \
@@ -187,8 +189,8 @@ else
         "$(ansi 'Não foi possivel remover [Desktop] ')$link"
     check "uninstall log" has_text "$c/pkg/uninstall.log" "$(ansi 'Fim da Desinstalação')"
     check_removed
-    rm "$programs_dir/Tavo/Kardiv V1.5_Unistall_Log"
-    rmdir "$programs_dir/Tavo"
+    check "installation directory removed with the package" test ! -e "$programs_dir/Tavo"
+    rm "$c/windows/temp/Kardiv V1.5_Unistall_Log.txt"
 fi
 
 rm -f "$c/windows/temp/install.exe"
