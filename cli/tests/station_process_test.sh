@@ -155,9 +155,9 @@ run "$cli" provision "$script" --db "$db" --count 10 --once-per-serial
 tail -n1 <<<"$out" | grep -qx 'Station ended: 4 done, 0 failed, 0 interrupted, 6 skipped' ||
     fail "the second run: $out"
 run "$cli" report --db "$db" --csv
-csv=$(tail -n +12 <<<"$out" | unquote_ids)
+csv=$(sed 2,11d <<<"$out" | unquote_ids)
 for n in 01 04 06 08; do
-    [ "$(record_of ST$n)" = "done: " ] || fail "second run ST$n: $(record_of ST$n)"
+    [ "$(record_of ST$n)" = "done: " ] || fail "second run ST$n: $(record_of ST$n) $csv"
 done
 [ "$(grep -c ',skipped,verified before with this block; the reader holds it,.*,device$' \
     <<<"$csv")" -eq 6 ] || fail "second run skipped: $csv"
@@ -329,18 +329,20 @@ case_write_failed() {
         fail "failed write, the record: $out"
 }
 
-# Serial numbers from the device: inert in a spreadsheet, named on a terminal.
+# Serial numbers from the device: inert in a spreadsheet, named on a terminal. The stand-in's
+# announcement carries no byte below 0x20; 0x9B is the terminals' one-byte escape (CSI).
 case_formula_cells() {
+    local csi=$'\x9b' hostile=$'\x9b2J\x7fE1'
     plug '=HYPERLINK("http://x")'
     plug 0042
-    plug $'\e]0;pwn\aE1'
+    plug "$hostile"
     run "$cli" list
-    [[ $out != *$'\e'* ]] && grep -q '  <1B>\]0;PWN<07>E1  ' <<<"$out" || fail "list: $out"
+    [[ $out != *$csi* ]] && grep -q '  <9B>2J<7F>E1  ' <<<"$out" || fail "list: $out"
     run "$cli" provision "$script" --db "$work/cells.sqlite" --count 3
-    [ "$status" -eq 0 ] && [[ $out != *$'\e'* ]] && grep -q ' <1B>\]0;PWN<07>E1 done ' <<<"$out" ||
+    [ "$status" -eq 0 ] && [[ $out != *$csi* ]] && grep -q ' <9B>2J<7F>E1 done ' <<<"$out" ||
         fail "the station's lines: $status $out $err"
     run "$cli" report --db "$work/cells.sqlite"
-    [[ $out != *$'\e'* ]] && grep -q '<1B>\]0;PWN<07>E1' <<<"$out" || fail "report: $out"
+    [[ $out != *$csi* ]] && grep -q '  <9B>2J<7F>E1  ' <<<"$out" || fail "report: $out"
     run "$cli" report --db "$work/cells.sqlite" --csv
     [[ $out == $'\xEF\xBB\xBF'time,* ]] && grep -q ',"'"'"'=HYPERLINK(""HTTP://X"")",' <<<"$out" &&
         grep -q ',"=""0042""",' <<<"$out" && grep -q ',"=""01.50""",' <<<"$out" ||
