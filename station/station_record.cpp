@@ -1,5 +1,8 @@
 #include "station_record.h"
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <sqlite3.h>
 #include <utility>
 
@@ -114,6 +117,24 @@ std::string PlainPath(const std::string& path) {
     return path;
 }
 
+// The path as an SQLite URI that opens the file as it is, with no journal, for a reader that can
+// make no -wal or -shm file beside it (a read-only mount or folder).
+std::string ImmutableUri(const std::string& path) {
+    constexpr std::string_view Hex = "0123456789ABCDEF";
+    std::string uri = "file:";
+    std::string plain = path;
+    std::replace(plain.begin(), plain.end(), '\\', '/');
+    for (const char c : plain) {
+        const auto b = static_cast<unsigned char>(c);
+        if (std::isalnum(b) || std::string_view("/._-~:").find(c) != std::string_view::npos) {
+            uri += c;
+        } else {
+            uri += {'%', Hex[b >> 4], Hex[b & 0x0F]};
+        }
+    }
+    return uri + "?immutable=1";
+}
+
 // The units of a version 1 record, read as the current version's.
 std::string SelectUnits(int version) {
     return std::string("SELECT ") +
@@ -147,12 +168,33 @@ StationRecord::StationRecord(const std::string& path, Mode mode) : path_(path) {
     const int flags =
         SQLITE_OPEN_FULLMUTEX |
         (mode == Mode::Create ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY);
-    if (sqlite3_open_v2(PlainPath(path).c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+    Open(PlainPath(path), flags);
+    try {
+        Configure(mode);
+    } catch (const StationRecordError&) {
+        // A record no station has open (no write-ahead log beside it) is read as it is where
+        // this user cannot make the log's files.
+        if (mode == Mode::Create || std::filesystem::exists(path + "-wal") ||
+            !std::filesystem::exists(path)) {
+            throw;
+        }
+        sqlite3_close(db_);
+        db_ = nullptr;
+        Open(ImmutableUri(path), flags | SQLITE_OPEN_URI);
+        Configure(mode);
+    }
+}
+
+void StationRecord::Open(const std::string& name, int flags) {
+    if (sqlite3_open_v2(name.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
         const std::string reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
         db_ = nullptr;
-        throw StationRecordError(path + ": " + reason);
+        throw StationRecordError(path_ + ": " + reason);
     }
+}
+
+void StationRecord::Configure(Mode mode) {
     // The file may come from anywhere: its schema may not run functions or change itself.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
@@ -160,12 +202,13 @@ StationRecord::StationRecord(const std::string& path, Mode mode) : path_(path) {
     sqlite3_busy_timeout(db_, 5000);
     try {
         if (mode == Mode::Create && sqlite3_db_readonly(db_, "main") == 1) {
-            throw StationRecordError(path + ": the station cannot write it (a read-only file "
-                                            "or mount)");
+            throw StationRecordError(path_ + ": the station cannot write it (a read-only file "
+                                             "or mount)");
         }
         Prepare(mode);
     } catch (...) {
         sqlite3_close(db_);
+        db_ = nullptr;
         throw;
     }
 }

@@ -61,6 +61,9 @@ public:
     const std::string& Path() const { return path_; }
 
 private:
+    void Open(const std::string& name, int flags);
+    // Hardening, the busy wait, and Prepare; closes the connection when it throws.
+    void Configure(Mode mode);
     void Prepare(Mode mode);
     // The unit's columns bound in order, then the row id when it is not 0.
     void Write(const std::string& sql, const UnitRecord& unit, std::string_view result,

@@ -236,7 +236,22 @@ if [ "$(id -u)" -eq 0 ]; then
             fail "an unwritable record ($where): $status $err"
     done
     [ -z "$(ls -A "$locked")" ] || fail "files left in $locked"
+    # A record this user may only read (a read-only mount, a folder of another user): the report
+    # reads it, the station says why it cannot use it.
+    cp "$killed" "$locked/station.sqlite"
+    chmod 644 "$locked/station.sqlite"
+    run setpriv --reuid=65534 --regid=65534 --clear-groups "$cli" report --db "$locked/station.sqlite"
+    [ "$status" -eq 0 ] && grep -q '^4 units: 3 done' <<<"$out" || fail "a read-only report: $status $out $err"
+    run setpriv --reuid=65534 --regid=65534 --clear-groups \
+        "$cli" provision "$script" --db "$locked/station.sqlite" --count 1
+    [ "$status" -eq 6 ] && [[ $err == *"the station cannot write it (a read-only file or mount)"* ]] ||
+        fail "a read-only record for the station: $status $err"
+    rm "$locked/station.sqlite"
 fi
+for command in provision report; do
+    run "$cli" "$command" --db "" "$script"
+    [ "$status" -eq 2 ] && [[ $err == *"--db needs a file name"* ]] || fail "$command --db '': $status $err"
+done
 
 # The cases where the world changes under the station. Each starts with no reader plugged in.
 start_station() { # OUTPUT-NAME ARGS...: the station in the background, its pid in $station
@@ -371,12 +386,28 @@ case_two_stations() {
     done
 }
 
+# A reader without a serial number of its own is named by where it is plugged in: recorded so,
+# and never skipped on that name.
+case_no_serial() {
+    local bare=$work/bare.sqlite
+    for _ in 1 2; do
+        "$readersim" --announce --model VRK-652 --no-serial --tvk "$script" >"$work/bare.out" &
+        sims[bare]=$!
+        run "$cli" provision "$script" --db "$bare" --count 1 --once-per-serial
+        [ "$status" -eq 0 ] || fail "a reader without a serial number: $status $out $err"
+        unplug bare
+    done
+    run "$cli" report --db "$bare" --csv
+    [ "$(grep -c ',done,.*,socket$' <<<"$out")" -eq 2 ] || fail "readers without a serial: $out"
+}
+
 for entry in \
     "script changed mid-run:case_script_changed" \
     "record deleted mid-run:case_record_deleted" \
     "a failed write names the unit:case_write_failed" \
     "formula cells:case_formula_cells" \
-    "one done per reader with two stations:case_two_stations"; do
+    "one done per reader with two stations:case_two_stations" \
+    "a reader without a serial number:case_no_serial"; do
     echo "case: ${entry%%:*}"
     "${entry#*:}"
     unplug_all
