@@ -309,7 +309,9 @@ TEST_F(StationRecordTest, HostileFilesAndNamesAreRefusedOrTakenPlainly) {
             }
         }
     }
-    // A name SQLite would take as a URI for a database in memory is a file in the folder.
+#ifndef _WIN32
+    // A name SQLite would take as a URI for a database in memory is a file in the folder (on
+    // Windows no file name holds ':' or '?').
     const fs::path before = fs::current_path();
     fs::current_path(folder);
     {
@@ -320,6 +322,7 @@ TEST_F(StationRecordTest, HostileFilesAndNamesAreRefusedOrTakenPlainly) {
     EXPECT_EQ(StationRecord("file:rec?mode=memory", StationRecord::Mode::Existing).Units().size(),
               1u);
     fs::current_path(before);
+#endif
     EXPECT_THROW(StationRecord("", StationRecord::Mode::Create), StationRecordError);
 }
 
@@ -342,6 +345,9 @@ TEST_F(StationRecordTest, DamagedFileIsCalledWhatItIs) {
 }
 
 TEST_F(StationRecordTest, DeletedRecordIsNoticedAndItsUnitsCanBeSaved) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows deletes no file that is open";
+#endif
     StationRecord record(path, StationRecord::Mode::Create);
     record.Add(Unit("SIM00001", UnitResult::Done));
     EXPECT_TRUE(record.StillAtPath());
