@@ -1,6 +1,7 @@
 #include "station_commands.h"
 
 #include "U_Kardiv.h"
+#include "byte_names.h"
 #include "console_services.h"
 #include "device_report.h"
 #include "device_watch.h"
@@ -8,6 +9,7 @@
 #include "lock_keys_adapter.h"
 #include "reader_commands.h"
 #include "reader_ids.h"
+#include "script_file.h"
 #include "station_place.h"
 #include "station_record.h"
 #include "station_unit.h"
@@ -15,6 +17,7 @@
 #include "watch_start.h"
 
 #include <charconv>
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -24,6 +27,7 @@
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace kardiv {
 namespace {
@@ -34,7 +38,7 @@ struct BadArgument {
 
 struct StationOptions {
     std::string script;
-    std::string db;
+    std::optional<std::string> db;
     bool defaultDb = false; // the data folder's, made by the station when missing
     int count = 0;          // 0: until Ctrl-C
     bool oncePerSerial = false;
@@ -55,6 +59,9 @@ StationOptions ParseStationOptions(std::span<const std::string_view> args, bool 
         const std::string_view arg = args[i];
         if (arg == "--db") {
             o.db = Value(args, i);
+            if (o.db->empty()) {
+                throw BadArgument{"--db needs a file name"};
+            }
         } else if (provision && arg == "--count") {
             const std::string_view text = Value(args, i);
             const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), o.count);
@@ -80,57 +87,77 @@ StationOptions ParseStationOptions(std::span<const std::string_view> args, bool 
     if (provision && o.script.empty()) {
         throw BadArgument{"provision needs a .tvk script"};
     }
-    if (o.db.empty()) {
+    if (!o.db) {
         o.db = DefaultRecordPath();
         o.defaultDb = true;
-        if (o.db.empty()) {
+        if (o.db->empty()) {
             throw BadArgument{"no data folder for the record: name it with --db FILE"};
         }
     }
     return o;
 }
 
-// The script checked once before any reader is touched, as the window loads it.
-bool ScriptLoads(const std::string& script, std::ostream& err) {
+// The script read once, before any reader is touched, and checked as the window loads it: every
+// unit is programmed from these lines, whatever becomes of the file while the station runs.
+std::optional<ScriptLines> ReadStationScript(const std::string& script, std::ostream& err) {
+    ScriptFileRead read = ReadScriptFile(script);
+    if (!read.lines) {
+        err << "kardiv-cli provision: " << script << ": " << read.error << '\n';
+        return std::nullopt;
+    }
     ConsoleServices services(err);
     services.SetPrefix("kardiv-cli provision: " + script + ": ");
     TF_VRN418 window(services);
     window.FormCreate();
-    const bool loaded = window.LoadScript(script);
+    const bool loaded = window.Config().ApplyScript(*read.lines);
     window.FormDestroy();
-    return loaded;
+    return loaded ? std::move(read.lines) : std::nullopt;
 }
 
 // The readers plugged in, in the order they came, each taken once while it stays plugged in.
+// The queue follows the watch's list rather than its offers: an offer waits for the port to
+// settle, and the readers already present when the station starts would each wait in turn.
 class ReaderQueue {
 public:
-    // Every reader is refused, so the watch offers each new one instead of holding the first.
-    bool Arrived(const T_Attributes& reader) {
-        if (seen_.insert(Key(reader)).second) {
-            waiting_.push_back(reader);
+    using Clock = std::chrono::steady_clock;
+
+    // The watch's list after a pump. Readers present at the first look are ready at once, later
+    // ones after the settling time an arriving port needs for its access rights.
+    void Follow(const std::vector<T_Attributes>& listed) {
+        const Clock::time_point ready = first_ ? Clock::now() : Clock::now() + SettleTime;
+        first_ = false;
+        std::set<Key> present;
+        for (const T_Attributes& reader : listed) {
+            present.insert(KeyOf(reader));
+            if (seen_.insert(KeyOf(reader)).second) {
+                waiting_.push_back({reader, ready});
+            }
         }
-        return false;
-    }
-    void Left(const T_Attributes& reader) {
-        seen_.erase(Key(reader));
-        std::erase_if(waiting_, [&](const T_Attributes& r) { return Key(r) == Key(reader); });
+        std::erase_if(seen_, [&](const Key& key) { return !present.contains(key); });
+        std::erase_if(waiting_,
+                      [&](const Waiting& w) { return !present.contains(KeyOf(w.reader)); });
     }
     std::optional<T_Attributes> Next() {
-        if (waiting_.empty()) {
+        if (waiting_.empty() || waiting_.front().ready > Clock::now()) {
             return std::nullopt;
         }
-        T_Attributes next = waiting_.front();
+        T_Attributes next = waiting_.front().reader;
         waiting_.pop_front();
         return next;
     }
 
 private:
-    static std::pair<int, std::string> Key(const T_Attributes& r) {
-        return {r.Com, r.SerialNumber};
-    }
+    static constexpr std::chrono::milliseconds SettleTime{100};
+    using Key = std::pair<int, std::string>;
+    struct Waiting {
+        T_Attributes reader;
+        Clock::time_point ready;
+    };
+    static Key KeyOf(const T_Attributes& r) { return {r.Com, r.SerialNumber}; }
 
-    std::deque<T_Attributes> waiting_;
-    std::set<std::pair<int, std::string>> seen_;
+    std::deque<Waiting> waiting_;
+    std::set<Key> seen_;
+    bool first_ = true;
 };
 
 void PumpDeviceEvents(int timeoutMs) {
@@ -141,73 +168,192 @@ void PumpDeviceEvents(int timeoutMs) {
     }
 }
 
+// Text from the device or the record as a terminal line shows it: control bytes by name, so an
+// escape sequence cannot act and a line break cannot forge a line.
+std::string Shown(std::string_view text) {
+    return DelimiterDisplayText(text);
+}
+
 std::string UnitLine(const UnitRecord& unit, const UnitTally& tally) {
     std::ostringstream line;
-    line << unit.port << ' ' << unit.model << ' ' << unit.firmware << ' ' << unit.serial << ' '
-         << UnitResultName(unit.result) << ' ' << DurationText(unit.durationMs);
+    line << unit.port << ' ' << Shown(unit.model) << ' ' << unit.firmware << ' '
+         << Shown(unit.serial) << ' ' << UnitResultName(unit.result) << ' '
+         << DurationText(unit.durationMs);
     if (!unit.reason.empty()) {
-        line << ": " << unit.reason;
+        line << ": " << Shown(unit.reason);
+    }
+    if (!unit.warning.empty()) {
+        line << " (warning: " << Shown(unit.warning) << ')';
     }
     line << " | " << tally.Text();
     return line.str();
 }
 
-int RunStation(const StationOptions& o, StationRecord& record, std::ostream& out,
-               std::ostream& err) {
+std::string UnitName(const UnitRecord& unit) {
+    return unit.port + ' ' + Shown(unit.model) + ' ' + Shown(unit.serial);
+}
+
+// The station stops taking readers: the record can no longer be trusted with them.
+struct StationStopped {};
+
+// A file beside the record for a copy of it, named by the moment: "station-rescued-
+// 20261214T143005.sqlite".
+std::string RescuePath(const std::string& record) {
+    const std::filesystem::path path(record);
+    std::string stamp = UtcTimeText(std::chrono::system_clock::now()).substr(0, 19);
+    std::erase(stamp, '-');
+    std::erase(stamp, ':');
+    return (path.parent_path() / (path.stem().string() + "-rescued-" + stamp + ".sqlite")).string();
+}
+
+// The units go to the record while the reader's port is held; when the record fails, the unit
+// in hand is shown whole and the station stops.
+class StationLog : public UnitLog {
+public:
+    StationLog(StationRecord& record, std::ostream& out, std::ostream& err)
+        : record_(record), out_(out), err_(err) {}
+
+    void Started(const UnitRecord& unit) override {
+        try {
+            KeepRecordAtPath(nullptr, 0);
+            startedId_ = record_.Start(unit);
+        } catch (const StationRecordError& e) {
+            err_ << "kardiv-cli provision: " << UnitName(unit) << " was not written: " << e.what()
+                 << '\n';
+            StopTaking();
+        }
+    }
+
+    void Finished(const UnitRecord& unit) override {
+        tally_.Count(unit.result);
+        allDone_ =
+            allDone_ && (unit.result == UnitResult::Done || unit.result == UnitResult::Skipped);
+        out_ << UnitLine(unit, tally_) << std::endl;
+        const std::int64_t id = std::exchange(startedId_, 0);
+        try {
+            KeepRecordAtPath(&unit, id);
+            Record(unit, id);
+        } catch (const StationRecordError& e) {
+            err_ << "kardiv-cli provision: " << UnitName(unit) << " " << UnitResultName(unit.result)
+                 << ", but NOT recorded: " << e.what() << "\nkardiv-cli provision: the record "
+                 << "would hold: ";
+            WriteUnitJson(std::span(&unit, 1), err_);
+            StopTaking();
+        }
+    }
+
+    const UnitTally& Tally() const { return tally_; }
+    bool AllDone() const { return allDone_; }
+
+private:
+    // A record deleted or replaced while the station runs takes every unit with it when the
+    // station ends: the units (the one in hand too) are copied out, and the station stops.
+    void KeepRecordAtPath(const UnitRecord* inHand, std::int64_t id) {
+        if (record_.StillAtPath()) {
+            return;
+        }
+        if (inHand) {
+            Record(*inHand, id);
+        }
+        const std::vector<UnitRecord> units = record_.Units();
+        err_ << "kardiv-cli provision: " << record_.Path()
+             << " is no longer the record this station opened (deleted or replaced)";
+        try {
+            const std::string copy = RescuePath(record_.Path());
+            record_.SaveCopy(copy);
+            err_ << "; its " << units.size() << " units are saved in " << copy << '\n';
+        } catch (const StationRecordError& e) {
+            err_ << "; " << e.what() << "; its " << units.size() << " units:\n";
+            WriteUnitJson(units, err_);
+        }
+        StopTaking("Start the station again: it makes a new record there.");
+    }
+
+    void Record(const UnitRecord& unit, std::int64_t startedId) {
+        if (startedId != 0) {
+            record_.Finish(startedId, unit);
+        } else {
+            record_.Add(unit);
+        }
+    }
+
+    [[noreturn]] void StopTaking(std::string_view advice = WriteAdvice) {
+        err_ << "kardiv-cli provision: the station takes no more readers; those not taken yet are "
+                "untouched. "
+             << advice << '\n';
+        throw StationStopped{};
+    }
+
+    static constexpr std::string_view WriteAdvice =
+        "Make the record writable (disk space, permissions, the program that holds it) and start "
+        "the station again; a reader that is NOT recorded is to be programmed again.";
+
+    StationRecord& record_;
+    std::ostream& out_;
+    std::ostream& err_;
+    UnitTally tally_;
+    bool allDone_ = true;
+    std::int64_t startedId_ = 0;
+};
+
+int RunStation(const StationOptions& o, const ScriptLines& script, StationRecord& record,
+               std::ostream& out, std::ostream& err) {
     std::unique_ptr<LockLights> lights = CreateLockLights();
     if (!lights->HasLockKeys()) {
         err << "kardiv-cli provision: no keyboard display (DISPLAY): readers in keyboard mode "
                "cannot be woken and will fail\n";
     }
-    StationSetup setup{o.script, std::filesystem::path(o.script).filename().string(),
+    StationSetup setup{script, std::filesystem::path(o.script).filename().string(),
                        StationHostName(), LockKeysOf(*lights), nullptr};
     if (o.oncePerSerial) {
         setup.verifiedBefore = [&record](const std::string& serial, const std::string& block) {
             return record.Verified(serial, block);
         };
     }
-    // The watch outlives this run and keeps its handlers: they share the queue's life.
-    const auto queue = std::make_shared<ReaderQueue>();
+    ReaderQueue queue;
     if (!DeviceWatchMade("kardiv-cli provision", err)) {
         return 1;
     }
     DeviceWatch().Monitor().OnError = [&err](const std::string& text) {
         err << "kardiv-cli provision: " << text << std::endl;
     };
-    Start_Device_Watch(ReaderWatchConfig(
-        o.vid, [queue](const T_Attributes& r) { return queue->Arrived(r); },
-        [queue](const T_Attributes& r) {
-            queue->Left(r);
-            return true;
-        }));
+    Start_Device_Watch(ReaderWatchConfig(o.vid, nullptr, nullptr));
     if (DeviceWatch().Monitor().Status != "Active") {
         err << "kardiv-cli provision: the system does not report device arrivals to this "
                "program\n";
         return 1;
     }
-    out << "Provisioning with " << setup.scriptName << ", record " << o.db
+    if (const int abandoned = record.MarkAbandoned(); abandoned > 0) {
+        err << "kardiv-cli provision: " << abandoned << " unit(s) of a station that ended while "
+            << "writing them are now recorded as interrupted: check those readers\n";
+    }
+    out << "Provisioning with " << setup.scriptName << ", record " << *o.db
         << "; plug the readers in one after another, Ctrl-C ends." << std::endl;
-    UnitTally tally;
-    bool allDone = true;
-    while (!EndRequested() && (o.count == 0 || tally.Total() < o.count)) {
-        const std::optional<T_Attributes> reader = queue->Next();
+    StationLog log(record, out, err);
+    bool stopped = false;
+    while (!stopped && !EndRequested() && (o.count == 0 || log.Tally().Total() < o.count)) {
+        // A reader pulled out while it waited is not knocked at.
+        PumpDeviceEvents(0);
+        queue.Follow(DeviceWatch().Attributes_List());
+        const std::optional<T_Attributes> reader = queue.Next();
         if (!reader) {
-            PumpDeviceEvents(250);
+            PumpDeviceEvents(50);
             continue;
         }
-        const UnitRecord unit = ProvisionUnit(*reader, setup);
-        record.Add(unit);
-        tally.Count(unit.result);
-        allDone =
-            allDone && (unit.result == UnitResult::Done || unit.result == UnitResult::Skipped);
-        out << UnitLine(unit, tally) << std::endl;
-        PumpDeviceEvents(0);
+        try {
+            ProvisionUnit(*reader, setup, log);
+        } catch (const StationStopped&) {
+            stopped = true;
+        }
     }
-    out << "Station ended: " << tally.Text() << std::endl;
+    out << "Station ended: " << log.Tally().Text() << std::endl;
+    if (stopped) {
+        return ExitRecordUnusable;
+    }
     if (EndRequested()) {
         return EndExitStatus(EndRequestSignal());
     }
-    return allDone ? ExitOk : ExitNoReader;
+    return log.AllDone() ? ExitOk : ExitNoReader;
 }
 
 } // namespace
@@ -221,7 +367,8 @@ int RunProvisionCommand(std::span<const std::string_view> args, std::ostream& ou
         err << "kardiv-cli provision: " << bad.message << '\n';
         return ExitBadArguments;
     }
-    if (!ScriptLoads(options.script, err)) {
+    const std::optional<ScriptLines> script = ReadStationScript(options.script, err);
+    if (!script) {
         return ExitBadArguments;
     }
     ClearEndRequest();
@@ -232,8 +379,8 @@ int RunProvisionCommand(std::span<const std::string_view> args, std::ostream& ou
         if (std::string error; options.defaultDb && !MakeDataFolder(error)) {
             throw StationRecordError(error);
         }
-        StationRecord record(options.db, StationRecord::Mode::Create);
-        status = RunStation(options, record, out, err);
+        StationRecord record(*options.db, StationRecord::Mode::Create);
+        status = RunStation(options, *script, record, out, err);
     } catch (const StationRecordError& e) {
         err << "kardiv-cli provision: " << e.what() << '\n';
         status = ExitRecordUnusable;
@@ -246,7 +393,7 @@ int RunReportCommand(std::span<const std::string_view> args, std::ostream& out, 
     StationOptions options;
     try {
         options = ParseStationOptions(args, false);
-        StationRecord record(options.db, StationRecord::Mode::Existing);
+        StationRecord record(*options.db, StationRecord::Mode::Existing);
         const std::vector<UnitRecord> units = record.Units();
         switch (options.format) {
         case StationOptions::Format::Table:

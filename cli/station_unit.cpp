@@ -10,19 +10,28 @@
 #include "reader_ids.h"
 #include "u_serialst.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <sstream>
+#include <vector>
 
 namespace kardiv {
 namespace {
 
 using Outcome = TF_VRN418::ExchangeOutcome;
 
-// The window's messages of this unit as one line.
+// The window's messages of this unit as one line, each message once: building the block for the
+// comparison and for the write shows the same warning twice.
 std::string Reason(const std::ostringstream& messages) {
-    std::string text = messages.str();
-    for (std::size_t end; (end = text.find('\n')) != std::string::npos;) {
-        text.replace(end, 1, end + 1 == text.size() ? "" : "; ");
+    std::istringstream lines(messages.str());
+    std::vector<std::string> seen;
+    std::string text;
+    for (std::string line; std::getline(lines, line);) {
+        if (std::find(seen.begin(), seen.end(), line) == seen.end()) {
+            text += (seen.empty() ? "" : "; ") + line;
+            seen.push_back(line);
+        }
     }
     return text;
 }
@@ -46,6 +55,8 @@ void Exchange(TF_VRN418& window, const std::ostringstream& messages, UnitRecord&
             }
             unit.result = differing.empty() ? UnitResult::Done : UnitResult::Failed;
             unit.reason = differing.empty() ? "" : "the reader holds other values in:" + differing;
+            // A done unit keeps what the window warned of ("Sem trilhas ativadas ...").
+            unit.warning = differing.empty() ? Reason(messages) : "";
             return;
         }
     }
@@ -64,7 +75,7 @@ void Exchange(TF_VRN418& window, const std::ostringstream& messages, UnitRecord&
 // The block the script gives on this reader (its model and firmware gates), or the refusal.
 void BuildBlock(TF_VRN418& window, const StationSetup& setup, const std::ostringstream& messages,
                 UnitRecord& unit) {
-    if (!window.LoadScript(setup.script)) {
+    if (!window.Config().ApplyScript(setup.script)) {
         unit.reason = Reason(messages);
         return;
     }
@@ -76,6 +87,31 @@ void BuildBlock(TF_VRN418& window, const StationSetup& setup, const std::ostring
     unit.blockHex = HexBytes(std::span(block->data(), ConfigBlockSize));
     unit.blockCrc = HexBytes(std::span(block->data() + TConfigBlock::Crc, 2));
 }
+
+// Whether the reader holds the block already, by a read-back that writes nothing.
+bool HoldsBlock(TF_VRN418& window, const std::string& blockHex) {
+    const std::optional<ConfigBuffer> held = window.ReadReaderCopy();
+    return held && HexBytes(std::span(held->data(), ConfigBlockSize)) == blockHex;
+}
+
+SerialSource SourceOf(const T_Attributes& reader) {
+    if (reader.SerialNumber.empty()) {
+        return SerialSource::None;
+    }
+    return reader.SerialMadeUp ? SerialSource::Socket : SerialSource::Device;
+}
+
+// The reader is closed (and the port released) on every way out, exceptions of the log included.
+class WindowSession {
+public:
+    explicit WindowSession(TF_VRN418& window) : window_(window) { window_.FormCreate(); }
+    ~WindowSession() { window_.FormDestroy(); }
+    WindowSession(const WindowSession&) = delete;
+    WindowSession& operator=(const WindowSession&) = delete;
+
+private:
+    TF_VRN418& window_;
+};
 
 } // namespace
 
@@ -94,7 +130,7 @@ std::string UtcTimeText(std::chrono::system_clock::time_point when) {
     return text;
 }
 
-UnitRecord ProvisionUnit(const T_Attributes& reader, const StationSetup& setup) {
+UnitRecord ProvisionUnit(const T_Attributes& reader, const StationSetup& setup, UnitLog& log) {
     const auto start = std::chrono::steady_clock::now();
     UnitRecord unit;
     unit.time = UtcTimeText(std::chrono::system_clock::now());
@@ -102,6 +138,7 @@ UnitRecord ProvisionUnit(const T_Attributes& reader, const StationSetup& setup) 
     unit.model = ReaderModelName(reader.Pid);
     unit.firmware = RevisionText(reader.Revision);
     unit.serial = reader.SerialNumber;
+    unit.serialSource = std::string(SerialSourceName(SourceOf(reader)));
     unit.port = "COM" + std::to_string(reader.Com);
     unit.script = setup.scriptName;
 
@@ -109,7 +146,7 @@ UnitRecord ProvisionUnit(const T_Attributes& reader, const StationSetup& setup) 
     ConsoleServices services(messages);
     TF_VRN418 window(services);
     window.SetLockKeys(setup.lockKeys);
-    window.FormCreate();
+    const WindowSession session(window);
     unit.result = UnitResult::Failed;
     if (!window.ReaderInserted(reader)) {
         unit.reason = "cannot open the port: " + DiagnoseOpenFailure(reader.Com).reason;
@@ -118,17 +155,22 @@ UnitRecord ProvisionUnit(const T_Attributes& reader, const StationSetup& setup) 
         // not touched.
         BuildBlock(window, setup, messages, unit);
         const bool built = !unit.blockHex.empty();
-        if (built && setup.verifiedBefore && setup.verifiedBefore(unit.serial, unit.blockHex)) {
+        // Only a serial number of the reader's own names the unit, and only the reader itself
+        // shows that it still holds the block.
+        if (built && setup.verifiedBefore && SourceOf(reader) == SerialSource::Device &&
+            setup.verifiedBefore(unit.serial, unit.blockHex) && HoldsBlock(window, unit.blockHex)) {
             unit.result = UnitResult::Skipped;
-            unit.reason = "verified before with this block";
+            unit.reason = "verified before with this block; the reader holds it";
         } else if (built) {
+            messages.str("");
+            log.Started(unit);
             Exchange(window, messages, unit);
         }
     }
-    window.FormDestroy();
     unit.durationMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                           std::chrono::steady_clock::now() - start)
                           .count();
+    log.Finished(unit);
     return unit;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "lock_keys.h"
+#include "script_text.h"
 #include "unit_record.h"
 
 #include <chrono>
@@ -13,8 +14,20 @@ namespace kardiv {
 
 struct T_Attributes;
 
+// Where the station keeps its units. Both are called while the reader's port is still held, so
+// that no other station takes the reader before its unit is recorded.
+class UnitLog {
+public:
+    virtual ~UnitLog() = default;
+    // Before the reader is written. Throws (StationRecordError) when the unit cannot be
+    // recorded: the reader is then left as it is.
+    virtual void Started(const UnitRecord& unit) = 0;
+    // The unit's outcome, whether or not the reader was written.
+    virtual void Finished(const UnitRecord& unit) = 0;
+};
+
 struct StationSetup {
-    std::string script;     // the .tvk file
+    ScriptLines script;     // the .tvk file's lines, read once when the station starts
     std::string scriptName; // as the record names it
     std::string host;
     LockKeys lockKeys;
@@ -23,7 +36,8 @@ struct StationSetup {
 };
 
 // The unit's time is when it started; the reason holds the window's message when there is one.
-UnitRecord ProvisionUnit(const T_Attributes& reader, const StationSetup& setup);
+// The unit goes to the log before the reader's port is released; exceptions of the log pass.
+UnitRecord ProvisionUnit(const T_Attributes& reader, const StationSetup& setup, UnitLog& log);
 
 // "2026-12-14T14:30:05.123Z" for the moment given.
 std::string UtcTimeText(std::chrono::system_clock::time_point when);

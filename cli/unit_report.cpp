@@ -1,15 +1,38 @@
 #include "unit_report.h"
 
+#include "byte_names.h"
 #include "settings_json.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <ostream>
+#include <string_view>
 #include <vector>
 
 namespace kardiv {
 namespace {
+
+// What a spreadsheet would take for a number or a date, and so lose leading zeros ("0042") or
+// turn "01.50" into 1.5.
+bool ReadsAsNumber(std::string_view text) {
+    return text.find_first_of("0123456789") != std::string_view::npos &&
+           text.find_first_not_of("0123456789.,:/-+eE ") == std::string_view::npos;
+}
+
+// A cell a spreadsheet takes as it is: a leading = + - @ tab or CR would make it a formula.
+std::string InertText(std::string_view text) {
+    if (!text.empty() &&
+        std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos) {
+        return "'" + std::string(text);
+    }
+    return std::string(text);
+}
+
+// An identifier (serial number, firmware, CRC, block) kept as text.
+std::string IdentifierText(std::string_view text) {
+    return ReadsAsNumber(text) ? "=\"" + std::string(text) + "\"" : InertText(text);
+}
 
 std::string CsvField(const std::string& text) {
     if (text.find_first_of(",\"\r\n") == std::string::npos) {
@@ -20,6 +43,14 @@ std::string CsvField(const std::string& text) {
         quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
     }
     return quoted + '"';
+}
+
+// The table's last column: why a unit was not done, and what the window warned of.
+std::string ReasonText(const UnitRecord& u) {
+    if (u.warning.empty()) {
+        return u.reason;
+    }
+    return u.reason + (u.reason.empty() ? "" : "; ") + "warning: " + u.warning;
 }
 
 } // namespace
@@ -44,12 +75,16 @@ void UnitTally::Count(UnitResult result) {
     case UnitResult::Skipped:
         ++skipped;
         break;
+    case UnitResult::Unknown:
+        ++unknown;
+        break;
     }
 }
 
 std::string UnitTally::Text() const {
     return std::to_string(done) + " done, " + std::to_string(failed) + " failed, " +
-           std::to_string(interrupted) + " interrupted, " + std::to_string(skipped) + " skipped";
+           std::to_string(interrupted) + " interrupted, " + std::to_string(skipped) + " skipped" +
+           (unknown > 0 ? ", " + std::to_string(unknown) + " unknown" : "");
 }
 
 void WriteUnitTable(std::span<const UnitRecord> units, std::ostream& out) {
@@ -58,9 +93,10 @@ void WriteUnitTable(std::span<const UnitRecord> units, std::ostream& out) {
         {"time", "port", "model", "firmware", "serial", "result", "duration", "reason"}};
     UnitTally tally;
     for (const UnitRecord& u : units) {
-        rows.push_back({u.time, u.port, u.model, u.firmware, u.serial,
-                        std::string(UnitResultName(u.result)), DurationText(u.durationMs),
-                        u.reason});
+        rows.push_back({DelimiterDisplayText(u.time), DelimiterDisplayText(u.port),
+                        DelimiterDisplayText(u.model), DelimiterDisplayText(u.firmware),
+                        DelimiterDisplayText(u.serial), std::string(UnitResultName(u.result)),
+                        DurationText(u.durationMs), DelimiterDisplayText(ReasonText(u))});
         tally.Count(u.result);
     }
     std::array<std::size_t, Columns> width{};
@@ -82,14 +118,32 @@ void WriteUnitTable(std::span<const UnitRecord> units, std::ostream& out) {
 }
 
 void WriteUnitCsv(std::span<const UnitRecord> units, std::ostream& out) {
-    out << "time,host,model,firmware,serial,port,script,block_hex,block_crc,result,reason,"
-           "duration_ms\n";
+    // The mark tells spreadsheets that the file is UTF-8 ("não", not "nÃ£o").
+    out << "\xEF\xBB\xBF"
+           "time,host,model,firmware,serial,port,script,block_hex,block_crc,result,reason,"
+           "duration_ms,warning,serial_source\n";
     for (const UnitRecord& u : units) {
-        for (const std::string* field : {&u.time, &u.host, &u.model, &u.firmware, &u.serial,
-                                         &u.port, &u.script, &u.blockHex, &u.blockCrc}) {
-            out << CsvField(*field) << ',';
+        const std::string fields[] = {
+            u.time,
+            InertText(u.host),
+            InertText(u.model),
+            IdentifierText(u.firmware),
+            IdentifierText(u.serial),
+            InertText(u.port),
+            InertText(u.script),
+            IdentifierText(u.blockHex),
+            IdentifierText(u.blockCrc),
+            std::string(UnitResultName(u.result)),
+            InertText(u.reason),
+            std::to_string(u.durationMs),
+            InertText(u.warning),
+            InertText(u.serialSource),
+        };
+        std::string line;
+        for (const std::string& field : fields) {
+            line += (line.empty() ? "" : ",") + CsvField(field);
         }
-        out << UnitResultName(u.result) << ',' << CsvField(u.reason) << ',' << u.durationMs << '\n';
+        out << line << '\n';
     }
 }
 
@@ -102,7 +156,8 @@ void WriteUnitJson(std::span<const UnitRecord> units, std::ostream& out) {
             << ",\"blockCrc\":" << JsonString(u.blockCrc)
             << ",\"result\":" << JsonString(UnitResultName(u.result))
             << ",\"reason\":" << JsonString(u.reason) << ",\"durationMs\":" << u.durationMs
-            << "}\n";
+            << ",\"warning\":" << JsonString(u.warning)
+            << ",\"serialSource\":" << JsonString(u.serialSource) << "}\n";
     }
 }
 

@@ -15,10 +15,11 @@ struct UnitTally {
     int failed = 0;
     int interrupted = 0;
     int skipped = 0;
+    int unknown = 0; // rows another program wrote
 
     void Count(UnitResult result);
-    int Total() const { return done + failed + interrupted + skipped; }
-    // "7 done, 2 failed, 1 interrupted, 0 skipped"
+    int Total() const { return done + failed + interrupted + skipped + unknown; }
+    // "7 done, 2 failed, 1 interrupted, 0 skipped", and ", 1 unknown" when there is one
     std::string Text() const;
 };
 
@@ -26,9 +27,12 @@ struct UnitTally {
 std::string DurationText(std::int64_t ms);
 
 // One line per unit (time, port, model, firmware, serial, result, seconds, reason) under a
-// heading, and the tally.
+// heading, and the tally. Control bytes in the texts are shown by name: a line is a unit.
 void WriteUnitTable(std::span<const UnitRecord> units, std::ostream& out);
-// Every column, a heading line first; fields quoted as RFC 4180 has it where they need to be.
+// Every column, a heading line first; fields quoted as RFC 4180 has it where they need to be. For
+// spreadsheets: a UTF-8 byte order mark first, a text that would start a formula (= + - @ tab CR)
+// led by an apostrophe, and a serial number, firmware or CRC that would read as a number written
+// as a text formula of a constant (="0042").
 void WriteUnitCsv(std::span<const UnitRecord> units, std::ostream& out);
 // One JSON object per unit per line, as kardiv-cli list --json prints readers.
 void WriteUnitJson(std::span<const UnitRecord> units, std::ostream& out);

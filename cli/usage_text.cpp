@@ -131,8 +131,11 @@ constexpr std::string_view StationCommands = R"(Provisioning station:
         the reason when it was not done) with the running tally. A reader
         pulled out during its exchange is recorded as interrupted. Ends after
         N readers, or on Ctrl-C with the tally.
-        --once-per-serial: a reader whose serial number was done before with
-        the same block is skipped (and recorded as skipped).
+        The script is read once, at the start. --once-per-serial: a reader
+        whose own serial number was done before with the same block, and whose
+        read-back shows that it still holds it, is skipped (and recorded as
+        skipped); a reader without a serial number of its own is always
+        programmed.
   report [--db FILE] [--csv|--json]
         the record: a table with the tally; --csv every column with a heading
         line; --json one JSON object per unit per line
@@ -141,8 +144,16 @@ constexpr std::string_view StationCommands = R"(Provisioning station:
 constexpr std::string_view StationRecordLinux =
     R"(  The record is an SQLite database, by default station.sqlite in
   $XDG_DATA_HOME/kardiv (~/.local/share/kardiv) on Linux,
-  %LOCALAPPDATA%\Kardiv on Windows. Every unit is written in a transaction of
-  its own: a station that is killed keeps every unit recorded before.
+  %LOCALAPPDATA%\Kardiv on Windows.
+  A unit is recorded as started before its reader is written, and completed
+  while the station still holds the port: a station that is killed keeps
+  every unit recorded before, and the one it was writing shows as
+  interrupted. When the record fails, the unit's line comes first, then what
+  the record would have held, and the station takes no more readers; a
+  record deleted while the station runs is copied out beside it
+  (station-rescued-TIME.sqlite). --csv is safe to open in a spreadsheet
+  (UTF-8 mark, formulas made inert, serial numbers and firmware kept as
+  text).
   Exit status: 0 every reader was done or skipped, 1 the system does not
   report devices, 2 bad arguments or a script that fails its check, 3 a
   reader was not done (failed or interrupted), 6 the record could not be
@@ -151,8 +162,16 @@ constexpr std::string_view StationRecordLinux =
 )";
 constexpr std::string_view StationRecordWindows =
     R"(  The record is an SQLite database, by default station.sqlite in
-  %LOCALAPPDATA%\Kardiv. Every unit is written in a transaction of its own: a
-  station that is ended keeps every unit recorded before.
+  %LOCALAPPDATA%\Kardiv.
+  A unit is recorded as started before its reader is written, and completed
+  while the station still holds the port: a station that is ended keeps
+  every unit recorded before, and the one it was writing shows as
+  interrupted. When the record fails, the unit's line comes first, then what
+  the record would have held, and the station takes no more readers; a
+  record deleted while the station runs is copied out beside it
+  (station-rescued-TIME.sqlite). --csv is safe to open in a spreadsheet
+  (UTF-8 mark, formulas made inert, serial numbers and firmware kept as
+  text).
   Exit status: 0 every reader was done or skipped, 1 the system does not
   report devices, 2 bad arguments or a script that fails its check, 3 a
   reader was not done (failed or interrupted), 6 the record could not be

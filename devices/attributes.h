@@ -16,6 +16,9 @@ struct T_Attributes {
     std::string FriendlyName;
     std::string LocationInformation;
     std::string InstanceId;
+    // The device reported no serial number of its own: the system's name for it (in
+    // InstanceId, so in SerialNumber) tells where it is plugged in, not which unit it is.
+    bool SerialMadeUp = false;
 
     bool operator==(const T_Attributes&) const = default;
 };

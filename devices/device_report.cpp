@@ -1,5 +1,6 @@
 #include "device_report.h"
 
+#include "byte_names.h"
 #include "open_failure.h"
 #include "reader_ids.h"
 
@@ -18,9 +19,12 @@ std::string ReaderLine(const T_Attributes& reader) {
     if (model.empty()) {
         model = FormatHardwareId(reader.Vid, reader.Pid);
     }
-    const std::string serial = reader.SerialNumber.empty() ? "-" : reader.SerialNumber;
+    // The device's own texts with control bytes by name: an escape sequence in a serial number
+    // cannot act on the terminal, nor a line break forge a reader's line.
+    const std::string serial =
+        reader.SerialNumber.empty() ? "-" : DelimiterDisplayText(reader.SerialNumber);
     const std::string location =
-        reader.LocationInformation.empty() ? "-" : reader.LocationInformation;
+        reader.LocationInformation.empty() ? "-" : DelimiterDisplayText(reader.LocationInformation);
     return "COM" + std::to_string(reader.Com) + "  " + model + "  " +
            RevisionText(reader.Revision) + "  " + serial + "  " + location;
 }

@@ -16,7 +16,8 @@ namespace kardiv {
 // "01.40": high byte, ".", low byte, upper-case hexadecimal.
 std::string RevisionText(std::uint16_t revision);
 
-// Port, model, revision, serial number and location, separated by two spaces.
+// Port, model, revision, serial number and location, separated by two spaces; control bytes in
+// the serial number and location are shown by name ("<1B>").
 std::string ReaderLine(const T_Attributes& reader);
 
 // The reader lines of everything the watch lists, each marked when the user may not open its

@@ -155,6 +155,8 @@ void TDeviceLookup::FillAttributes(T_Attributes& device) const {
     device.Revision = Hex16(info.RevText);
     device.SerialNumber = info.SpareText;
     device.InstanceId = info.InstanceText;
+    // Windows names a device without a serial number by its place on the bus: "5&2A3B1C&0&2".
+    device.SerialMadeUp = info.InstanceText.find('&') != std::string::npos;
 }
 
 } // namespace kardiv

@@ -196,6 +196,7 @@ void TLinuxVCPMonitor::FoundUdevDevice(udev_device* tty) {
     a.LocationInformation = "usb " + usbPath;
     const std::string serial = SysAttr(usb, "serial");
     a.InstanceId = Upper(serial.empty() ? usbPath : serial);
+    a.SerialMadeUp = serial.empty();
     Arrived(udev_device_get_syspath(tty), std::move(found));
 }
 
@@ -222,6 +223,7 @@ void TLinuxVCPMonitor::FoundVirtual(const std::string& name) {
     a.LocationInformation = "virtual " + reader->TtyPath;
     a.InstanceId =
         Upper(reader->SerialNumber.empty() ? name.substr(0, name.find('.')) : reader->SerialNumber);
+    a.SerialMadeUp = reader->SerialNumber.empty();
     Arrived(VirtualPrefix + name, std::move(found));
 }
 

@@ -74,6 +74,12 @@ const std::map<std::string, OptionSpec>& Options() {
               o.serialNumber = v;
               return !v.empty();
           }}},
+        {"--no-serial",
+         {false,
+          [](SimOptions& o, const std::string&) {
+              o.serialNumber.clear();
+              return true;
+          }}},
         {"--vid", {true, [](SimOptions& o, const std::string& v) { return ParseHex16(v, o.vid); }}},
         {"--block",
          {true,
@@ -214,6 +220,7 @@ std::string SimUsage() {
            "                         VRN-418)\n"
            "  --revision HHHH        firmware revision in hex (0150)\n"
            "  --serial TEXT          serial number\n"
+           "  --no-serial            a reader that reports no serial number\n"
            "  --vid HHHH             USB vendor id in hex\n"
            "  --block HEX            starting configuration: 60 bytes, or 58 and the CRC is added\n"
            "  --tvk FILE             starting configuration from a script\n"

@@ -1,33 +1,60 @@
 #include "station_record.h"
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <sqlite3.h>
 #include <utility>
 
 namespace kardiv {
 namespace {
 
-constexpr const char* CreateSchema = R"(
-CREATE TABLE units (
-    id          INTEGER PRIMARY KEY,
-    time        TEXT    NOT NULL,
-    host        TEXT    NOT NULL,
-    model       TEXT    NOT NULL,
-    firmware    TEXT    NOT NULL,
-    serial      TEXT    NOT NULL,
-    port        TEXT    NOT NULL,
-    script      TEXT    NOT NULL,
-    block_hex   TEXT    NOT NULL,
-    block_crc   TEXT    NOT NULL,
-    result      TEXT    NOT NULL CHECK (result IN ('done', 'failed', 'interrupted', 'skipped')),
-    reason      TEXT    NOT NULL,
-    duration_ms INTEGER NOT NULL
+// The units table of the current version; {table} is its name while a migration builds it.
+constexpr std::string_view UnitsTable = R"(
+CREATE TABLE {table} (
+    id            INTEGER PRIMARY KEY,
+    time          TEXT    NOT NULL,
+    host          TEXT    NOT NULL,
+    model         TEXT    NOT NULL,
+    firmware      TEXT    NOT NULL,
+    serial        TEXT    NOT NULL,
+    port          TEXT    NOT NULL,
+    script        TEXT    NOT NULL,
+    block_hex     TEXT    NOT NULL,
+    block_crc     TEXT    NOT NULL,
+    result        TEXT    NOT NULL
+                  CHECK (result IN ('done', 'failed', 'interrupted', 'skipped', 'started')),
+    reason        TEXT    NOT NULL,
+    duration_ms   INTEGER NOT NULL,
+    warning       TEXT    NOT NULL DEFAULT '',
+    serial_source TEXT    NOT NULL DEFAULT ''
 );
-CREATE INDEX units_by_serial ON units (serial, block_hex);
-PRAGMA user_version = 1;
 )";
 
+constexpr const char* Version1Columns = "time, host, model, firmware, serial, port, script, "
+                                        "block_hex, block_crc, result, reason, duration_ms";
 constexpr const char* UnitColumns = "time, host, model, firmware, serial, port, script, block_hex, "
-                                    "block_crc, result, reason, duration_ms";
+                                    "block_crc, result, reason, duration_ms, warning, "
+                                    "serial_source";
+constexpr const char* UnitsIndex = "CREATE INDEX units_by_serial ON units (serial, block_hex);";
+
+// What a started row says when it is read: its station ended (or is still at work) before the
+// outcome was written.
+constexpr const char* NoOutcome = "no outcome recorded: the station ended while it was writing "
+                                  "this reader (or is writing it now)";
+constexpr const char* Abandoned = "the station ended while it was writing this reader; check "
+                                  "the reader before it is used";
+
+std::string InsertUnit() {
+    return std::string("INSERT INTO units (") + UnitColumns +
+           ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)";
+}
+
+std::string UnitsTableNamed(std::string_view name) {
+    std::string sql(UnitsTable);
+    sql.replace(sql.find("{table}"), 7, name);
+    return sql;
+}
 
 // One prepared statement, finalized on every way out.
 class Statement {
@@ -59,6 +86,7 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
+// -1 when the file cannot be read as a database (the library's message says why).
 int UserVersion(sqlite3* db) {
     Statement query(db, "PRAGMA user_version");
     return query.Ok() && query.Step() == SQLITE_ROW ? static_cast<int>(query.Int(0)) : -1;
@@ -69,23 +97,118 @@ int TableCount(sqlite3* db) {
     return query.Ok() && query.Step() == SQLITE_ROW ? static_cast<int>(query.Int(0)) : -1;
 }
 
+// A view or a virtual table under the name could make a report read without end.
+bool UnitsIsTable(sqlite3* db) {
+    Statement query(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'units' "
+                        "AND sql NOT LIKE 'CREATE VIRTUAL%'");
+    return query.Ok() && query.Step() == SQLITE_ROW;
+}
+
+bool Exec(sqlite3* db, const std::string& sql) {
+    return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// A name SQLite would read as a URI ("file:...") or as its in-memory database is made a plain
+// path to a file of that name in the current folder.
+std::string PlainPath(const std::string& path) {
+    if (path.starts_with("file:") || path == ":memory:") {
+        return "./" + path;
+    }
+    return path;
+}
+
+// The path as an SQLite URI that opens the file as it is, with no journal, for a reader that can
+// make no -wal or -shm file beside it (a read-only mount or folder).
+std::string ImmutableUri(const std::string& path) {
+    constexpr std::string_view Hex = "0123456789ABCDEF";
+    std::string uri = "file:";
+    std::string plain = path;
+    std::replace(plain.begin(), plain.end(), '\\', '/');
+    for (const char c : plain) {
+        const auto b = static_cast<unsigned char>(c);
+        if (std::isalnum(b) || std::string_view("/._-~:").find(c) != std::string_view::npos) {
+            uri += c;
+        } else {
+            uri += {'%', Hex[b >> 4], Hex[b & 0x0F]};
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+// The units of a version 1 record, read as the current version's.
+std::string SelectUnits(int version) {
+    return std::string("SELECT ") +
+           (version == 1 ? std::string(Version1Columns) + ", '', ''" : UnitColumns) +
+           " FROM units ORDER BY id";
+}
+
+UnitRecord RowToUnit(const Statement& row) {
+    UnitRecord unit{row.Text(0),  row.Text(1), row.Text(2),  row.Text(3), row.Text(4),
+                    row.Text(5),  row.Text(6), row.Text(7),  row.Text(8), UnitResult::Failed,
+                    row.Text(10), row.Int(11), row.Text(12), row.Text(13)};
+    const std::string result = row.Text(9);
+    if (result == "started") {
+        unit.result = UnitResult::Interrupted;
+        unit.reason = NoOutcome;
+    } else if (!ParseUnitResult(result, unit.result)) {
+        unit.result = UnitResult::Unknown;
+        unit.reason = "result \"" + result + "\" is not one this kardiv-cli writes" +
+                      (unit.reason.empty() ? "" : "; " + unit.reason);
+    }
+    return unit;
+}
+
 } // namespace
 
 StationRecord::StationRecord(const std::string& path, Mode mode) : path_(path) {
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX |
-                      (mode == Mode::Create ? SQLITE_OPEN_CREATE : 0);
-    if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+    if (path.empty()) {
+        throw StationRecordError("the record needs a file name");
+    }
+    // The report never writes, so it also reads a record on a read-only mount.
+    const int flags =
+        SQLITE_OPEN_FULLMUTEX |
+        (mode == Mode::Create ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY);
+    Open(PlainPath(path), flags);
+    try {
+        Configure(mode);
+    } catch (const StationRecordError&) {
+        // A record no station has open (no write-ahead log beside it) is read as it is where
+        // this user cannot make the log's files.
+        if (mode == Mode::Create || std::filesystem::exists(path + "-wal") ||
+            !std::filesystem::exists(path)) {
+            throw;
+        }
+        sqlite3_close(db_);
+        db_ = nullptr;
+        Open(ImmutableUri(path), flags | SQLITE_OPEN_URI);
+        Configure(mode);
+    }
+}
+
+void StationRecord::Open(const std::string& name, int flags) {
+    if (sqlite3_open_v2(name.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
         const std::string reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
         db_ = nullptr;
-        throw StationRecordError(path + ": " + reason);
+        throw StationRecordError(path_ + ": " + reason);
     }
+}
+
+void StationRecord::Configure(Mode mode) {
+    // The file may come from anywhere: its schema may not run functions or change itself.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     // A report may read while a station writes; each waits briefly for the other's transaction.
     sqlite3_busy_timeout(db_, 5000);
     try {
+        if (mode == Mode::Create && sqlite3_db_readonly(db_, "main") == 1) {
+            throw StationRecordError(path_ + ": the station cannot write it (a read-only file "
+                                             "or mount)");
+        }
         Prepare(mode);
     } catch (...) {
         sqlite3_close(db_);
+        db_ = nullptr;
         throw;
     }
 }
@@ -102,87 +225,127 @@ void StationRecord::Prepare(Mode mode) {
     if (mode == Mode::Create) {
         // The write-ahead log lets a report read while the station writes, and a commit costs one
         // sync of the log; full sync keeps a unit once its line was shown, even on a power cut.
-        if (sqlite3_exec(db_, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL", nullptr,
-                         nullptr, nullptr) != SQLITE_OK) {
+        if (!Exec(db_, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL")) {
             Fail("cannot open the record");
         }
     }
     // A report only reads, and may do so from a file it cannot write.
-    const char* begin = mode == Mode::Create ? "BEGIN IMMEDIATE" : "BEGIN";
-    if (sqlite3_exec(db_, begin, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (!Exec(db_, mode == Mode::Create ? "BEGIN IMMEDIATE" : "BEGIN")) {
         Fail("cannot open the record");
     }
-    const int version = UserVersion(db_);
+    version_ = UserVersion(db_);
     std::string problem;
-    if (version < 0) {
-        problem = "not a database";
-    } else if (version > SchemaVersion) {
+    if (version_ < 0) {
+        problem = sqlite3_errmsg(db_);
+    } else if (version_ > SchemaVersion) {
         problem = "written by a newer version of kardiv-cli (record version " +
-                  std::to_string(version) + ")";
-    } else if (version == 0 && (mode == Mode::Existing || TableCount(db_) != 0)) {
+                  std::to_string(version_) + ")";
+    } else if (version_ == 0 && (mode == Mode::Existing || TableCount(db_) != 0)) {
         problem = "not a station record";
-    } else if (version == 0 &&
-               sqlite3_exec(db_, CreateSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        problem = std::string("cannot create the record: ") + sqlite3_errmsg(db_);
+    } else if (version_ == 0) {
+        if (!Exec(db_, UnitsTableNamed("units") + UnitsIndex + "PRAGMA user_version = 2;")) {
+            problem = std::string("cannot create the record: ") + sqlite3_errmsg(db_);
+        }
+        version_ = SchemaVersion;
+    } else if (!UnitsIsTable(db_)) {
+        problem = "not a station record (it has no table of units)";
+    } else if (version_ == 1 && mode == Mode::Create) {
+        // Every row is kept; what older stations did not record stays empty.
+        if (!Exec(db_, UnitsTableNamed("units_v2") + "INSERT INTO units_v2 (id, " +
+                           Version1Columns + ") SELECT id, " + Version1Columns +
+                           " FROM units; DROP TABLE units; ALTER TABLE units_v2 RENAME TO "
+                           "units; " +
+                           UnitsIndex + "PRAGMA user_version = 2;")) {
+            problem =
+                std::string("cannot bring the record to this version: ") + sqlite3_errmsg(db_);
+        }
+        version_ = SchemaVersion;
     }
     if (!problem.empty()) {
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        Exec(db_, "ROLLBACK");
         throw StationRecordError(path_ + ": " + problem);
     }
-    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (!Exec(db_, "COMMIT")) {
         Fail("cannot create the record");
     }
 }
 
-void StationRecord::Add(const UnitRecord& unit) {
-    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+void StationRecord::Write(const std::string& sql, const UnitRecord& unit, std::string_view result,
+                          std::int64_t id) {
+    if (!Exec(db_, "BEGIN IMMEDIATE")) {
         Fail("cannot record the unit");
     }
+    std::string reason;
     {
-        Statement insert(db_, std::string("INSERT INTO units (") + UnitColumns +
-                                  ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
-        if (insert.Ok()) {
-            insert.Bind(1, unit.time);
-            insert.Bind(2, unit.host);
-            insert.Bind(3, unit.model);
-            insert.Bind(4, unit.firmware);
-            insert.Bind(5, unit.serial);
-            insert.Bind(6, unit.port);
-            insert.Bind(7, unit.script);
-            insert.Bind(8, unit.blockHex);
-            insert.Bind(9, unit.blockCrc);
-            insert.Bind(10, UnitResultName(unit.result));
-            insert.Bind(11, unit.reason);
-            insert.Bind(12, unit.durationMs);
+        Statement write(db_, sql);
+        if (write.Ok()) {
+            const std::string_view texts[] = {unit.time,     unit.host, unit.model,  unit.firmware,
+                                              unit.serial,   unit.port, unit.script, unit.blockHex,
+                                              unit.blockCrc, result,    unit.reason};
+            int index = 1;
+            for (std::string_view text : texts) {
+                write.Bind(index++, text);
+            }
+            write.Bind(index++, unit.durationMs);
+            write.Bind(index++, unit.warning);
+            write.Bind(index++, unit.serialSource);
+            if (id != 0) {
+                write.Bind(index, id);
+            }
         }
-        if (!insert.Ok() || insert.Step() != SQLITE_DONE) {
-            const std::string reason = sqlite3_errmsg(db_);
-            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-            throw StationRecordError(path_ + ": cannot record the unit: " + reason);
+        if (!write.Ok() || write.Step() != SQLITE_DONE) {
+            reason = sqlite3_errmsg(db_);
+        } else if (sqlite3_changes(db_) != 1) {
+            reason = "its started row is gone";
         }
     }
-    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        const std::string reason = sqlite3_errmsg(db_);
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (reason.empty() && !Exec(db_, "COMMIT")) {
+        reason = sqlite3_errmsg(db_);
+    }
+    if (!reason.empty()) {
+        Exec(db_, "ROLLBACK");
         throw StationRecordError(path_ + ": cannot record the unit: " + reason);
     }
 }
 
+void StationRecord::Add(const UnitRecord& unit) {
+    Write(InsertUnit(), unit, UnitResultName(unit.result), 0);
+}
+
+std::int64_t StationRecord::Start(const UnitRecord& unit) {
+    Write(InsertUnit(), unit, "started", 0);
+    return sqlite3_last_insert_rowid(db_);
+}
+
+void StationRecord::Finish(std::int64_t id, const UnitRecord& unit) {
+    Write("UPDATE units SET time = ?1, host = ?2, model = ?3, firmware = ?4, serial = ?5, "
+          "port = ?6, script = ?7, block_hex = ?8, block_crc = ?9, result = ?10, reason = ?11, "
+          "duration_ms = ?12, warning = ?13, serial_source = ?14 WHERE id = ?15",
+          unit, UnitResultName(unit.result), id);
+}
+
+int StationRecord::MarkAbandoned() {
+    Statement mark(db_, "UPDATE units SET result = 'interrupted', reason = ?1 "
+                        "WHERE result = 'started'");
+    if (!mark.Ok()) {
+        Fail("cannot update the record");
+    }
+    mark.Bind(1, std::string_view(Abandoned));
+    if (mark.Step() != SQLITE_DONE) {
+        Fail("cannot update the record");
+    }
+    return sqlite3_changes(db_);
+}
+
 std::vector<UnitRecord> StationRecord::Units() const {
-    Statement query(db_, std::string("SELECT ") + UnitColumns + " FROM units ORDER BY id");
+    Statement query(db_, SelectUnits(version_));
     if (!query.Ok()) {
         Fail("cannot read the record");
     }
     std::vector<UnitRecord> units;
     int step = SQLITE_ROW;
     while ((step = query.Step()) == SQLITE_ROW) {
-        UnitRecord unit{query.Text(0), query.Text(1),      query.Text(2),  query.Text(3),
-                        query.Text(4), query.Text(5),      query.Text(6),  query.Text(7),
-                        query.Text(8), UnitResult::Failed, query.Text(10), query.Int(11)};
-        if (!ParseUnitResult(query.Text(9), unit.result)) {
-            throw StationRecordError(path_ + ": unknown result " + query.Text(9));
-        }
-        units.push_back(std::move(unit));
+        units.push_back(RowToUnit(query));
     }
     if (step != SQLITE_DONE) {
         Fail("cannot read the record");
@@ -203,6 +366,33 @@ bool StationRecord::Verified(std::string_view serial, std::string_view blockHex)
         Fail("cannot read the record");
     }
     return step == SQLITE_ROW;
+}
+
+bool StationRecord::StillAtPath() const {
+    // A file system that cannot tell (the control is unknown to its layer) is taken at its word.
+    int moved = 0;
+    return sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK ||
+           moved == 0;
+}
+
+void StationRecord::SaveCopy(const std::string& path) const {
+    sqlite3* copy = nullptr;
+    std::string reason;
+    if (sqlite3_open_v2(PlainPath(path).c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr) != SQLITE_OK) {
+        reason = copy ? sqlite3_errmsg(copy) : "out of memory";
+    } else if (sqlite3_backup* backup = sqlite3_backup_init(copy, "main", db_, "main")) {
+        sqlite3_backup_step(backup, -1);
+        if (sqlite3_backup_finish(backup) != SQLITE_OK) {
+            reason = sqlite3_errmsg(copy);
+        }
+    } else {
+        reason = sqlite3_errmsg(copy);
+    }
+    sqlite3_close(copy);
+    if (!reason.empty()) {
+        throw StationRecordError(path + ": cannot save a copy of the record: " + reason);
+    }
 }
 
 } // namespace kardiv

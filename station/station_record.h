@@ -1,10 +1,12 @@
-// The provisioning station's record: an SQLite database with one table of units. Every unit is
-// written in a transaction of its own, so a station that crashes or is killed loses nothing it
-// recorded before; the schema carries its version in the database's user_version.
+// The provisioning station's record: an SQLite database with one table of units. A unit is
+// written as started before its reader is touched and completed in a transaction of its own, so
+// a station that crashes or is killed loses nothing it recorded before and leaves a trace of
+// the reader it was writing; the schema carries its version in the database's user_version.
 #pragma once
 
 #include "unit_record.h"
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -22,15 +24,17 @@ public:
 
 class StationRecord {
 public:
-    // The user_version this program writes and reads.
-    static constexpr int SchemaVersion = 1;
+    // The user_version this program writes and reads. Version 1 records (no warning, no serial
+    // source, no started units) are brought to it in place when a station opens them.
+    static constexpr int SchemaVersion = 2;
 
     enum class Mode {
         Create,  // the station: a missing file (not its folder) is made, with the schema
-        Existing // the report: the file must be a record already
+        Existing // the report: the file must be a record already; it is only read
     };
 
-    // Throws StationRecordError when the file cannot be opened or is no record of this version.
+    // The path is taken as a file name, never as an SQLite URI or the in-memory name. Throws
+    // StationRecordError when the file cannot be opened or is no record of this version.
     StationRecord(const std::string& path, Mode mode);
     ~StationRecord();
     StationRecord(const StationRecord&) = delete;
@@ -38,17 +42,37 @@ public:
 
     // Throws StationRecordError; nothing of the unit stays when it does.
     void Add(const UnitRecord& unit);
-    // Every unit, in the order they were recorded.
+    // The unit as started, before its reader is written: a row that stays "started" when the
+    // station ends without Finish. Returns the row's id.
+    std::int64_t Start(const UnitRecord& unit);
+    // The started row given its outcome. Throws StationRecordError; the row stays started then.
+    void Finish(std::int64_t id, const UnitRecord& unit);
+    // Started units left by a station that ended before their outcome: marked interrupted. A
+    // station still at work on one of them overwrites the mark when it finishes. Returns how many.
+    int MarkAbandoned();
+    // Every unit, in the order they were recorded; a started unit reads as interrupted.
     std::vector<UnitRecord> Units() const;
     // Whether a unit with this serial number was done with exactly this block.
     bool Verified(std::string_view serial, std::string_view blockHex) const;
+    // False when the path no longer names the open file (deleted, or replaced by another).
+    bool StillAtPath() const;
+    // A copy of everything the open record holds, written to a new file.
+    void SaveCopy(const std::string& path) const;
+    const std::string& Path() const { return path_; }
 
 private:
+    void Open(const std::string& name, int flags);
+    // Hardening, the busy wait, and Prepare; closes the connection when it throws.
+    void Configure(Mode mode);
     void Prepare(Mode mode);
+    // The unit's columns bound in order, then the row id when it is not 0.
+    void Write(const std::string& sql, const UnitRecord& unit, std::string_view result,
+               std::int64_t id);
     [[noreturn]] void Fail(std::string_view what) const;
 
     std::string path_;
     sqlite3* db_ = nullptr;
+    int version_ = SchemaVersion;
 };
 
 } // namespace kardiv

@@ -21,7 +21,7 @@ std::string_view UnitResultName(UnitResult result) {
             return name;
         }
     }
-    return "failed";
+    return "unknown";
 }
 
 bool ParseUnitResult(std::string_view name, UnitResult& result) {
@@ -32,6 +32,18 @@ bool ParseUnitResult(std::string_view name, UnitResult& result) {
         }
     }
     return false;
+}
+
+std::string_view SerialSourceName(SerialSource source) {
+    switch (source) {
+    case SerialSource::Device:
+        return "device";
+    case SerialSource::Socket:
+        return "socket";
+    case SerialSource::None:
+        break;
+    }
+    return "none";
 }
 
 } // namespace kardiv

@@ -8,12 +8,20 @@
 namespace kardiv {
 
 // How a unit ended. Only Done means the reader holds the script's block; Interrupted is a reader
-// that left (or a station that was stopped) before that could be known.
-enum class UnitResult { Done, Failed, Interrupted, Skipped };
+// that left (or a station that was stopped) before that could be known. Unknown is a row whose
+// result no version of this program writes (the record was changed by another program).
+enum class UnitResult { Done, Failed, Interrupted, Skipped, Unknown };
 
 std::string_view UnitResultName(UnitResult result);
 // False for a name no version of the record writes.
 bool ParseUnitResult(std::string_view name, UnitResult& result);
+
+// Where the unit's serial number came from. Only a serial the reader reports names the unit;
+// without one the system names the device by where it is plugged in (Socket), and such a name is
+// shared by every reader that comes to that socket. None: no name at all.
+enum class SerialSource { Device, Socket, None };
+
+std::string_view SerialSourceName(SerialSource source);
 
 struct UnitRecord {
     std::string time; // UTC, "2026-12-14T14:30:05.123Z"
@@ -28,6 +36,8 @@ struct UnitRecord {
     UnitResult result = UnitResult::Failed;
     std::string reason; // why a unit was not done; empty when it was
     std::int64_t durationMs = 0;
+    std::string warning;                 // what the window said of a done unit
+    std::string serialSource = "device"; // SerialSourceName; empty in rows of older stations
 
     bool operator==(const UnitRecord&) const = default;
 };

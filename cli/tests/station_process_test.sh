@@ -2,8 +2,9 @@
 # The provisioning station against stand-in readers plugged in and pulled out by the test: ten
 # units with a silent reader, one that answers with a wrong CRC and one pulled out in the middle
 # of being programmed; the record holds exactly that, a second run with --once-per-serial skips
-# the verified readers, a station killed during a unit keeps every unit before it, and a record
-# this user may not write is refused with the reason.
+# the verified readers that still hold the block, a station killed during a unit keeps every unit
+# before it and the one it was writing, and a record this user may not write is refused with the
+# reason. Then a table of cases where the record or the script changes under the station.
 set -uo pipefail
 cli=$1
 readersim=$2
@@ -35,13 +36,15 @@ run() {
     err=$(cat "$work/err")
 }
 # plug SERIAL [stand-in options]: a VRK-652 with that serial number, announced to the watch.
+# Its output goes to $work/SERIAL.out, other bytes than letters and digits made "_".
 plug() {
     local serial=$1
     shift
-    "$readersim" --announce --model VRK-652 --serial "$serial" "$@" >"$work/$serial.out" &
+    local output=$work/${serial//[^A-Za-z0-9]/_}.out
+    "$readersim" --announce --model VRK-652 --serial "$serial" "$@" >"$output" &
     sims[$serial]=$!
     for _ in $(seq 50); do
-        [ -s "$work/$serial.out" ] && return 0
+        [ -s "$output" ] && return 0
         sleep 0.1
     done
     fail "the stand-in $serial did not start"
@@ -63,6 +66,10 @@ wait_units() {
 # The record's result and reason of a serial number, from the CSV report.
 record_of() {
     awk -F, -v s="$1" 'NR > 1 && $5 == s { print $10 ": " $11 }' <<<"$csv"
+}
+# A CSV cell as written to keep an identifier text in a spreadsheet: "=""0209""" is 0209.
+unquote_ids() {
+    sed -E 's/"=""([^"]*)"""/\1/g'
 }
 
 for command in provision report; do
@@ -112,7 +119,7 @@ grep -q '^COM[0-9]* VRK-652 01.50 ST04 failed [0-9.]* s: VRK-652 não responde |
     fail "the silent reader's line: $station_out"
 
 run "$cli" report --db "$db" --csv
-csv=$out
+csv=$(unquote_ids <<<"$out")
 [ "$status" -eq 0 ] && [ "$(wc -l <<<"$csv")" -eq 11 ] || fail "report --csv: $status $csv"
 for n in 01 02 03 05 07 09 10; do
     [ "$(record_of ST$n)" = "done: " ] || fail "ST$n: $(record_of ST$n)"
@@ -135,21 +142,25 @@ for serial in "${!sims[@]}"; do
     unplug "$serial"
 done
 
-# The same ten again, now all sound: the seven verified ones are skipped.
+# The same ten again, now all sound: the verified ones that still hold the block are skipped,
+# ST01 (verified, but since set back) is programmed again: the record alone does not skip it.
 for n in 01 02 03 04 05 06 07 08 09 10; do
-    plug "ST$n"
+    case $n in
+    01 | 04 | 06 | 08) plug "ST$n" ;;
+    *) plug "ST$n" --tvk "$script" ;;
+    esac
 done
 run "$cli" provision "$script" --db "$db" --count 10 --once-per-serial
 [ "$status" -eq 0 ] || fail "the second run ended with $status: $out $err"
-tail -n1 <<<"$out" | grep -qx 'Station ended: 3 done, 0 failed, 0 interrupted, 7 skipped' ||
+tail -n1 <<<"$out" | grep -qx 'Station ended: 4 done, 0 failed, 0 interrupted, 6 skipped' ||
     fail "the second run: $out"
 run "$cli" report --db "$db" --csv
-csv=$(tail -n +12 <<<"$out")
-for n in 04 06 08; do
-    [ "$(record_of ST$n)" = "done: " ] || fail "second run ST$n: $(record_of ST$n)"
+csv=$(sed 2,11d <<<"$out" | unquote_ids)
+for n in 01 04 06 08; do
+    [ "$(record_of ST$n)" = "done: " ] || fail "second run ST$n: $(record_of ST$n) $csv"
 done
-[ "$(grep -c ',skipped,verified before with this block,' <<<"$csv")" -eq 7 ] ||
-    fail "second run skipped: $csv"
+[ "$(grep -c ',skipped,verified before with this block; the reader holds it,.*,device$' \
+    <<<"$csv")" -eq 6 ] || fail "second run skipped: $csv"
 for serial in "${!sims[@]}"; do
     unplug "$serial"
 done
@@ -170,12 +181,19 @@ done
 grep -q K3 "$work/station.out" && fail "the slow unit ended early: $(cat "$work/station.out")"
 kill -KILL "$station"
 wait "$station" 2>/dev/null
+# The reader it was writing stays in the record, as interrupted.
 run "$cli" report --db "$killed" --csv
-[ "$status" -eq 0 ] && [ "$(wc -l <<<"$out")" -eq 3 ] &&
-    [ "$(grep -c ',done,' <<<"$out")" -eq 2 ] || fail "report after the kill: $status $out $err"
+[ "$status" -eq 0 ] && [ "$(wc -l <<<"$out")" -eq 4 ] &&
+    [ "$(grep -c ',done,' <<<"$out")" -eq 2 ] &&
+    grep -q ',K3,.*,interrupted,no outcome recorded: the station ended while' <<<"$out" ||
+    fail "report after the kill: $status $out $err"
 unplug K3
 run "$cli" provision "$script" --db "$killed" --count 1
-[ "$status" -eq 0 ] || fail "a station on the killed one's record: $status $err"
+[ "$status" -eq 0 ] && grep -q '^kardiv-cli provision: 1 unit(s) of a station that ended' <<<"$err" ||
+    fail "a station on the killed one's record: $status $err"
+run "$cli" report --db "$killed" --csv
+grep -q ',K3,.*,interrupted,the station ended while it was writing this reader' <<<"$out" ||
+    fail "the killed unit once the next station started: $out"
 unplug K1
 unplug K2
 
@@ -218,5 +236,180 @@ if [ "$(id -u)" -eq 0 ]; then
             fail "an unwritable record ($where): $status $err"
     done
     [ -z "$(ls -A "$locked")" ] || fail "files left in $locked"
+    # A record this user may only read (a read-only mount, a folder of another user): the report
+    # reads it, the station says why it cannot use it.
+    cp "$killed" "$locked/station.sqlite"
+    chmod 644 "$locked/station.sqlite"
+    run setpriv --reuid=65534 --regid=65534 --clear-groups "$cli" report --db "$locked/station.sqlite"
+    [ "$status" -eq 0 ] && grep -q '^4 units: 3 done' <<<"$out" || fail "a read-only report: $status $out $err"
+    run setpriv --reuid=65534 --regid=65534 --clear-groups \
+        "$cli" provision "$script" --db "$locked/station.sqlite" --count 1
+    [ "$status" -eq 6 ] && [[ $err == *"the station cannot write it (a read-only file or mount)"* ]] ||
+        fail "a read-only record for the station: $status $err"
+    rm "$locked/station.sqlite"
 fi
+for command in provision report; do
+    run "$cli" "$command" --db "" "$script"
+    [ "$status" -eq 2 ] && [[ $err == *"--db needs a file name"* ]] || fail "$command --db '': $status $err"
+done
+
+# The cases where the world changes under the station. Each starts with no reader plugged in.
+start_station() { # OUTPUT-NAME ARGS...: the station in the background, its pid in $station
+    local name=$1
+    shift
+    "$cli" provision "$@" >"$work/$name.out" 2>"$work/$name.err" &
+    station=$!
+    for _ in $(seq 100); do
+        grep -q '^Provisioning with' "$work/$name.out" && return 0
+        sleep 0.05
+    done
+    fail "the station $name did not start: $(cat "$work/$name.err")"
+}
+unplug_all() {
+    for serial in "${!sims[@]}"; do
+        unplug "$serial"
+    done
+}
+
+# Every unit gets the block of the script as it was at the start; a pipe works as a file.
+case_script_changed() {
+    local changing=$work/changing.tvk
+    cp "$script" "$changing"
+    plug SC1
+    start_station station --db "$work/sc.sqlite" --count 3 "$changing"
+    wait_units 1
+    cp "$samples/vcp-stx-etx.tvk" "$changing"
+    plug SC2
+    wait_units 2
+    rm "$changing"
+    plug SC3
+    wait "$station"
+    status=$?
+    [ "$status" -eq 0 ] || fail "changed script: $status $(cat "$work/station.out" "$work/station.err")"
+    run "$cli" report --db "$work/sc.sqlite" --csv
+    [ "$(unquote_ids <<<"$out" | awk -F, -v b="$expected_block" 'NR > 1 && $8 == b && $10 == "done"' |
+        wc -l)" -eq 3 ] || fail "changed script, the blocks: $out"
+    unplug_all
+    plug SC4
+    run "$cli" provision <(cat "$script") --db "$work/sc.sqlite" --count 1
+    [ "$status" -eq 0 ] || fail "a script from a pipe: $status $out $err"
+}
+
+# The units written before stay: copied out beside the record; the next reader is not touched.
+case_record_deleted() {
+    local gone=$work/gone/station.sqlite
+    mkdir "$work/gone"
+    plug RD1
+    start_station station --db "$gone" "$script"
+    wait_units 1
+    rm -f "$gone" "$gone-wal" "$gone-shm"
+    plug RD2
+    wait "$station"
+    status=$?
+    err=$(cat "$work/station.err")
+    [ "$status" -eq 6 ] && grep -q "$gone is no longer the record this station opened" <<<"$err" ||
+        fail "record deleted: $status $err"
+    local copies=("$work"/gone/station-rescued-*.sqlite)
+    [ -f "${copies[0]}" ] || fail "no copy of the deleted record: $err"
+    run "$cli" report --db "${copies[0]}" --csv
+    [ "$(grep -c ',RD1,.*,done,' <<<"$out")" -eq 1 ] && ! grep -q RD2 <<<"$out" ||
+        fail "the copy of the deleted record: $out"
+    grep -q 'RD2' "$work/station.out" && fail "RD2 was taken: $(cat "$work/station.out")"
+    grep -q 'knock\|block' "$work/RD2.out" && fail "RD2 was written to: $(cat "$work/RD2.out")"
+}
+
+# The unit's line comes first, then what the record would have held, and the station stops.
+case_write_failed() {
+    local refusing=$work/refusing.sqlite
+    plug WF0
+    run "$cli" provision "$script" --db "$refusing" --count 1
+    sqlite3 "$refusing" "CREATE TRIGGER refuse BEFORE UPDATE ON units WHEN NEW.result <> 'started'
+        BEGIN SELECT RAISE(ABORT, 'disk full'); END" || fail "the trigger"
+    unplug WF0
+    plug WF1
+    plug WF2
+    run "$cli" provision "$script" --db "$refusing" --count 2
+    [ "$status" -eq 6 ] || fail "failed write: $status $out $err"
+    grep -q '^COM[0-9]* VRK-652 01.50 WF[12] done ' <<<"$out" ||
+        fail "failed write, the unit's line: $out"
+    local unit
+    unit=$(grep -o 'WF[12]' <<<"$out")
+    grep -q "^kardiv-cli provision: COM[0-9]* VRK-652 $unit done, but NOT recorded: .*disk full" \
+        <<<"$err" && grep -q "would hold: {.*\"serialNumber\":\"$unit\".*\"result\":\"done\"" \
+        <<<"$err" && grep -q 'start the station again' <<<"$err" ||
+        fail "failed write, the message: $err"
+    [ "$(grep -c ' | ' <<<"$out")" -eq 1 ] || fail "a reader taken after the failed write: $out"
+    run "$cli" report --db "$refusing" --csv
+    grep -q ",$unit,.*,interrupted,no outcome recorded" <<<"$out" ||
+        fail "failed write, the record: $out"
+}
+
+# Serial numbers from the device: inert in a spreadsheet, named on a terminal. The stand-in's
+# announcement carries no byte below 0x20; 0x9B is the terminals' one-byte escape (CSI).
+case_formula_cells() {
+    local csi=$'\x9b' hostile=$'\x9b2J\x7fE1'
+    plug '=HYPERLINK("http://x")'
+    plug 0042
+    plug "$hostile"
+    run "$cli" list
+    [[ $out != *$csi* ]] && grep -q '  <9B>2J<7F>E1  ' <<<"$out" || fail "list: $out"
+    run "$cli" provision "$script" --db "$work/cells.sqlite" --count 3
+    [ "$status" -eq 0 ] && [[ $out != *$csi* ]] && grep -q ' <9B>2J<7F>E1 done ' <<<"$out" ||
+        fail "the station's lines: $status $out $err"
+    run "$cli" report --db "$work/cells.sqlite"
+    [[ $out != *$csi* ]] && grep -q '  <9B>2J<7F>E1  ' <<<"$out" || fail "report: $out"
+    run "$cli" report --db "$work/cells.sqlite" --csv
+    [[ $out == $'\xEF\xBB\xBF'time,* ]] && grep -q ',"'"'"'=HYPERLINK(""HTTP://X"")",' <<<"$out" &&
+        grep -q ',"=""0042""",' <<<"$out" && grep -q ',"=""01.50""",' <<<"$out" ||
+        fail "the CSV: $out"
+}
+
+# Two stations on one record: each reader is done once, whichever station takes it.
+case_two_stations() {
+    local shared=$work/shared.sqlite
+    for n in 1 2 3 4 5 6; do
+        plug "TS$n"
+    done
+    start_station first --db "$shared" --once-per-serial "$script"
+    local first=$station
+    start_station second --db "$shared" --once-per-serial "$script"
+    for _ in $(seq 300); do
+        [ "$("$cli" report --db "$shared" --csv | grep -c ',done,')" -ge 6 ] && break
+        sleep 0.1
+    done
+    sleep 1
+    kill -INT "$first" "$station"
+    wait "$first" "$station"
+    run "$cli" report --db "$shared" --csv
+    for n in 1 2 3 4 5 6; do
+        [ "$(grep -c ",TS$n,.*,done," <<<"$out")" -eq 1 ] || fail "TS$n with two stations: $out"
+    done
+}
+
+# A reader without a serial number of its own is named by where it is plugged in: recorded so,
+# and never skipped on that name.
+case_no_serial() {
+    local bare=$work/bare.sqlite
+    for _ in 1 2; do
+        "$readersim" --announce --model VRK-652 --no-serial --tvk "$script" >"$work/bare.out" &
+        sims[bare]=$!
+        run "$cli" provision "$script" --db "$bare" --count 1 --once-per-serial
+        [ "$status" -eq 0 ] || fail "a reader without a serial number: $status $out $err"
+        unplug bare
+    done
+    run "$cli" report --db "$bare" --csv
+    [ "$(grep -c ',done,.*,socket$' <<<"$out")" -eq 2 ] || fail "readers without a serial: $out"
+}
+
+for entry in \
+    "script changed mid-run:case_script_changed" \
+    "record deleted mid-run:case_record_deleted" \
+    "a failed write names the unit:case_write_failed" \
+    "formula cells:case_formula_cells" \
+    "one done per reader with two stations:case_two_stations" \
+    "a reader without a serial number:case_no_serial"; do
+    echo "case: ${entry%%:*}"
+    "${entry#*:}"
+    unplug_all
+done
 echo "the station recorded what happened"

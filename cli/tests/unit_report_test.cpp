@@ -10,41 +10,74 @@ namespace {
 
 const std::vector<UnitRecord> Units = {
     {"2026-12-14T14:30:05.123Z", "bench", "VRK-652", "01.50", "ST01", "COM1", "loja.tvk", "AB01",
-     "1D0F", UnitResult::Done, "", 1432},
+     "1D0F", UnitResult::Done, "", 1432, "Sem trilhas ativadas", "device"},
     {"2026-12-14T14:30:07.000Z", "bench", "VRN-418", "01.30", "S,\"2\"", "COM12", "a,b.tvk", "", "",
-     UnitResult::Failed, "VRN418 com Firmware Versão<1.4 não aceita modo inglês", 5},
+     UnitResult::Failed, "VRN418 com Firmware Versão<1.4 não aceita modo inglês", 5, "", "socket"},
     {"2026-12-14T14:31:00.000Z", "bench", "VRK-652", "01.50", "ST03", "COM2", "loja.tvk", "AB01",
-     "1D0F", UnitResult::Interrupted, "linha 1\nlinha 2", 61000},
+     "1D0F", UnitResult::Interrupted, "linha 1\nlinha 2", 61000, "", ""},
 };
 
 TEST(UnitReportTest, CsvHasEveryColumnAndQuotesWhereNeeded) {
     std::ostringstream out;
     WriteUnitCsv(Units, out);
     EXPECT_EQ(out.str(),
-              "time,host,model,firmware,serial,port,script,block_hex,block_crc,result,reason,"
-              "duration_ms\n"
-              "2026-12-14T14:30:05.123Z,bench,VRK-652,01.50,ST01,COM1,loja.tvk,AB01,1D0F,done,,"
-              "1432\n"
-              "2026-12-14T14:30:07.000Z,bench,VRN-418,01.30,\"S,\"\"2\"\"\",COM12,\"a,b.tvk\",,,"
-              "failed,VRN418 com Firmware Versão<1.4 não aceita modo inglês,5\n"
-              "2026-12-14T14:31:00.000Z,bench,VRK-652,01.50,ST03,COM2,loja.tvk,AB01,1D0F,"
-              "interrupted,\"linha 1\nlinha 2\",61000\n");
+              "\xEF\xBB\xBFtime,host,model,firmware,serial,port,script,block_hex,block_crc,result,"
+              "reason,duration_ms,warning,serial_source\n"
+              "2026-12-14T14:30:05.123Z,bench,VRK-652,\"=\"\"01.50\"\"\",ST01,COM1,loja.tvk,AB01,"
+              "1D0F,done,,1432,Sem trilhas ativadas,device\n"
+              "2026-12-14T14:30:07.000Z,bench,VRN-418,\"=\"\"01.30\"\"\",\"S,\"\"2\"\"\",COM12,"
+              "\"a,b.tvk\",,,failed,VRN418 com Firmware Versão<1.4 não aceita modo inglês,5,,"
+              "socket\n"
+              "2026-12-14T14:31:00.000Z,bench,VRK-652,\"=\"\"01.50\"\"\",ST03,COM2,loja.tvk,AB01,"
+              "1D0F,interrupted,\"linha 1\nlinha 2\",61000,,\n");
+}
+
+TEST(UnitReportTest, CsvCellsStayTextInASpreadsheet) {
+    struct Case {
+        const char* serial;
+        const char* cell; // as the CSV holds it
+    } cases[] = {
+        {"=HYPERLINK(\"http://x\",\"ok\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"ok\"\")\""},
+        {"+1+CMD|' /C calc'!A0", "'+1+CMD|' /C calc'!A0"},
+        {"@SUM(1+1)", "'@SUM(1+1)"},
+        {"-2+3", "\"=\"\"-2+3\"\"\""},
+        {"\tTAB", "'\tTAB"},
+        {"\rCR", "\"'\rCR\""},
+        {"0042", "\"=\"\"0042\"\"\""},
+        {"1E5", "\"=\"\"1E5\"\"\""},
+        {"SN-0042", "SN-0042"},
+    };
+    for (const Case& c : cases) {
+        UnitRecord unit = Units[0];
+        unit.serial = c.serial;
+        unit.script = "-2+3.tvk";
+        unit.blockCrc = "0209";
+        std::ostringstream out;
+        WriteUnitCsv(std::span(&unit, 1), out);
+        const std::string row = out.str().substr(out.str().find('\n') + 1);
+        EXPECT_NE(row.find(",\"=\"\"01.50\"\"\"," + std::string(c.cell) + ",COM1,"),
+                  std::string::npos)
+            << c.serial << ": " << row;
+        EXPECT_NE(row.find(",AB01,\"=\"\"0209\"\"\",done,"), std::string::npos) << row;
+        // A script's name is free text: only its formula's first character is made inert.
+        EXPECT_NE(row.find(",'-2+3.tvk,"), std::string::npos) << row;
+    }
 }
 
 TEST(UnitReportTest, JsonIsOneEscapedObjectPerUnit) {
     std::ostringstream out;
     WriteUnitJson(std::span(Units).subspan(1, 2), out);
-    EXPECT_EQ(
-        out.str(),
-        "{\"time\":\"2026-12-14T14:30:07.000Z\",\"host\":\"bench\",\"model\":\"VRN-418\","
-        "\"firmware\":\"01.30\",\"serialNumber\":\"S,\\\"2\\\"\",\"port\":\"COM12\","
-        "\"script\":\"a,b.tvk\",\"block\":\"\",\"blockCrc\":\"\",\"result\":\"failed\","
-        "\"reason\":\"VRN418 com Firmware Versão<1.4 não aceita modo inglês\","
-        "\"durationMs\":5}\n"
-        "{\"time\":\"2026-12-14T14:31:00.000Z\",\"host\":\"bench\",\"model\":\"VRK-652\","
-        "\"firmware\":\"01.50\",\"serialNumber\":\"ST03\",\"port\":\"COM2\","
-        "\"script\":\"loja.tvk\",\"block\":\"AB01\",\"blockCrc\":\"1D0F\","
-        "\"result\":\"interrupted\",\"reason\":\"linha 1\\nlinha 2\",\"durationMs\":61000}\n");
+    EXPECT_EQ(out.str(),
+              "{\"time\":\"2026-12-14T14:30:07.000Z\",\"host\":\"bench\",\"model\":\"VRN-418\","
+              "\"firmware\":\"01.30\",\"serialNumber\":\"S,\\\"2\\\"\",\"port\":\"COM12\","
+              "\"script\":\"a,b.tvk\",\"block\":\"\",\"blockCrc\":\"\",\"result\":\"failed\","
+              "\"reason\":\"VRN418 com Firmware Versão<1.4 não aceita modo inglês\","
+              "\"durationMs\":5,\"warning\":\"\",\"serialSource\":\"socket\"}\n"
+              "{\"time\":\"2026-12-14T14:31:00.000Z\",\"host\":\"bench\",\"model\":\"VRK-652\","
+              "\"firmware\":\"01.50\",\"serialNumber\":\"ST03\",\"port\":\"COM2\","
+              "\"script\":\"loja.tvk\",\"block\":\"AB01\",\"blockCrc\":\"1D0F\","
+              "\"result\":\"interrupted\",\"reason\":\"linha 1\\nlinha 2\",\"durationMs\":61000,"
+              "\"warning\":\"\",\"serialSource\":\"\"}\n");
 }
 
 TEST(UnitReportTest, TableLinesUpTheColumnsAndEndsWithTheTally) {
@@ -53,10 +86,27 @@ TEST(UnitReportTest, TableLinesUpTheColumnsAndEndsWithTheTally) {
     EXPECT_EQ(out.str(),
               "time                      port   model    firmware  serial  result  duration  "
               "reason\n"
-              "2026-12-14T14:30:05.123Z  COM1   VRK-652  01.50     ST01    done    1.43 s\n"
+              "2026-12-14T14:30:05.123Z  COM1   VRK-652  01.50     ST01    done    1.43 s    "
+              "warning: Sem trilhas ativadas\n"
               "2026-12-14T14:30:07.000Z  COM12  VRN-418  01.30     S,\"2\"   failed  0.01 s    "
               "VRN418 com Firmware Versão<1.4 não aceita modo inglês\n"
               "2 units: 1 done, 1 failed, 0 interrupted, 0 skipped\n");
+}
+
+TEST(UnitReportTest, TableNamesControlBytesSoEachUnitIsOneLine) {
+    UnitRecord unit = Units[2];
+    unit.serial = "\x1B[31mX\n2026-12-14T14:31:00.000Z  COM2  VRK-652  01.50  FAKE  done";
+    unit.result = UnitResult::Unknown;
+    std::ostringstream out;
+    WriteUnitTable(std::span(&unit, 1), out);
+    const std::string text = out.str();
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3) << text;
+    EXPECT_EQ(text.find('\x1B'), std::string::npos) << text;
+    EXPECT_NE(text.find("<1B>[31mX<0A>2026"), std::string::npos) << text;
+    EXPECT_NE(text.find("linha 1<0A>linha 2"), std::string::npos) << text;
+    EXPECT_NE(text.find("1 units: 0 done, 0 failed, 0 interrupted, 0 skipped, 1 unknown"),
+              std::string::npos)
+        << text;
 }
 
 TEST(UnitReportTest, EmptyRecordPrintsHeadingsAndANoughtTally) {

@@ -25,6 +25,17 @@ TEST(ReaderLine, ShowsPortModelRevisionSerialAndLocation) {
     EXPECT_EQ(ReaderLine(other), "COM12  VID_f0ca&PID_0999  01.4F  -  -");
 }
 
+TEST(ReaderLine, NamesControlBytesOfTheDevicesTexts) {
+    T_Attributes hostile = Reader(3, 0x0652);
+    // A serial number that would clear the screen, and one that would forge a second reader.
+    hostile.SerialNumber = "\x1B[2J\x1B]0;x\x07SN";
+    hostile.LocationInformation = "usb 1-1\nCOM9  VRK-652  01.50  FAKE  -";
+    EXPECT_EQ(ReaderLine(hostile), "COM3  VRK-652  01.40  <1B>[2J<1B>]0;x<07>SN  usb "
+                                   "1-1<0A>COM9  VRK-652  01.50  FAKE  -");
+    hostile.SerialNumber = "Ção";
+    EXPECT_EQ(ReaderLine(hostile).substr(0, 27), "COM3  VRK-652  01.40  Ção");
+}
+
 class WatchReportTest : public testing::Test {
 protected:
     WatchReportTest()

@@ -44,9 +44,10 @@ TEST(MatchDevice, FindsTheWatchedDeviceAndItsPort) {
     T_Attributes plain{
         0xF0CA,  0x0418, -1, 5, 0x0140, "", "USB Serial Device (COM5)", "Port_#0002.Hub_#0001",
         "ABC123"};
+    // A device without a serial number: Windows names it by its place on the bus.
     T_Attributes composite{
-        0xF0CA,     0x0652, 0, 12, 0x0101, "", "USB Serial Device (COM12)", "Port_#0002.Hub_#0001",
-        "6&2F0&0&1"};
+        0xF0CA,      0x0652, 0, 12, 0x0101, "", "USB Serial Device (COM12)", "Port_#0002.Hub_#0001",
+        "6&2F0&0&1", true};
     T_Attributes noCom = plain;
     noCom.Com = 0;
     noCom.FriendlyName = "Leitor XY99)";

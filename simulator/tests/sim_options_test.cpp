@@ -24,6 +24,7 @@ TEST(SimOptions, DefaultsAndValues) {
                                          "/tmp/r",
                                          "--watch-lights",
                                          "--no-echo",
+                                         "--no-serial",
                                          "--echo-on-attempt",
                                          "3",
                                          "--no-ack",
@@ -44,6 +45,7 @@ TEST(SimOptions, DefaultsAndValues) {
     EXPECT_EQ(o.revision, 0x013F);
     EXPECT_EQ(o.vid, 0x1234);
     EXPECT_EQ(o.link, "/tmp/r");
+    EXPECT_EQ(o.serialNumber, "");
     EXPECT_TRUE(o.watchLights && o.faults.noEcho && o.faults.noAck && o.faults.wrongCrc);
     EXPECT_EQ(o.faults.echoOnlyOnAttempt, 3);
     EXPECT_EQ(o.faults.shortReply, 59);

@@ -54,8 +54,35 @@ UnitRecord Unit(std::string serial, UnitResult result, std::string blockHex = "A
             "1D0F",
             result,
             result == UnitResult::Done ? "" : "VRK-652 não responde",
-            1432};
+            1432,
+            "",
+            "device"};
 }
+
+// The first version's table, as stations before the warning and the started units wrote it.
+constexpr const char* Version1Schema = R"(
+CREATE TABLE units (
+    id          INTEGER PRIMARY KEY,
+    time        TEXT    NOT NULL,
+    host        TEXT    NOT NULL,
+    model       TEXT    NOT NULL,
+    firmware    TEXT    NOT NULL,
+    serial      TEXT    NOT NULL,
+    port        TEXT    NOT NULL,
+    script      TEXT    NOT NULL,
+    block_hex   TEXT    NOT NULL,
+    block_crc   TEXT    NOT NULL,
+    result      TEXT    NOT NULL CHECK (result IN ('done', 'failed', 'interrupted', 'skipped')),
+    reason      TEXT    NOT NULL,
+    duration_ms INTEGER NOT NULL
+);
+CREATE INDEX units_by_serial ON units (serial, block_hex);
+INSERT INTO units VALUES (7, '2026-12-01T10:00:00.000Z', 'bench', 'VRK-652', '01.50', 'OLD1',
+    'COM1', 'loja.tvk', 'AB01', '1D0F', 'done', '', 1200);
+INSERT INTO units VALUES (9, '2026-12-01T10:00:02.000Z', 'bench', 'VRK-652', '01.50', 'OLD2',
+    'COM1', 'loja.tvk', 'AB01', '1D0F', 'failed', 'VRK-652 não responde', 2700);
+PRAGMA user_version = 1;
+)";
 
 TEST_F(StationRecordTest, KeepsEveryUnitAsWrittenAcrossOpenings) {
     const std::vector<UnitRecord> written = {
@@ -128,9 +155,9 @@ TEST_F(StationRecordTest, RefusesFilesThatAreNoRecordOfThisVersion) {
         {"newer record",
          [](StationRecordTest& t) {
              { StationRecord record(t.path, StationRecord::Mode::Create); }
-             t.Execute("PRAGMA user_version = 2");
+             t.Execute("PRAGMA user_version = 3");
          },
-         StationRecord::Mode::Create, "newer version of kardiv-cli (record version 2)"},
+         StationRecord::Mode::Create, "newer version of kardiv-cli (record version 3)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -169,6 +196,171 @@ TEST_F(StationRecordTest, FailedUnitLeavesNothingAndTheNextIsRecorded) {
     ASSERT_EQ(units.size(), 2u);
     EXPECT_EQ(units[0].serial, "SIM00001");
     EXPECT_EQ(units[1].serial, "SIM00002");
+}
+
+TEST_F(StationRecordTest, StartedUnitReadsAsInterruptedUntilFinished) {
+    StationRecord record(path, StationRecord::Mode::Create);
+    UnitRecord unit = Unit("SIM00001", UnitResult::Done);
+    unit.warning = "Sem trilhas ativadas o leitor não funcionará corretamente";
+    const std::int64_t id = record.Start(unit);
+    record.Add(Unit("SIM00002", UnitResult::Failed));
+    // Killed here: another opening shows the unit, as interrupted, and not as verified.
+    {
+        StationRecord report(path, StationRecord::Mode::Existing);
+        const auto units = report.Units();
+        ASSERT_EQ(units.size(), 2u);
+        EXPECT_EQ(units[0].serial, "SIM00001");
+        EXPECT_EQ(units[0].result, UnitResult::Interrupted);
+        EXPECT_NE(units[0].reason.find("no outcome recorded"), std::string::npos);
+        EXPECT_FALSE(report.Verified("SIM00001", "AB01"));
+    }
+    record.Finish(id, unit);
+    EXPECT_EQ(record.Units().front(), unit);
+    EXPECT_TRUE(record.Verified("SIM00001", "AB01"));
+
+    // The next station marks what a dead one left started; a late finish still wins.
+    const std::int64_t left = record.Start(Unit("SIM00003", UnitResult::Done));
+    StationRecord next(path, StationRecord::Mode::Create);
+    EXPECT_EQ(next.MarkAbandoned(), 1);
+    EXPECT_EQ(next.MarkAbandoned(), 0);
+    EXPECT_EQ(next.Units().back().result, UnitResult::Interrupted);
+    EXPECT_NE(next.Units().back().reason.find("the station ended"), std::string::npos);
+    record.Finish(left, Unit("SIM00003", UnitResult::Done));
+    EXPECT_EQ(next.Units().back().result, UnitResult::Done);
+}
+
+TEST_F(StationRecordTest, FirstVersionIsBroughtUpInPlaceKeepingItsRows) {
+    Execute(Version1Schema);
+    {
+        // The report reads it as it is and changes nothing.
+        StationRecord report(path, StationRecord::Mode::Existing);
+        const auto units = report.Units();
+        ASSERT_EQ(units.size(), 2u);
+        EXPECT_EQ(units[1].reason, "VRK-652 não responde");
+        EXPECT_EQ(units[1].serialSource, "");
+    }
+    {
+        StationRecord record(path, StationRecord::Mode::Create);
+        record.Add(Unit("NEW1", UnitResult::Done));
+    }
+    StationRecord record(path, StationRecord::Mode::Existing);
+    const auto units = record.Units();
+    ASSERT_EQ(units.size(), 3u);
+    EXPECT_EQ(units[0].serial, "OLD1");
+    EXPECT_EQ(units[0].durationMs, 1200);
+    EXPECT_EQ(units[0].warning, "");
+    EXPECT_EQ(units[1].result, UnitResult::Failed);
+    EXPECT_EQ(units[2], Unit("NEW1", UnitResult::Done));
+    EXPECT_TRUE(record.Verified("OLD1", "AB01"));
+    // Old ids are kept: a new unit follows the highest.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "SELECT max(id), (SELECT user_version FROM pragma_user_version)"
+                                 " FROM units",
+                                 -1, &stmt, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(stmt, 0), 10);
+    EXPECT_EQ(sqlite3_column_int(stmt, 1), 2);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}
+
+TEST_F(StationRecordTest, RowOfAnotherProgramIsShownNotFatal) {
+    // A units table without the check, as a hand-made or another program's record may have.
+    std::string schema = Version1Schema;
+    const std::string check = "CHECK (result IN ('done', 'failed', 'interrupted', 'skipped'))";
+    schema.erase(schema.find(check), check.size());
+    Execute(schema + "UPDATE units SET result = 'lost' WHERE id = 9;");
+    StationRecord record(path, StationRecord::Mode::Existing);
+    const auto units = record.Units();
+    ASSERT_EQ(units.size(), 2u);
+    EXPECT_EQ(units[1].result, UnitResult::Unknown);
+    EXPECT_EQ(units[1].reason,
+              "result \"lost\" is not one this kardiv-cli writes; VRK-652 não responde");
+}
+
+TEST_F(StationRecordTest, HostileFilesAndNamesAreRefusedOrTakenPlainly) {
+    struct Case {
+        const char* name;
+        const char* sql;
+        const char* reason;
+    } cases[] = {
+        // A view that never ends would fill the temporary space while the report reads it.
+        {"recursive view",
+         "CREATE VIEW units AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+         "SELECT i FROM n; PRAGMA user_version = 2;",
+         "no table of units"},
+        {"no units at all", "CREATE TABLE other (x); PRAGMA user_version = 2;",
+         "no table of units"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(path);
+        Execute(c.sql);
+        for (auto mode : {StationRecord::Mode::Existing, StationRecord::Mode::Create}) {
+            try {
+                StationRecord record(path, mode);
+                ADD_FAILURE() << "opened";
+            } catch (const StationRecordError& e) {
+                EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+            }
+        }
+    }
+#ifndef _WIN32
+    // A name SQLite would take as a URI for a database in memory is a file in the folder (on
+    // Windows no file name holds ':' or '?').
+    const fs::path before = fs::current_path();
+    fs::current_path(folder);
+    {
+        StationRecord record("file:rec?mode=memory", StationRecord::Mode::Create);
+        record.Add(Unit("SIM00001", UnitResult::Done));
+    }
+    EXPECT_TRUE(fs::exists(folder / "file:rec?mode=memory"));
+    EXPECT_EQ(StationRecord("file:rec?mode=memory", StationRecord::Mode::Existing).Units().size(),
+              1u);
+    fs::current_path(before);
+#endif
+    EXPECT_THROW(StationRecord("", StationRecord::Mode::Create), StationRecordError);
+}
+
+TEST_F(StationRecordTest, DamagedFileIsCalledWhatItIs) {
+    {
+        StationRecord record(path, StationRecord::Mode::Create);
+        for (int i = 0; i < 200; ++i) {
+            record.Add(Unit("SIM" + std::to_string(i), UnitResult::Done, std::string(120, 'A')));
+        }
+    }
+    fs::resize_file(path, fs::file_size(path) / 2);
+    try {
+        StationRecord record(path, StationRecord::Mode::Existing);
+        record.Units();
+        ADD_FAILURE() << "read a truncated record";
+    } catch (const StationRecordError& e) {
+        EXPECT_NE(std::string(e.what()).find("malformed"), std::string::npos) << e.what();
+        EXPECT_EQ(std::string(e.what()).find("not a database"), std::string::npos) << e.what();
+    }
+}
+
+TEST_F(StationRecordTest, DeletedRecordIsNoticedAndItsUnitsCanBeSaved) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows deletes no file that is open";
+#endif
+    StationRecord record(path, StationRecord::Mode::Create);
+    record.Add(Unit("SIM00001", UnitResult::Done));
+    EXPECT_TRUE(record.StillAtPath());
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        fs::remove(path + suffix);
+    }
+    EXPECT_FALSE(record.StillAtPath());
+    record.Add(Unit("SIM00002", UnitResult::Done));
+    const std::string copy = (folder / "saved.sqlite").string();
+    record.SaveCopy(copy);
+    StationRecord saved(copy, StationRecord::Mode::Existing);
+    ASSERT_EQ(saved.Units().size(), 2u);
+    EXPECT_EQ(saved.Units()[1].serial, "SIM00002");
 }
 
 } // namespace
