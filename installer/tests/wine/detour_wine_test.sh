@@ -111,7 +111,7 @@ uninstall() {
 entry_values() { # version, publisher and icon of the entry
     "$run" reg query "$entry" | tr -d '\r' >"$work/values"
     grep -q 'DisplayVersion.*1\.5$' "$work/values" && grep -q 'Publisher.*Tavo$' "$work/values" &&
-        grep -qiF 'DisplayIcon    REG_SZ    '"$programs"'\Tavo\Kardiv\Kardiv.exe' "$work/values"
+        grep -qiF 'DisplayIcon    REG_SZ    '"$programs"'\Tavo\Kardiv\bin\Kardiv.exe' "$work/values"
 }
 deleted_at_restart() { # the hand-over copy
     "$run" reg query 'HKLM\System\CurrentControlSet\Control\Session Manager' \
@@ -172,7 +172,7 @@ check "second install points to the Control Panel entry" \
     "$run" "$driver" run 'C:\detour\again.steps' 'C:\detour\again\Kardiv\install.exe'
 
 # Uninstalling while the configurator runs: it is asked to close first.
-(cd "$installed" && exec "$run" "${programs}\\Tavo\\Kardiv\\Kardiv.exe" >/dev/null 2>&1) &
+(cd "$installed/bin" && exec "$run" "${programs}\\Tavo\\Kardiv\\bin\\Kardiv.exe" >/dev/null 2>&1) &
 check "configurator open: its window shows" "$run" "$driver" wait-window Kardiv.exe 60
 uninstall open
 check "configurator open: closed by the uninstall" "$run" "$driver" wait-gone Kardiv.exe 5
@@ -192,7 +192,7 @@ unset KARDIV_PNPUTIL_EXIT
 check "failing driver: the last message names the program and its code" \
     logged "$c/detour/driver.log" "Instalação terminada com erros:"$'\r\n'"$portdrv terminou com o código 5"
 check "failing driver: no plain end" not_logged "$c/detour/driver.log" 'Fim da Instalação'
-check "failing driver: the rest was installed" test -f "$installed/Kardiv.exe"
+check "failing driver: the rest was installed" test -f "$installed/bin/Kardiv.exe"
 
 # A file of the package in use: the entry stays, with what it starts, until the retry.
 (cd "$installed/manuais" && exec "$run" cmd /c "ping -n 120 127.0.0.1 >em-uso.txt") \

@@ -48,6 +48,10 @@ windows_state() {
 # a question), the uninstall keeps it.
 printf 'fonte de outro programa' >"$c/windows/Fonts/kardiv-guarda.ttf"
 mkdir -p "$tavo/KardivData"
+# The system's own notepad.exe, which a package's must not replace; a prefix whose 32-bit side
+# never ran (the kernel starts no 32-bit program) has none in SysWOW64 yet.
+[ -f "$c/windows/syswow64/notepad.exe" ] ||
+    cp "$c/windows/system32/notepad.exe" "$c/windows/syswow64/notepad.exe"
 windows_state >"$guard.before"
 
 # package NAME SCRIPT-TEXT: a package folder C:\guard\NAME\Kardiv with install.exe, the

@@ -71,8 +71,12 @@ snapshot() {
     (cd "$c" && find . \( -path './windows/temp' -o -path './users/*/Temp' -o -path './pkg' \
         -o -path './users/*/AppData/Local' -o -path './windows/Installer' \) -prune -o -print |
         LC_ALL=C sort)
-    "$run" reg query "$uninstall_key64" /s 2>/dev/null | tr -d '\r'
-    [ "$windows_bits" = 32 ] || "$run" reg query "$uninstall_key32" /s 2>/dev/null | tr -d '\r'
+    "$run" reg query "$uninstall_key64" /s 2>/dev/null | tr -d '\r' || true
+    # A prefix whose 32-bit side never ran (the kernel starts no 32-bit program) has no 32-bit
+    # view yet: a key that is not there holds no entries.
+    if [ "$windows_bits" != 32 ]; then
+        "$run" reg query "$uninstall_key32" /s 2>/dev/null | tr -d '\r' || true
+    fi
 }
 snapshot >"$work/before"
 
