@@ -11,9 +11,9 @@
 // that sends none (its block's index 6 or 7); tracks[i] is track i+1. Delimiters are the
 // notation's texts ("STX", "^A", "ENTER", "Ç"), as the window and scripts show them; a raw byte a
 // reader gave back is written by its name as in a script ("<C7>"), since "\u00c7" in JSON is
-// "Ç". A text the notation does not know ("ENTRE") is refused, not cut. Read back, model and firmware are informative: the reader or --model decides. The
-// settings are applied as a script is, so a second delimiter with an empty first one moves into
-// the first field there too.
+// "Ç". A text the notation does not know ("ENTRE") is refused, not cut. Read back, model and
+// firmware are informative: the reader or --model decides. The settings are applied as a script is,
+// so a second delimiter with an empty first one moves into the first field there too.
 #pragma once
 
 #include "script_text.h"
