@@ -143,7 +143,13 @@ bool TF_VRN418::SyncReader() {
             break;
         }
         send_data_rs(CurrentPort, KnockProbe);
-        answered = WaitForByte(KnockProbe);
+        const int got = Wait_Data_Rs(CurrentPort, workingBuffer_.data(), 1, 100);
+        answered = got >= 1 && workingBuffer_[0] == KnockProbe;
+        if (got < 0) {
+            // The reader was pulled out: no later attempt can be answered, and a station would
+            // wait out every pattern before it hears of the removal.
+            break;
+        }
     }
     if (EndRequested()) {
         // Cut short anywhere in the pattern: each key is put back by what it shows now.

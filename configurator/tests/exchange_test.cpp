@@ -145,6 +145,18 @@ TEST_F(ExchangeTest, KnockRestoresTheLockKeys) {
     EXPECT_GE(apart(18, 19), Step); // the probe went out after the last step stood its time
 }
 
+// A reader pulled out during the knock gets no further attempt: the port is gone, and the lock
+// keys come back after the one pattern.
+TEST_F(ExchangeTest, KnockStopsWhenThePortIsGone) {
+    Plug({"--hangup-after", "0"});
+    window.SB_ReadClick();
+    EXPECT_EQ(services.messages, (std::vector<std::string>{"VRK-652 não responde"}));
+    EXPECT_EQ(window.LastExchange, TF_VRN418::ExchangeOutcome::NoAnswer);
+    const std::vector<std::string> expected = {"", "C", "CN", "CNS", "NS", "S",
+                                               "", "N", "NS", "CNS", "CS", "C"};
+    EXPECT_EQ(keyboard.shown, expected);
+}
+
 // A signal at any step of the knock: the keys come back as they were, the reader that may have
 // woken gets its close command, and no message box holds the program up.
 TEST_F(ExchangeTest, EndRequestDuringTheKnockRestoresTheLockKeysAndClosesTheReader) {
