@@ -27,12 +27,9 @@ if [ ! -x "$readersim" ]; then
     echo "no kardiv-readersim at $readersim (the native tree's): skipped"
     exit 77
 fi
-if [ -z "${DISPLAY:-}" ]; then
-    echo "no X display: skipped"
-    exit 77
-fi
-
-"$run" cmd /c exit >/dev/null 2>&1 || true
+# shellcheck source=../../tests/wine/wine_scenario.sh
+source "$root/installer/tests/wine/wine_scenario.sh"
+prepare_prefix
 classes='HKLM\Software\Classes'
 uninstall_key64='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall'
 uninstall_key32='HKLM\SOFTWARE\Wow6432Node\Microsoft\Windows\CurrentVersion\Uninstall'
@@ -64,11 +61,6 @@ cleanup() {
 }
 installed_win="$programs\\Tavo\\Kardiv"
 trap cleanup EXIT
-for desktop in "$c"/users/*/Desktop; do
-    if [ -L "$desktop" ]; then
-        rm "$desktop" && mkdir "$desktop"
-    fi
-done
 desktop=$(ls -d "$c"/users/*/Desktop | grep -v /Public/ | head -n1)
 
 for document in Manual_Kardiv.pdf Especificacao_VRN418.pdf Especificacao_VRK652Kdv.pdf; do

@@ -11,8 +11,10 @@ root=$(cd "$(dirname "$0")/../../.." && pwd)
 run=$root/scripts/wine-run.sh
 export KARDIV_WINEPREFIX=${KARDIV_WINEPREFIX:-${TMPDIR:-/tmp}/kardiv-wine-$(id -u)}
 c=$KARDIV_WINEPREFIX/drive_c
+# shellcheck source=wine_scenario.sh
+source "$root/installer/tests/wine/wine_scenario.sh"
 work=$(mktemp -d)
-xvfb="" mounted="" holder=""
+mounted="" holder=""
 cleanup() {
     [ -n "$holder" ] && kill "$holder" 2>/dev/null
     [ -n "$mounted" ] && umount "$mounted" 2>/dev/null
@@ -27,7 +29,6 @@ cleanup() {
         rm -rf "$tavo" "$c/ProgramData/Microsoft/Windows/Start Menu/Programs/Kardiv V1.5"
         rm -f "$c/windows/Fonts/kardiv-sinais.ttf" "$c"/windows/sys*/tavovcp.*
     fi
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
     return 0
 }
 failures=0
@@ -43,22 +44,7 @@ check() { # description, command...
     fi
 }
 
-if [ -z "${DISPLAY:-}" ]; then
-    for n in $(seq 171 199); do
-        [ -e /tmp/.X11-unix/X$n ] && continue
-        Xvfb :$n -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-        xvfb=$!
-        for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
-        export DISPLAY=:$n
-        break
-    done
-fi
-"$run" cmd /c exit >/dev/null 2>&1
-for desktop in "$c"/users/*/Desktop; do
-    if [ -L "$desktop" ]; then
-        rm "$desktop" && mkdir "$desktop"
-    fi
-done
+prepare_prefix
 
 uninstall_key='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall'
 programs='C:\Program Files' portdrv=portdrv64.exe

@@ -18,11 +18,11 @@ if [ "${KARDIV_WINEARCH:-win64}" = win32 ]; then
     windows_bits=32 KARDIV_WINEPREFIX=$KARDIV_WINEPREFIX-win32
 fi
 c=$KARDIV_WINEPREFIX/drive_c
+# shellcheck source=wine_scenario.sh
+source "$root/installer/tests/wine/wine_scenario.sh"
 work=$(mktemp -d)
-xvfb=""
 cleanup() {
     rm -rf "$work" "$c/pkg"
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
     return 0
 }
 trap cleanup EXIT
@@ -38,24 +38,7 @@ check() { # description, command...
 }
 
 # The windows need a display; the test command usually provides one.
-if [ -z "${DISPLAY:-}" ]; then
-    for n in $(seq 140 170); do
-        [ -e /tmp/.X11-unix/X$n ] && continue
-        Xvfb :$n -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-        xvfb=$!
-        for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
-        export DISPLAY=:$n
-        break
-    done
-fi
-
-"$run" cmd /c exit >/dev/null 2>&1
-# Desktop integration off: the desktop is a folder of the prefix, not the user's home.
-for desktop in "$c"/users/*/Desktop; do
-    if [ -L "$desktop" ]; then
-        rm "$desktop" && mkdir "$desktop"
-    fi
-done
+prepare_prefix
 
 uninstall_key64='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall'
 uninstall_key32='HKLM\SOFTWARE\Wow6432Node\Microsoft\Windows\CurrentVersion\Uninstall'
