@@ -2,6 +2,7 @@
 // COM port that leads to kardiv-readersim's pseudo-terminal; the test announces its arrival as
 // the system would and works the reader through the window's buttons.
 #include "caption_fit.h"
+#include "device_broadcast.h"
 #include "modal_answers.h"
 #include "wide_text.h"
 #include "window_fixture.h"
@@ -20,19 +21,8 @@ using namespace std::chrono_literals;
 constexpr wchar_t ReaderPath[] =
     L"\\\\?\\USB#VID_F0CA&PID_0418#KDVWIN01#{a5dcbf10-6530-11d2-901f-00c04fb951ed}";
 
-// A device-interface broadcast to every top-level window, the device monitor's among them.
 void Broadcast(WPARAM event) {
-    const std::wstring path = ReaderPath;
-    const std::size_t size =
-        offsetof(DEV_BROADCAST_DEVICEINTERFACE_W, dbcc_name) + (path.size() + 1) * sizeof(wchar_t);
-    std::vector<char> buffer(size, '\0');
-    auto* broadcast = reinterpret_cast<DEV_BROADCAST_DEVICEINTERFACE_W*>(buffer.data());
-    broadcast->dbcc_size = static_cast<DWORD>(size);
-    broadcast->dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
-    std::memcpy(broadcast->dbcc_name, path.c_str(), (path.size() + 1) * sizeof(wchar_t));
-    DWORD_PTR result = 0;
-    SendMessageTimeoutW(HWND_BROADCAST, WM_DEVICECHANGE, event, reinterpret_cast<LPARAM>(broadcast),
-                        SMTO_ABORTIFHUNG, 2000, &result);
+    BroadcastDeviceInterface(ReaderPath, event);
 }
 
 // kardiv-readersim behind COM7, started through bash (Wine starts Unix programs too) for a

@@ -14,6 +14,7 @@
 #include <shlobj.h>
 // clang-format on
 #include "control_ids.h"
+#include "device_broadcast.h"
 #include "main_window_layout.h"
 
 #include <algorithm>
@@ -153,19 +154,6 @@ std::wstring ControlText(HWND window, int id) {
     return text;
 }
 
-void Announce(const std::wstring& path) {
-    const std::size_t size =
-        offsetof(DEV_BROADCAST_DEVICEINTERFACE_W, dbcc_name) + (path.size() + 1) * sizeof(wchar_t);
-    std::vector<char> buffer(size, '\0');
-    auto* broadcast = reinterpret_cast<DEV_BROADCAST_DEVICEINTERFACE_W*>(buffer.data());
-    broadcast->dbcc_size = static_cast<DWORD>(size);
-    broadcast->dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
-    std::memcpy(broadcast->dbcc_name, path.c_str(), (path.size() + 1) * sizeof(wchar_t));
-    DWORD_PTR result = 0;
-    SendMessageTimeoutW(HWND_BROADCAST, WM_DEVICECHANGE, DBT_DEVICEARRIVAL,
-                        reinterpret_cast<LPARAM>(broadcast), SMTO_ABORTIFHUNG, 2000, &result);
-}
-
 // Waits for the next document to be opened; a message box instead is the failure's reason.
 bool OpenedNext(DWORD process, std::size_t count, const char* what) {
     std::string box;
@@ -217,7 +205,7 @@ int Press(const wchar_t* link, const std::wstring& device) {
         // Announced again each second: the window may still be setting up its device watch.
         passed = false;
         for (int second = 0; second < 15 && !passed; ++second) {
-            Announce(device);
+            kardiv::BroadcastDeviceInterface(device, DBT_DEVICEARRIVAL);
             passed = WaitFor(
                 [&] { return ControlText(window, programButton) == L"Programa\r\n   VRN-418"; },
                 1s);
