@@ -5,8 +5,8 @@
 #include "text_chars.h"
 
 #include <algorithm>
-#include <utility>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace kardiv {

@@ -71,7 +71,7 @@ std::string InstallScript::NextLine() {
 }
 
 std::optional<std::vector<std::string>> InstallScript::ListAfter(std::string_view header,
-                                                                  bool spaceEnds) {
+                                                                 bool spaceEnds) {
     if (!FindSection(header)) {
         return std::nullopt;
     }

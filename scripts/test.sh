@@ -70,6 +70,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
+stage "source format"
+if scripts/check-format.sh; then
+    passed=$((passed + 1))
+else
+    failed=$((failed + 1))
+fi
+
 stage "native build with AddressSanitizer and UBSan"
 if build build/asan all -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKARDIV_SANITIZE=ON; then
     start_xvfb || echo "no X display could be started; window tests will skip"

@@ -29,8 +29,8 @@ bool IsShifted(std::uint8_t b);
 std::vector<std::uint8_t> EncodeDelimiter(std::string_view text, bool hid);
 
 struct DecodedDelimiter {
-    std::string text;    // one byte of a raw character is kept as it is, valid UTF-8 or not
-    std::size_t length;  // bytes the item occupies: 1, or 2 with a prefix
+    std::string text;   // one byte of a raw character is kept as it is, valid UTF-8 or not
+    std::size_t length; // bytes the item occupies: 1, or 2 with a prefix
 };
 
 // The item at position (which must lie inside bytes and not hold the group terminator 0x00).

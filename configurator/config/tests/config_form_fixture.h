@@ -6,7 +6,6 @@
 #include "main_window_layout.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
