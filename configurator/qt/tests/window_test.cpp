@@ -124,14 +124,6 @@ TEST_F(ReaderWindowTest, AReaderPresentAtStartIsOfferedByTheSetUp) {
     EXPECT_EQ(form->windowTitle(), "Programador VRK-652 V1.5");
 }
 
-TEST_F(ReaderWindowTest, AMissingSpecificationIsNamed) {
-    Plug(0x0652);
-    ModalAnswers answers;
-    form->Action("MI_Espc")->trigger();
-    ASSERT_TRUE(WaitFor([&] { return !answers.messages.empty(); }));
-    EXPECT_EQ(answers.messages[0], "Não localizo .\\..\\manuais\\Especificacao_VRK652Kdv.pdf");
-}
-
 TEST_F(ReaderWindowTest, ProgramsAndReadsBack) {
     Plug(0x0418);
     Click("C_SendError");
@@ -348,6 +340,24 @@ private:
     std::string folder_;
     std::string path_;
 };
+
+// The build puts each model's sheet beside the manual: "Especificação" opens the one of the
+// reader attached, from wherever the window runs.
+TEST_F(ReaderWindowTest, TheReadersSpecificationOpens) {
+    Plug(0x0652);
+    ModalAnswers answers;
+    StandInOpener opener(runtimeDir + "/opener");
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(QString::fromStdString(runtimeDir));
+    form->Action("MI_Espc")->trigger();
+    const bool opened = WaitFor([&] { return !opener.Opened().empty(); });
+    QDir::setCurrent(before);
+    ASSERT_TRUE(opened) << "no opener started";
+    EXPECT_EQ(opener.Opened(),
+              (std::filesystem::path(KARDIV_MANUAL).parent_path() / "Especificacao_VRK652Kdv.pdf")
+                  .string());
+    EXPECT_TRUE(answers.messages.empty());
+}
 
 TEST_F(WindowTest, HelpDocumentsAndAbout) {
     ModalAnswers answers;
