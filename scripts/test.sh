@@ -134,8 +134,9 @@ if build build/mingw32 all -DCMAKE_BUILD_TYPE=Release -DKARDIV_SQLITE_SOURCE="$s
         # Some kernels are built without 32-bit support: there Wine's 32-bit side cannot start,
         # and every x86 program run would fail for the machine's sake, not the program's. The
         # checks that need no Wine still run; the skip is said, never counted as passed.
+        reason=$(LC_ALL=C "$wine32" --version 2>&1 | tail -n1)
         echo "x86 Windows programs NOT run: this machine's kernel starts no 32-bit program" \
-            "($wine32 --version: $(LC_ALL=C "$wine32" --version 2>&1 | tail -n1))"
+            "($wine32: ${reason##*: })"
         run_ctest build/mingw32 -L windows-xp
     fi
 else
