@@ -1,4 +1,4 @@
-// A reader model's specification sheet, as "Especificação" opens it: the facts the programs
+// A reader model's data sheet, as "Especificação" opens it: the facts the programs
 // themselves hold about the model (its USB identity, interfaces, tracks and the firmware
 // revisions that gate settings), written as Markdown for the PDF writer.
 #pragma once

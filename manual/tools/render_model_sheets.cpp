@@ -1,4 +1,4 @@
-// kardiv-model-sheets: the reader models' specification sheets as PDFs, under the file names
+// kardiv-model-sheets: the reader models' data sheets as PDFs, under the file names
 // the window's "Especificação" opens, written the way the manual is.
 //   kardiv-model-sheets OUTPUT_FOLDER [VID]
 #include "model_sheet.h"

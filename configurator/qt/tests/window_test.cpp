@@ -343,7 +343,7 @@ private:
 
 // The build puts each model's sheet beside the manual: "Especificação" opens the one of the
 // reader attached, from wherever the window runs.
-TEST_F(ReaderWindowTest, TheReadersSpecificationOpens) {
+TEST_F(ReaderWindowTest, TheReadersDataSheetOpens) {
     Plug(0x0652);
     ModalAnswers answers;
     StandInOpener opener(runtimeDir + "/opener");

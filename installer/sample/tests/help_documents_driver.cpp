@@ -200,7 +200,7 @@ int Press(const wchar_t* link, const std::wstring& device) {
     kardiv::ControlSet controls;
     kardiv::CreateMainWindowLayout(controls);
     const int programButton = kardiv::ControlId(controls, "SB_Prog");
-    const int specification = kardiv::ControlId(controls, "MI_Espc");
+    const int sheetEntry = kardiv::ControlId(controls, "MI_Espc");
     if (passed) {
         // Announced again each second: the window may still be setting up its device watch.
         passed = false;
@@ -221,7 +221,7 @@ int Press(const wchar_t* link, const std::wstring& device) {
     }
     if (passed) {
         // The menu entry "Especificação", as the menu sends it.
-        PostMessageW(window, WM_COMMAND, MAKEWPARAM(specification, 0), 0);
+        PostMessageW(window, WM_COMMAND, MAKEWPARAM(sheetEntry, 0), 0);
         passed = OpenedNext(process, 1, "Especificação");
     }
     PostMessageW(window, WM_CLOSE, 0, 0);
