@@ -108,6 +108,7 @@ export KARDIV_WINEPREFIX
 KARDIV_WINEPREFIX=$(mktemp -d /tmp/kardiv-wine.XXXXXX)
 rmdir "$KARDIV_WINEPREFIX"
 if build build/mingw64 all -DCMAKE_BUILD_TYPE=Release -DKARDIV_SQLITE_SOURCE="$sqlite_source" \
+    -DKARDIV_NATIVE_TREE="$root/build/asan" \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-x86_64.cmake"; then
     run_ctest build/mingw64 -j1 "${wine_repeat[@]}"
 else
@@ -126,6 +127,7 @@ portdrv64=$root/build/mingw64/portdrv/portdrv.exe
 [ -f "$portdrv64" ] || portdrv64=""
 x86_start=$SECONDS
 if build build/mingw32 all -DCMAKE_BUILD_TYPE=Release -DKARDIV_SQLITE_SOURCE="$sqlite_source" \
+    -DKARDIV_NATIVE_TREE="$root/build/asan" \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake" \
     -DKARDIV_PORTDRV64="$portdrv64"; then
     if runs_32bit_programs; then

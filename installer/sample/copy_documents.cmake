@@ -7,6 +7,6 @@ foreach(document ${documents})
         file(COPY ${document} DESTINATION ${FOLDER})
     else()
         message(WARNING "${document} is missing (build the native tree first, or set "
-                        "KARDIV_DOCUMENTS): the package's manuais folder lacks it")
+                        "KARDIV_NATIVE_TREE): the package's manuais folder lacks it")
     endif()
 endforeach()
