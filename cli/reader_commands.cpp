@@ -4,11 +4,11 @@
 #include "block_fields.h"
 #include "card_lines.h"
 #include "check_command.h"
+#include "cli_reader.h"
 #include "end_request.h"
 #include "hex_text.h"
 #include "main_window_layout.h"
 #include "reader_ids.h"
-#include "reader_session.h"
 #include "reader_settings_json.h"
 #include "settings_json.h"
 #include "terminal.h"
@@ -171,7 +171,7 @@ int WithOptions(std::span<const std::string_view> args, bool wantsScript, std::o
 // only when the port opened and the script passed its check (the reader is not touched otherwise).
 template <typename Work>
 int WithScriptLoaded(const ReaderOptions& o, std::ostream& err, Work work) {
-    ReaderSession session(o.reader, err);
+    CliReader session(o.reader, err);
     if (!session.Attached()) {
         return ExitPortUnavailable;
     }
@@ -220,7 +220,7 @@ constexpr int CardQuietTicks = 30;
 
 int RunReadCommand(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
     return WithOptions(args, false, err, "read", [&](const ReaderOptions& o) {
-        ReaderSession session(o.reader, err);
+        CliReader session(o.reader, err);
         if (!session.Attached()) {
             return ExitPortUnavailable;
         }
@@ -237,7 +237,7 @@ int RunReadCommand(std::span<const std::string_view> args, std::ostream& out, st
 int RunProgramCommand(std::span<const std::string_view> args, std::ostream& out,
                       std::ostream& err) {
     return WithOptions(args, true, err, "program", [&](const ReaderOptions& o) {
-        return WithScriptLoaded(o, err, [&](ReaderSession& session, TF_VRN418& window) {
+        return WithScriptLoaded(o, err, [&](CliReader& session, TF_VRN418& window) {
             window.SB_ProgClick();
             if (window.LastExchange != TF_VRN418::ExchangeOutcome::Done) {
                 return FailedExchange(window);
@@ -266,7 +266,7 @@ int RunProgramCommand(std::span<const std::string_view> args, std::ostream& out,
 int RunCheckCommand(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
     return WithOptions(args, true, err, "check", [&](const ReaderOptions& o) {
         // The reader is only read: the script stays in the window.
-        return WithScriptLoaded(o, err, [&](ReaderSession& session, TF_VRN418& window) {
+        return WithScriptLoaded(o, err, [&](CliReader& session, TF_VRN418& window) {
             const std::optional<ConfigBuffer> held = window.ReadReaderCopy();
             if (!held) {
                 return FailedExchange(window);
@@ -281,7 +281,7 @@ int RunCheckCommand(std::span<const std::string_view> args, std::ostream& out, s
 int RunMonitorCommand(std::span<const std::string_view> args, std::ostream& out,
                       std::ostream& err) {
     return WithOptions(args, false, err, "monitor", [&](const ReaderOptions& o) {
-        ReaderSession session(o.reader, err);
+        CliReader session(o.reader, err);
         if (!session.Attached()) {
             return ExitPortUnavailable;
         }

@@ -1,4 +1,4 @@
-#include "reader_session.h"
+#include "cli_reader.h"
 
 #include "device_report.h"
 #include "device_watch.h"
@@ -40,7 +40,7 @@ std::string_view ModelNameOf(std::uint16_t pid) {
 
 } // namespace
 
-ReaderSession::ReaderSession(const ReaderChoice& choice, std::ostream& err)
+CliReader::CliReader(const ReaderChoice& choice, std::ostream& err)
     : services_(err), window_(services_), lights_(CreateLockLights()) {
     if (!choice.traceFile.empty()) {
         SetTraceSettings({true, choice.traceFile, choice.traceLevel, 16 << 20, 1000});
@@ -68,11 +68,11 @@ ReaderSession::ReaderSession(const ReaderChoice& choice, std::ostream& err)
     }
 }
 
-ReaderSession::~ReaderSession() {
+CliReader::~CliReader() {
     window_.FormDestroy();
 }
 
-T_Attributes ReaderSession::FindReader(const ReaderChoice& choice, std::ostream& err) {
+T_Attributes CliReader::FindReader(const ReaderChoice& choice, std::ostream& err) {
     const auto& present = ReadersPresent(choice.vid, err);
     const int named = PortNumberFromName(choice.port);
     const int port = named >= FirstPort ? named : UsePortPath(choice.port);

@@ -24,12 +24,12 @@ struct ReaderChoice {
     int traceLevel = 9;
 };
 
-class ReaderSession {
+class CliReader {
 public:
-    ReaderSession(const ReaderChoice& choice, std::ostream& err);
-    ~ReaderSession();
-    ReaderSession(const ReaderSession&) = delete;
-    ReaderSession& operator=(const ReaderSession&) = delete;
+    CliReader(const ReaderChoice& choice, std::ostream& err);
+    ~CliReader();
+    CliReader(const CliReader&) = delete;
+    CliReader& operator=(const CliReader&) = delete;
 
     bool Attached() const { return attached_; }
     TF_VRN418& Window() { return window_; }
