@@ -21,8 +21,7 @@ void ConsoleServices::ShowMessage(std::string_view text) {
     messages_ << std::flush;
 }
 
-int ConsoleServices::TextWidth(std::string_view caption) const {
-    // One column per character; "&&" is one ampersand on screen.
+int FixedFontTextWidth(std::string_view caption) {
     int width = 0;
     for (std::size_t i = 0; i < caption.size(); ++i) {
         const auto c = static_cast<unsigned char>(caption[i]);

@@ -10,6 +10,9 @@
 
 namespace kardiv {
 
+// Width in pixels of a caption in a fixed-width font, 7 a column; "&&" is one ampersand on screen.
+int FixedFontTextWidth(std::string_view caption);
+
 class ConsoleServices : public WindowServices {
 public:
     explicit ConsoleServices(std::ostream& messages) : messages_(messages) {}
@@ -22,7 +25,7 @@ public:
     }
 
     void ShowMessage(std::string_view text) override;
-    int TextWidth(std::string_view caption) const override;
+    int TextWidth(std::string_view caption) const override { return FixedFontTextWidth(caption); }
     std::string AskFileName(FileDialog, std::string_view, std::string_view) override { return {}; }
     int OpenDocument(const std::string&) override { return 2; }
     void ShowInfoWindow() override {}

@@ -224,7 +224,7 @@ void RunAction(TF_VRN418& window, const Action& a) {
     if (a.verb == "load" && a.value.ends_with(".json")) {
         std::string error;
         const std::optional<std::string> text = ReadSmallFile(std::string(a.value), error);
-        if (!text || !ApplyReaderSettingsJson(window, *text, error)) {
+        if (!text || !ApplyReaderSettingsJson(window.Config(), window.Controls(), *text, error)) {
             throw BadArgument{action + ": " + error};
         }
     } else if (a.verb == "load") {
@@ -260,10 +260,14 @@ void RunAction(TF_VRN418& window, const Action& a) {
 int Print(TF_VRN418& window, PrintFormat format, std::ostream& out) {
     switch (format) {
     case PrintFormat::Json:
-        out << SettingsJson(window) << '\n';
+        out << SettingsJson(window.Controls(), window.Config(),
+                            {window.TwoTrackHead, window.Synced})
+            << '\n';
         return 0;
     case PrintFormat::Settings:
-        out << ReaderSettingsJson(window) << '\n';
+        out << ReaderSettingsJson(window.Config(), window.CurrentReader.Pid,
+                                  window.FirmwareRevision())
+            << '\n';
         return 0;
     case PrintFormat::Tvk:
         out << JoinScriptLines(WriteScriptLines(window.Config().CurrentScriptSettings()));

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "bad_argument.h"
-#include "cli_reader.h"
+#include "chosen_reader.h"
 #include "settings_json.h"
 
 #include <span>

@@ -1,14 +1,15 @@
 #include "station_commands.h"
 
-#include "U_Kardiv.h"
 #include "byte_names.h"
-#include "console_services.h"
 #include "device_report.h"
 #include "device_watch.h"
 #include "end_request.h"
+#include "english_texts.h"
 #include "lock_keys_adapter.h"
 #include "reader_commands.h"
+#include "reader_form.h"
 #include "reader_ids.h"
+#include "reader_outcome.h"
 #include "script_file.h"
 #include "station_options.h"
 #include "station_place.h"
@@ -36,17 +37,14 @@ namespace {
 // unit is programmed from these lines, whatever becomes of the file while the station runs.
 std::optional<ScriptLines> ReadStationScript(const std::string& script, std::ostream& err) {
     ScriptFileRead read = ReadScriptFile(script);
-    if (!read.lines) {
-        err << "kardiv-cli provision: " << script << ": " << read.error << '\n';
-        return std::nullopt;
+    ReaderForm form(0, 0);
+    if (read.lines && form.LoadScript(*read.lines)) {
+        return std::move(read.lines);
     }
-    ConsoleServices services(err);
-    services.SetPrefix("kardiv-cli provision: " + script + ": ");
-    TF_VRN418 window(services);
-    window.FormCreate();
-    const bool loaded = window.Config().ApplyScript(*read.lines);
-    window.FormDestroy();
-    return loaded ? std::move(read.lines) : std::nullopt;
+    const std::string why = read.lines ? JoinedMessages(form.TakeMessages()) : read.error;
+    err << "kardiv-cli provision: " << script << ": "
+        << ReaderResult{ReaderOutcome::ScriptRefused, ": " + EnglishText(why)}.Message() << '\n';
+    return std::nullopt;
 }
 
 // The readers plugged in, in the order they came, each taken once while it stays plugged in.
@@ -115,7 +113,8 @@ std::string UnitLine(const UnitRecord& unit, const UnitTally& tally) {
          << Shown(unit.serial) << ' ' << UnitResultName(unit.result) << ' '
          << DurationText(unit.durationMs);
     if (!unit.reason.empty()) {
-        line << ": " << Shown(unit.reason);
+        line << ": " << (unit.reasonCode.empty() ? "" : unit.reasonCode + ": ")
+             << Shown(unit.reason);
     }
     if (!unit.warning.empty()) {
         line << " (warning: " << Shown(unit.warning) << ')';
