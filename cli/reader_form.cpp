@@ -10,12 +10,14 @@ namespace kardiv {
 
 ReaderForm::Layout::Layout() {
     CreateMainWindowLayout(controls);
-    // The design checks the VCP interface; the window starts in HID, and so does this form.
-    controls.SetChecked(controls["RB_KDV_HID"], true);
 }
 
 ReaderForm::ReaderForm(std::uint16_t pid, std::uint16_t firmwareRevision)
-    : pid_(pid), revision_(firmwareRevision), form_(layout_.controls, *this) {}
+    : pid_(pid), revision_(firmwareRevision), form_(layout_.controls, *this) {
+    // The design checks the VCP interface; the window starts in HID, its rules run by the
+    // change, and so does this form.
+    Controls().SetChecked(Controls()["RB_KDV_HID"], true);
+}
 
 bool ReaderForm::LoadScript(const ScriptLines& lines) {
     return form_.ApplyScript(lines);
