@@ -66,7 +66,7 @@ run "$cli" read --port "$old" --print tvk
 run "$cli" program --port "$old" --firmware 0150 "$samples/hid-english.tvk"
 [ "$status" -eq 1 ] || fail "program on firmware 01.30 ended with $status: $err"
 expected="kardiv-cli: $old: the reader reports firmware 01.30; --firmware is ignored
-kardiv-cli: $old VRK-652: VRN418 com Firmware Versão<1.4 não aceita modo inglês"
+kardiv-cli: $old VRK-652: the reader's firmware refuses the settings: firmware before 1.4 does not take English mode"
 [ "$err" = "$expected" ] || fail "program on firmware 01.30: $err"
 run "$cli" read --port "$new" --model VRK-652 --print block
 [ "$status" -eq 0 ] && [ "$err" = "kardiv-cli: $new: the reader is a VRN-418; --model is ignored" ] ||
