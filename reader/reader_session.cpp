@@ -44,10 +44,18 @@ ReaderSession::~ReaderSession() {
 }
 
 bool ReaderSession::Open(int port) {
+    // A failed second open would mark the port closed in the serial library while its handle
+    // stays open: the port this session holds is refused here instead.
+    if (open_ && port == port_) {
+        return false;
+    }
+    if (!Open_Comm(port, 9600, 8, 0, 2, 0, 5, 25)) {
+        return false;
+    }
     Close();
     port_ = port;
-    open_ = Open_Comm(port, 9600, 8, 0, 2, 0, 5, 25);
-    return open_;
+    open_ = true;
+    return true;
 }
 
 void ReaderSession::Close() {
@@ -67,7 +75,7 @@ bool ReaderSession::PortGone() {
 }
 
 int ReaderSession::ReadByte(std::uint8_t& byte) {
-    return Get_Data_Rs(port_, &byte, 1);
+    return open_ ? Get_Data_Rs(port_, &byte, 1) : -1;
 }
 
 ExchangeOutcome ReaderSession::Program(const std::function<std::optional<ConfigBuffer>()>& build) {

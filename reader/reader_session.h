@@ -42,8 +42,8 @@ public:
     ReaderSession& operator=(const ReaderSession&) = delete;
 
     // Opens port (1 to 99) with the reader's line settings, 9600 baud, 8 data bits, no parity,
-    // two stop bits, no handshake. Any port open before is closed first. False when it cannot be
-    // opened; the session is then closed.
+    // two stop bits, no handshake; the port the session had open before is then closed. False
+    // when it cannot be opened (a port open already included); the session keeps what it had.
     bool Open(int port);
     void Close();
     bool IsOpen() const;
