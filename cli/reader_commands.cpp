@@ -48,7 +48,7 @@ int WithOptions(std::span<const std::string_view> args, bool wantsScript, std::o
                 std::string_view command, Body body) {
     ReaderOptions options;
     try {
-        options = ParseReaderOptions(args, wantsScript);
+        options = ParseReaderOptions(command, args, wantsScript);
     } catch (const BadArgument& bad) {
         err << "kardiv-cli " << command << ": " << bad.message << '\n';
         return ExitBadArguments;

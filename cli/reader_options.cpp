@@ -1,5 +1,6 @@
 #include "reader_options.h"
 
+#include "cli_options.h"
 #include "hex_text.h"
 #include "reader_ids.h"
 
@@ -8,18 +9,6 @@
 
 namespace kardiv {
 namespace {
-
-std::string_view Value(std::span<const std::string_view> args, std::size_t& i) {
-    const std::string_view arg = args[i];
-    const auto equals = arg.find('=');
-    if (equals != std::string_view::npos) {
-        return arg.substr(equals + 1);
-    }
-    if (++i >= args.size()) {
-        throw BadArgument{std::string(arg) + " needs a value"};
-    }
-    return args[i];
-}
 
 int Number(std::string_view text, int max, std::string_view what) {
     int value = 0;
@@ -46,51 +35,51 @@ void ParseTrace(std::string_view text, ReaderOptions& o) {
 
 } // namespace
 
-ReaderOptions ParseReaderOptions(std::span<const std::string_view> args, bool wantsScript) {
+ReaderOptions ParseReaderOptions(std::string_view command, std::span<const std::string_view> args,
+                                 bool wantsScript) {
     ReaderOptions o;
     o.reader.vid = DefaultReaderVid();
-    auto is = [](std::string_view arg, std::string_view name) {
-        return arg == name ||
-               (arg.starts_with(name) && arg.size() > name.size() && arg[name.size()] == '=');
-    };
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        if (is(arg, "--port")) {
-            o.reader.port = Value(args, i);
-        } else if (is(arg, "--model")) {
-            o.reader.pid = ParseModelName(Value(args, i));
+    const auto option = [&](const OptionSpec& spec, std::string_view value) {
+        const std::string_view name = spec.name;
+        if (name == "--port") {
+            o.reader.port = value;
+        } else if (name == "--model") {
+            o.reader.pid = ParseModelName(value);
             if (!o.reader.pid) {
                 throw BadArgument{"--model is VRN-418 or VRK-652"};
             }
-        } else if (is(arg, "--firmware")) {
-            o.reader.firmware = ParseHex16(Value(args, i));
+        } else if (name == "--firmware") {
+            o.reader.firmware = ParseHex16(value);
             if (!o.reader.firmware) {
                 throw BadArgument{"--firmware takes four hex digits"};
             }
-        } else if (is(arg, "--vid")) {
-            const auto vid = ParseUsbId(Value(args, i));
+        } else if (name == "--vid") {
+            const auto vid = ParseUsbId(value);
             if (!vid) {
                 throw BadArgument{"--vid takes one to four hex digits"};
             }
             o.reader.vid = *vid;
-        } else if (is(arg, "--print")) {
-            const auto format = ParsePrintFormat(Value(args, i));
+        } else if (name == "--print") {
+            const auto format = ParsePrintFormat(value);
             if (!format) {
                 throw BadArgument{std::string(PrintFormatError)};
             }
             o.print = *format;
-        } else if (is(arg, "--trace")) {
-            ParseTrace(Value(args, i), o);
-        } else if (arg == "--plain") {
+        } else if (name == "--trace") {
+            ParseTrace(value, o);
+        } else if (name == "--plain") {
             o.plain = true;
-        } else if (is(arg, "--seconds")) {
-            o.seconds = Number(Value(args, i), 86400, "--seconds");
-        } else if (wantsScript && o.script.empty() && !arg.starts_with("--")) {
-            o.script = arg;
-        } else {
-            throw BadArgument{"unknown argument " + std::string(arg)};
+        } else if (name == "--seconds") {
+            o.seconds = Number(value, 86400, "--seconds");
         }
-    }
+    };
+    const auto operand = [&](std::string_view arg) {
+        if (!wantsScript || !o.script.empty()) {
+            RefuseOperand(arg);
+        }
+        o.script = arg;
+    };
+    ReadOptions(args, CliOptionsOf(command), option, operand);
     if (o.reader.port.empty()) {
         throw BadArgument{"--port PATH|COMn is needed"};
     }

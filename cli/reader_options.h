@@ -19,8 +19,10 @@ struct ReaderOptions {
     int seconds = 0;    // monitor: 0 runs until Ctrl-C
 };
 
-// Throws BadArgument for an unknown argument, a bad value, or no --port (or no script where the
-// command wants one).
-ReaderOptions ParseReaderOptions(std::span<const std::string_view> args, bool wantsScript);
+// The options of command (read, program, check or monitor) as its table has them. Throws
+// BadArgument for an unknown argument, a bad value, or no --port (or no script where the command
+// wants one).
+ReaderOptions ParseReaderOptions(std::string_view command, std::span<const std::string_view> args,
+                                 bool wantsScript);
 
 } // namespace kardiv

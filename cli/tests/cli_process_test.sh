@@ -81,6 +81,11 @@ run "$cli" list --json
 [ "$status" -eq 0 ] && [ "$(wc -l <<<"$out")" -eq 3 ] || fail "list --json: $out"
 grep -q '"model":"VRK-652","vid":"[0-9A-F]\{4\}","pid":"0652","firmware":"01.50","serialNumber":"SN WITH BLANKS",' <<<"$out" ||
     fail "list --json: $out"
+# The vendor id given as --vid=HHHH finds the same readers.
+listed=$out
+vid=$(grep -o '"vid":"[0-9A-F]*"' <<<"$out" | head -n1 | cut -d'"' -f4)
+run "$cli" list "--vid=$vid" --json
+[ "$status" -eq 0 ] && [ "$out" = "$listed" ] || fail "list --vid=$vid --json: $out"
 "$cli" watch --json >"$XDG_RUNTIME_DIR/watch.out" 2>/dev/null &
 watch=$!
 pids+=("$watch")
