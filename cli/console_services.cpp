@@ -5,14 +5,10 @@
 namespace kardiv {
 
 void ConsoleServices::ShowMessage(std::string_view text) {
-    const auto reworded = reworded_.find(text);
-    if (reworded != reworded_.end()) {
-        text = reworded->second;
-    }
-    // A message box may hold several lines; each carries the prefix.
+    // A message box may hold several lines; each becomes a line of its own.
     while (!text.empty()) {
         const auto end = text.find_first_of("\r\n");
-        messages_ << prefix_ << text.substr(0, end) << '\n';
+        messages_ << text.substr(0, end) << '\n';
         text = end == std::string_view::npos ? std::string_view() : text.substr(end);
         while (!text.empty() && (text.front() == '\r' || text.front() == '\n')) {
             text.remove_prefix(1);
@@ -21,8 +17,7 @@ void ConsoleServices::ShowMessage(std::string_view text) {
     messages_ << std::flush;
 }
 
-int ConsoleServices::TextWidth(std::string_view caption) const {
-    // One column per character; "&&" is one ampersand on screen.
+int FixedFontTextWidth(std::string_view caption) {
     int width = 0;
     for (std::size_t i = 0; i < caption.size(); ++i) {
         const auto c = static_cast<unsigned char>(caption[i]);

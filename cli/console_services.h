@@ -5,24 +5,19 @@
 #include "window_services.h"
 
 #include <iosfwd>
-#include <map>
 #include <string>
 
 namespace kardiv {
+
+// Width in pixels of a caption in a fixed-width font, 7 a column; "&&" is one ampersand on screen.
+int FixedFontTextWidth(std::string_view caption);
 
 class ConsoleServices : public WindowServices {
 public:
     explicit ConsoleServices(std::ostream& messages) : messages_(messages) {}
 
-    // Put in front of every message line, e.g. "kardiv-cli: COM3 VRK-652: ".
-    void SetPrefix(std::string prefix) { prefix_ = std::move(prefix); }
-    // A message shown in other words on this terminal, where the window's text would mislead.
-    void Reword(std::string message, std::string instead) {
-        reworded_[std::move(message)] = std::move(instead);
-    }
-
     void ShowMessage(std::string_view text) override;
-    int TextWidth(std::string_view caption) const override;
+    int TextWidth(std::string_view caption) const override { return FixedFontTextWidth(caption); }
     std::string AskFileName(FileDialog, std::string_view, std::string_view) override { return {}; }
     int OpenDocument(const std::string&) override { return 2; }
     void ShowInfoWindow() override {}
@@ -33,8 +28,6 @@ public:
 
 private:
     std::ostream& messages_;
-    std::string prefix_;
-    std::map<std::string, std::string, std::less<>> reworded_;
 };
 
 } // namespace kardiv

@@ -1,5 +1,6 @@
 #include "device_commands.h"
 
+#include "cli_options.h"
 #include "device_report.h"
 #include "device_watch.h"
 #include "reader_ids.h"
@@ -49,23 +50,24 @@ std::string ReaderJsonFields(const T_Attributes& reader) {
 std::optional<DeviceOptions> ParseDeviceOptions(std::span<const std::string_view> args,
                                                 std::string_view command, std::ostream& err) {
     DeviceOptions options;
-    std::uint16_t& vid = options.vid;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--json") {
+    const auto option = [&](const OptionSpec& spec, std::string_view value) {
+        if (spec.name == "--json") {
             options.json = true;
-        } else if (args[i] == "--vid" && i + 1 < args.size()) {
-            const auto parsed = ParseUsbId(args[++i]);
-            if (!parsed) {
-                err << "kardiv-cli " << command
-                    << ": --vid wants one to four hexadecimal digits, not " << args[i] << "\n";
-                return std::nullopt;
-            }
-            vid = *parsed;
-        } else {
-            err << "kardiv-cli " << command << ": unknown argument " << args[i]
-                << " (usage: kardiv-cli " << command << " [--vid HHHH] [--json])\n";
-            return std::nullopt;
+            return;
         }
+        const auto parsed = ParseUsbId(value);
+        if (!parsed) {
+            throw BadArgument{"--vid wants one to four hexadecimal digits, not " +
+                              std::string(value)};
+        }
+        options.vid = *parsed;
+    };
+    try {
+        ReadOptions(args, CliOptionsOf(command), option, RefuseOperand);
+    } catch (const BadArgument& bad) {
+        err << "kardiv-cli " << command << ": " << bad.message << " (usage: kardiv-cli " << command
+            << " [--vid HHHH] [--json])\n";
+        return std::nullopt;
     }
     return options;
 }

@@ -1,3 +1,4 @@
+#include "cli_options.h"
 #include "device_watch.h"
 #include "doctor_command.h"
 #include "doctor_findings.h"
@@ -58,15 +59,21 @@ std::vector<DoctorContext::Port> WatchedPorts(std::uint16_t vid) {
 int RunDoctorCommand(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
     DoctorContext context;
     context.vid = DefaultReaderVid();
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const auto vid =
-            args[i] == "--vid" && i + 1 < args.size() ? ParseUsbId(args[++i]) : std::nullopt;
-        if (!vid) {
-            err << "kardiv-cli doctor: unknown argument " << args[i]
-                << " (usage: kardiv-cli doctor [--vid HHHH])\n";
-            return 2;
-        }
-        context.vid = *vid;
+    try {
+        ReadOptions(
+            args, CliOptionsOf("doctor"),
+            [&](const OptionSpec&, std::string_view value) {
+                const auto vid = ParseUsbId(value);
+                if (!vid) {
+                    throw BadArgument{"--vid takes one to four hex digits, not " +
+                                      std::string(value)};
+                }
+                context.vid = *vid;
+            },
+            RefuseOperand);
+    } catch (const BadArgument& bad) {
+        err << "kardiv-cli doctor: " << bad.message << " (usage: kardiv-cli doctor [--vid HHHH])\n";
+        return 2;
     }
     if (const char* root = std::getenv(RootVariable); root != nullptr && *root != '\0') {
         context.root = root;

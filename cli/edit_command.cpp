@@ -2,6 +2,7 @@
 
 #include "U_Kardiv.h"
 #include "abnt_key_table.h"
+#include "cli_options.h"
 #include "console_services.h"
 #include "hex_text.h"
 #include "main_window_layout.h"
@@ -32,10 +33,6 @@ struct EditOptions {
     std::uint16_t pid = VRK652Pid;
     std::optional<PrintFormat> print;
     std::vector<Action> actions;
-};
-
-struct BadArgument {
-    std::string message;
 };
 
 constexpr std::array<std::string_view, 13> ClickableControls = {
@@ -106,54 +103,39 @@ void CheckAction(const Action& a) {
     }
 }
 
-std::string_view OptionValue(std::span<const std::string_view> args, std::size_t& i,
-                             std::string_view option) {
-    const std::string_view arg = args[i];
-    if (arg.size() > option.size() && arg[option.size()] == '=') {
-        return arg.substr(option.size() + 1);
-    }
-    if (++i >= args.size()) {
-        throw BadArgument{std::string(option) + " needs a value"};
-    }
-    return args[i];
-}
-
-bool IsOption(std::string_view arg, std::string_view option) {
-    return arg == option ||
-           (arg.starts_with(option) && arg.size() > option.size() && arg[option.size()] == '=');
-}
-
 EditOptions ParseEditOptions(std::span<const std::string_view> args) {
     EditOptions options;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        if (IsOption(arg, "--firmware")) {
-            const auto firmware = ParseHex16(OptionValue(args, i, "--firmware"));
+    const auto option = [&](const OptionSpec& spec, std::string_view value) {
+        if (spec.name == "--firmware") {
+            const auto firmware = ParseHex16(value);
             if (!firmware) {
                 throw BadArgument{"--firmware takes four hex digits"};
             }
             options.firmware = *firmware;
-        } else if (IsOption(arg, "--model")) {
-            const auto pid = ParseModelName(OptionValue(args, i, "--model"));
+        } else if (spec.name == "--model") {
+            const auto pid = ParseModelName(value);
             if (!pid) {
                 throw BadArgument{"--model is VRN-418 or VRK-652"};
             }
             options.pid = *pid;
-        } else if (IsOption(arg, "--print")) {
-            options.print = ParsePrintFormat(OptionValue(args, i, "--print"));
+        } else if (spec.name == "--print") {
+            options.print = ParsePrintFormat(value);
             if (!options.print) {
                 throw BadArgument{std::string(PrintFormatError)};
             }
-        } else {
-            const auto equals = arg.find('=');
-            if (equals == std::string_view::npos) {
-                throw BadArgument{"unknown argument " + std::string(arg)};
-            }
-            Action action{arg.substr(0, equals), arg.substr(equals + 1)};
-            CheckAction(action);
-            options.actions.push_back(action);
         }
-    }
+    };
+    // The actions: VERB=VALUE, in the order given.
+    const auto operand = [&](std::string_view arg) {
+        const auto equals = arg.find('=');
+        if (equals == std::string_view::npos) {
+            RefuseOperand(arg);
+        }
+        Action action{arg.substr(0, equals), arg.substr(equals + 1)};
+        CheckAction(action);
+        options.actions.push_back(action);
+    };
+    ReadOptions(args, CliOptionsOf("edit"), option, operand);
     if (!options.print) {
         throw BadArgument{"edit needs --print json|settings|tvk|block"};
     }
@@ -224,7 +206,7 @@ void RunAction(TF_VRN418& window, const Action& a) {
     if (a.verb == "load" && a.value.ends_with(".json")) {
         std::string error;
         const std::optional<std::string> text = ReadSmallFile(std::string(a.value), error);
-        if (!text || !ApplyReaderSettingsJson(window, *text, error)) {
+        if (!text || !ApplyReaderSettingsJson(window.Config(), window.Controls(), *text, error)) {
             throw BadArgument{action + ": " + error};
         }
     } else if (a.verb == "load") {
@@ -260,10 +242,14 @@ void RunAction(TF_VRN418& window, const Action& a) {
 int Print(TF_VRN418& window, PrintFormat format, std::ostream& out) {
     switch (format) {
     case PrintFormat::Json:
-        out << SettingsJson(window) << '\n';
+        out << SettingsJson(window.Controls(), window.Config(),
+                            {window.TwoTrackHead, window.Synced})
+            << '\n';
         return 0;
     case PrintFormat::Settings:
-        out << ReaderSettingsJson(window) << '\n';
+        out << ReaderSettingsJson(window.Config(), window.CurrentReader.Pid,
+                                  window.FirmwareRevision())
+            << '\n';
         return 0;
     case PrintFormat::Tvk:
         out << JoinScriptLines(WriteScriptLines(window.Config().CurrentScriptSettings()));

@@ -1,20 +1,20 @@
 #include "reader_commands.h"
 
-#include "U_Kardiv.h"
-#include "block_fields.h"
 #include "card_lines.h"
 #include "check_command.h"
+#include "chosen_reader.h"
 #include "end_request.h"
+#include "english_texts.h"
 #include "hex_text.h"
-#include "main_window_layout.h"
-#include "reader_ids.h"
-#include "reader_session.h"
+#include "program_verify.h"
+#include "reader_form.h"
+#include "reader_options.h"
 #include "reader_settings_json.h"
+#include "script_file.h"
 #include "settings_json.h"
 #include "terminal.h"
-#include "u_serialst.h"
+#include "terminal_monitor.h"
 
-#include <charconv>
 #include <chrono>
 #include <iostream>
 #include <optional>
@@ -26,120 +26,19 @@
 namespace kardiv {
 namespace {
 
-struct BadArgument {
-    std::string message;
-};
-
-struct ReaderOptions {
-    ReaderChoice reader;
-    PrintFormat print = PrintFormat::Json;
-    std::string script; // program
-    bool plain = false; // monitor: no terminal redraw
-    int seconds = 0;    // monitor: 0 runs until Ctrl-C
-};
-
-std::string_view Value(std::span<const std::string_view> args, std::size_t& i) {
-    const std::string_view arg = args[i];
-    const auto equals = arg.find('=');
-    if (equals != std::string_view::npos) {
-        return arg.substr(equals + 1);
-    }
-    if (++i >= args.size()) {
-        throw BadArgument{std::string(arg) + " needs a value"};
-    }
-    return args[i];
-}
-
-int Number(std::string_view text, int max, std::string_view what) {
-    int value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < 0 ||
-        value > max) {
-        throw BadArgument{std::string(what) + " takes a number from 0 to " + std::to_string(max)};
-    }
-    return value;
-}
-
-void ParseTrace(std::string_view text, ReaderOptions& o) {
-    const auto colon = text.rfind(':');
-    if (colon != std::string_view::npos && colon + 2 == text.size() && text[colon + 1] >= '1' &&
-        text[colon + 1] <= '9') {
-        o.reader.traceLevel = text[colon + 1] - '0';
-        text = text.substr(0, colon);
-    }
-    if (text.empty()) {
-        throw BadArgument{"--trace needs FILE[:LEVEL]"};
-    }
-    o.reader.traceFile = text;
-}
-
-ReaderOptions ParseReaderOptions(std::span<const std::string_view> args, bool wantsScript) {
-    ReaderOptions o;
-    o.reader.vid = DefaultReaderVid();
-    auto is = [](std::string_view arg, std::string_view name) {
-        return arg == name ||
-               (arg.starts_with(name) && arg.size() > name.size() && arg[name.size()] == '=');
-    };
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        if (is(arg, "--port")) {
-            o.reader.port = Value(args, i);
-        } else if (is(arg, "--model")) {
-            o.reader.pid = ParseModelName(Value(args, i));
-            if (!o.reader.pid) {
-                throw BadArgument{"--model is VRN-418 or VRK-652"};
-            }
-        } else if (is(arg, "--firmware")) {
-            o.reader.firmware = ParseHex16(Value(args, i));
-            if (!o.reader.firmware) {
-                throw BadArgument{"--firmware takes four hex digits"};
-            }
-        } else if (is(arg, "--vid")) {
-            const auto vid = ParseUsbId(Value(args, i));
-            if (!vid) {
-                throw BadArgument{"--vid takes one to four hex digits"};
-            }
-            o.reader.vid = *vid;
-        } else if (is(arg, "--print")) {
-            const auto format = ParsePrintFormat(Value(args, i));
-            if (!format) {
-                throw BadArgument{std::string(PrintFormatError)};
-            }
-            o.print = *format;
-        } else if (is(arg, "--trace")) {
-            ParseTrace(Value(args, i), o);
-        } else if (arg == "--plain") {
-            o.plain = true;
-        } else if (is(arg, "--seconds")) {
-            o.seconds = Number(Value(args, i), 86400, "--seconds");
-        } else if (wantsScript && o.script.empty() && !arg.starts_with("--")) {
-            o.script = arg;
-        } else {
-            throw BadArgument{"unknown argument " + std::string(arg)};
-        }
-    }
-    if (o.reader.port.empty()) {
-        throw BadArgument{"--port PATH|COMn is needed"};
-    }
-    if (wantsScript && o.script.empty()) {
-        throw BadArgument{"a .tvk script is needed"};
-    }
-    return o;
-}
-
-void Print(TF_VRN418& window, PrintFormat format, std::ostream& out) {
+void Print(ReaderForm& form, const ConfigBuffer& reply, PrintFormat format, std::ostream& out) {
     switch (format) {
     case PrintFormat::Json:
-        out << SettingsJson(window) << '\n';
+        out << SettingsJson(form.Controls(), form.Config(), form.Flags()) << '\n';
         break;
     case PrintFormat::Settings:
-        out << ReaderSettingsJson(window) << '\n';
+        out << ReaderSettingsJson(form.Config(), form.Pid(), form.FirmwareRevision()) << '\n';
         break;
     case PrintFormat::Tvk:
-        out << JoinScriptLines(WriteScriptLines(window.Config().CurrentScriptSettings()));
+        out << JoinScriptLines(WriteScriptLines(form.Config().CurrentScriptSettings()));
         break;
     case PrintFormat::Block:
-        out << HexBytes(std::span(window.LastReply().data(), ConfigBlockSize)) << '\n';
+        out << HexBytes(std::span(reply.data(), ConfigBlockSize)) << '\n';
         break;
     }
 }
@@ -149,7 +48,7 @@ int WithOptions(std::span<const std::string_view> args, bool wantsScript, std::o
                 std::string_view command, Body body) {
     ReaderOptions options;
     try {
-        options = ParseReaderOptions(args, wantsScript);
+        options = ParseReaderOptions(command, args, wantsScript);
     } catch (const BadArgument& bad) {
         err << "kardiv-cli " << command << ": " << bad.message << '\n';
         return ExitBadArguments;
@@ -161,119 +60,153 @@ int WithOptions(std::span<const std::string_view> args, bool wantsScript, std::o
     const int status = body(options);
     ReleaseEndSignals();
     if (status != 0 && EndRequested()) {
-        err << "kardiv-cli " << command << ": stopped by signal " << EndRequestSignal()
+        err << "kardiv-cli " << command << ": "
+            << ReaderResult{ReaderOutcome::Interrupted, " " + std::to_string(EndRequestSignal())}
+                   .Message()
             << "; the lock keys are as they were and the reader was closed\n";
     }
     return status;
 }
 
-// The reader's session with the script in its window, as program would send it; the work runs
-// only when the port opened and the script passed its check (the reader is not touched otherwise).
+// The result's line about the reader (none for an end request: the command says it once) and its
+// status.
+int Reported(const ReaderResult& result, const ChosenReader& reader, std::ostream& err) {
+    if (result.outcome != ReaderOutcome::Done && result.outcome != ReaderOutcome::Interrupted) {
+        err << reader.Prefix() << result.Message() << '\n';
+    }
+    return result.ExitStatus();
+}
+
+// The work runs with the reader's port open and the script loaded into a form for this reader,
+// as program would send it; the reader is not touched when the script does not load.
 template <typename Work>
 int WithScriptLoaded(const ReaderOptions& o, std::ostream& err, Work work) {
-    ReaderSession session(o.reader, err);
-    if (!session.Attached()) {
+    ChosenReader reader(o.reader, err);
+    if (!reader.Opened()) {
         return ExitPortUnavailable;
     }
-    if (!session.Window().LoadScript(o.script)) {
-        return ExitBadArguments;
+    ReaderForm form(reader.Reader().Pid, reader.Reader().Revision);
+    const ScriptFileRead read = ReadScriptFile(o.script);
+    if (!read.lines || !form.LoadScript(*read.lines)) {
+        const std::string why = read.lines ? JoinedMessages(form.TakeMessages()) : read.error;
+        return Reported({ReaderOutcome::ScriptRefused, ": " + EnglishText(why)}, reader, err);
     }
-    return work(session, session.Window());
+    return work(reader, form);
 }
 
-// The status for an exchange that did not end well.
-int FailedExchange(TF_VRN418& window) {
-    switch (window.LastExchange) {
-    case TF_VRN418::ExchangeOutcome::Interrupted:
-        return EndExitStatus(EndRequestSignal());
-    case TF_VRN418::ExchangeOutcome::Refused:
-        return ExitRefused;
-    default:
-        return ExitNoReader;
+// The reader's settings read back into a form; the result says how the exchange ended.
+ReaderResult ReadInto(ChosenReader& reader, ReaderForm& form, ConfigBuffer& reply) {
+    const ExchangeOutcome held = reader.Session().ReadBack();
+    if (held.result == ExchangeResult::Done) {
+        reply = held.reply;
+        form.ApplyReply(held.reply);
     }
+    return reader.ResultOf(held);
 }
-
-// The monitor's view for a terminal: the window's five lines, redrawn as bytes arrive.
-class RedrawnLines {
-public:
-    explicit RedrawnLines(std::ostream& out) : out_(out) {}
-    void Show(TF_VRN418& window) {
-        std::string now;
-        for (std::string_view name : MonitorLineNames) {
-            now += window.Controls()[name].caption + '\n';
-        }
-        if (now != shown_) {
-            out_ << (shown_.empty() ? "" : "\x1b[5F\x1b[J") << now << std::flush;
-            shown_ = now;
-        }
-    }
-
-private:
-    std::ostream& out_;
-    std::string shown_;
-};
 
 // The ticks of quiet (10 ms each) after which a card is taken as whole.
 constexpr int CardQuietTicks = 30;
+
+// Every card whole, one line per track, for a file or a pipe. Ends when the time is up, on an
+// end request, or with the port's end (false).
+bool PrintCards(ReaderSession& session, const std::function<bool()>& goOn, std::ostream& out) {
+    CardLines cards;
+    int quiet = 0;
+    bool portGone = false;
+    while (!portGone && goOn()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::uint8_t byte = 0;
+        int n = 0;
+        while ((n = session.ReadByte(byte)) > 0) {
+            cards.Add(byte);
+            quiet = 0;
+        }
+        if (n < 0) {
+            portGone = true;
+        } else if (++quiet > CardQuietTicks) {
+            cards.EndCard();
+        }
+        for (const std::string& line : cards.TakeLines()) {
+            out << line << '\n' << std::flush;
+        }
+    }
+    cards.EndCard();
+    for (const std::string& line : cards.TakeLines()) {
+        out << line << '\n';
+    }
+    out << std::flush;
+    return !portGone;
+}
+
+// The window's five monitor lines, redrawn on a terminal. False when the port went.
+bool RedrawCards(ReaderSession& session, ReaderForm& form, const std::function<bool()>& goOn,
+                 std::ostream& out) {
+    TerminalMonitor screen(form, out);
+    for (int tick = 1; goOn(); ++tick) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::uint8_t byte = 0;
+        const int n = session.ReadByte(byte);
+        if (n < 0) {
+            return false;
+        }
+        if (n > 0) {
+            screen.ShowByte(byte);
+        }
+        if (tick % 10 == 0) {
+            screen.IdleTick();
+        }
+        screen.Redraw();
+    }
+    return true;
+}
 
 } // namespace
 
 int RunReadCommand(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
     return WithOptions(args, false, err, "read", [&](const ReaderOptions& o) {
-        ReaderSession session(o.reader, err);
-        if (!session.Attached()) {
+        ChosenReader reader(o.reader, err);
+        if (!reader.Opened()) {
             return ExitPortUnavailable;
         }
-        TF_VRN418& window = session.Window();
-        window.ReadBackReader();
-        if (window.LastExchange != TF_VRN418::ExchangeOutcome::Done) {
-            return FailedExchange(window);
+        ReaderForm form(reader.Reader().Pid, reader.Reader().Revision);
+        ConfigBuffer reply{};
+        const ReaderResult result = ReadInto(reader, form, reply);
+        if (result.outcome == ReaderOutcome::Done) {
+            Print(form, reply, o.print, out);
         }
-        Print(window, o.print, out);
-        return ExitOk;
+        return Reported(result, reader, err);
     });
 }
 
 int RunProgramCommand(std::span<const std::string_view> args, std::ostream& out,
                       std::ostream& err) {
     return WithOptions(args, true, err, "program", [&](const ReaderOptions& o) {
-        return WithScriptLoaded(o, err, [&](ReaderSession& session, TF_VRN418& window) {
-            window.SB_ProgClick();
-            if (window.LastExchange != TF_VRN418::ExchangeOutcome::Done) {
-                return FailedExchange(window);
+        return WithScriptLoaded(o, err, [&](ChosenReader& reader, ReaderForm& form) {
+            const VerifiedProgram program =
+                ProgramAndVerify(reader.Session(), form, reader.HasLockLights());
+            for (const std::string& warning : program.warnings) {
+                err << reader.Prefix() << warning << '\n';
             }
-            const ConfigBuffer sent = window.LastBlockSent();
-            window.ReadBackReader();
-            if (window.LastExchange != TF_VRN418::ExchangeOutcome::Done) {
-                return FailedExchange(window);
+            if (program.result.outcome == ReaderOutcome::Done) {
+                out << "Programmed and verified: "
+                    << HexBytes(std::span(program.sent.data(), ConfigBlockSize)) << '\n';
             }
-            const std::vector<std::string> differing = DifferingFields(sent, window.LastReply());
-            if (!differing.empty()) {
-                err << session.Prefix() << "the reader holds other values in:";
-                for (const std::string& name : differing) {
-                    err << ' ' << name;
-                }
-                err << '\n';
-                return ExitMismatch;
-            }
-            out << "Programado e verificado: " << HexBytes(std::span(sent.data(), ConfigBlockSize))
-                << '\n';
-            return ExitOk;
+            return Reported(program.result, reader, err);
         });
     });
 }
 
 int RunCheckCommand(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
     return WithOptions(args, true, err, "check", [&](const ReaderOptions& o) {
-        // The reader is only read: the script stays in the window.
-        return WithScriptLoaded(o, err, [&](ReaderSession& session, TF_VRN418& window) {
-            const std::optional<ConfigBuffer> held = window.ReadReaderCopy();
-            if (!held) {
-                return FailedExchange(window);
+        // The reader is only read: the script stays in its form.
+        return WithScriptLoaded(o, err, [&](ChosenReader& reader, ReaderForm& form) {
+            const ExchangeOutcome held = reader.Session().ReadBack();
+            if (held.result != ExchangeResult::Done) {
+                return Reported(reader.ResultOf(held), reader, err);
             }
-            return ReportScriptComparison(SettingsOfBlock(*held, window.FirmwareRevision()),
-                                          SettingsOfForm(window.Config()), o.script,
-                                          session.Prefix(), out, err);
+            return ReportScriptComparison(SettingsOfBlock(held.reply, form.FirmwareRevision()),
+                                          SettingsOfForm(form.Config()), o.script, reader.Prefix(),
+                                          out, err);
         });
     });
 }
@@ -281,66 +214,32 @@ int RunCheckCommand(std::span<const std::string_view> args, std::ostream& out, s
 int RunMonitorCommand(std::span<const std::string_view> args, std::ostream& out,
                       std::ostream& err) {
     return WithOptions(args, false, err, "monitor", [&](const ReaderOptions& o) {
-        ReaderSession session(o.reader, err);
-        if (!session.Attached()) {
+        ChosenReader reader(o.reader, err);
+        if (!reader.Opened()) {
             return ExitPortUnavailable;
         }
-        TF_VRN418& window = session.Window();
-        window.MI_MonitorClick();
-        if (window.LastExchange == TF_VRN418::ExchangeOutcome::Interrupted) {
-            return FailedExchange(window);
+        // The reader's settings say whether it sends its cards as serial bytes.
+        ReaderForm form(reader.Reader().Pid, reader.Reader().Revision);
+        ConfigBuffer reply{};
+        if (const ReaderResult read = ReadInto(reader, form, reply);
+            read.outcome != ReaderOutcome::Done) {
+            return Reported(read, reader, err);
         }
-        if (!window.Monitor().VcpMonitorOn) {
-            err << session.Prefix()
-                << "the reader types its cards as a keyboard (USB HID); its monitor is the "
-                   "window's\n";
-            return ExitNoReader;
+        if (form.Controls()["RB_KDV_HID"].checked) {
+            return Reported({ReaderOutcome::KeyboardReader, {}}, reader, err);
         }
+        reader.Session().DrainInput();
+        const auto start = std::chrono::steady_clock::now();
+        // Ctrl-C is the monitor's ordinary end.
+        const std::function<bool()> goOn = [&] {
+            return !EndRequested() && (o.seconds == 0 || std::chrono::steady_clock::now() - start <
+                                                             std::chrono::seconds(o.seconds));
+        };
         // A file or a pipe gets plain lines: every card whole, one line per track.
         const bool redraw = !o.plain && &out == &std::cout && StandardOutputIsTerminal();
-        RedrawnLines screen(out);
-        CardLines cards;
-        const auto start = std::chrono::steady_clock::now();
-        int quiet = 0;
-        int tick = 0;
-        // Ctrl-C is the monitor's ordinary end.
-        while (!EndRequested() && window.CurrentPort > 0 &&
-               (o.seconds == 0 ||
-                std::chrono::steady_clock::now() - start < std::chrono::seconds(o.seconds))) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            if (redraw) {
-                window.TimerSerialTimer();
-                if (++tick % 10 == 0) {
-                    window.TimerTimeOutTimer();
-                }
-                screen.Show(window);
-                continue;
-            }
-            std::uint8_t byte = 0;
-            int n = 0;
-            while ((n = Get_Data_Rs(window.CurrentPort, &byte, 1)) > 0) {
-                cards.Add(byte);
-                quiet = 0;
-            }
-            if (n < 0) {
-                window.ReaderRemoved({});
-            } else if (++quiet > CardQuietTicks) {
-                cards.EndCard();
-            }
-            for (const std::string& line : cards.TakeLines()) {
-                out << line << '\n' << std::flush;
-            }
-        }
-        cards.EndCard();
-        for (const std::string& line : cards.TakeLines()) {
-            out << line << '\n';
-        }
-        out << std::flush;
-        if (window.CurrentPort <= 0) {
-            err << session.Prefix() << "the reader was unplugged\n";
-            return ExitNoReader;
-        }
-        return ExitOk;
+        const bool stayed = redraw ? RedrawCards(reader.Session(), form, goOn, out)
+                                   : PrintCards(reader.Session(), goOn, out);
+        return stayed ? ExitOk : Reported({ReaderOutcome::Unplugged, {}}, reader, err);
     });
 }
 

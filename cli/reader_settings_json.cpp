@@ -1,10 +1,10 @@
 #include "reader_settings_json.h"
 
-#include "U_Kardiv.h"
 #include "config_block_codec.h"
 #include "delimiter_notation.h"
 #include "device_report.h"
 #include "json_value.h"
+#include "reader_ids.h"
 #include "script_escape.h"
 #include "settings_json.h"
 #include "text_chars.h"
@@ -166,12 +166,23 @@ ScriptSettings ReadSettings(const JsonValue& json, std::string& sentinels) {
     return s;
 }
 
+// Whether a click reaches the control: it and every group holding it shown and enabled.
+bool ClickReaches(const ControlSet& controls, const Control& control) {
+    for (const Control* c = &control; c != nullptr;
+         c = c->parent.empty() ? nullptr : controls.Find(c->parent)) {
+        if (!c->visible || !c->enabled) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
-std::string ReaderSettingsJson(TF_VRN418& window) {
-    const ScriptSettings s = window.Config().CurrentScriptSettings();
-    std::string json = "{\"model\":" + JsonString(ModelForPid(window.CurrentReader.Pid).ModelName) +
-                       ",\"firmware\":" + JsonString(RevisionText(window.FirmwareRevision()));
+std::string ReaderSettingsJson(const ConfigForm& form, std::uint16_t pid, std::uint16_t firmware) {
+    const ScriptSettings s = form.CurrentScriptSettings();
+    std::string json = "{\"model\":" + JsonString(ReaderModelName(pid)) +
+                       ",\"firmware\":" + JsonString(RevisionText(firmware));
     json += ",\"interface\":" + std::string(s.readerHid ? "\"HID\"" : "\"VCP\"");
     json += ",\"keyboard\":" + std::string(s.keyboardHid ? "\"HID\"" : "\"VCP\"");
     json += ",\"english\":" + Bool(s.english) + ",\"mac\":" + Bool(s.mac);
@@ -179,7 +190,7 @@ std::string ReaderSettingsJson(TF_VRN418& window) {
             std::to_string(s.sequence[1]) + "," + std::to_string(s.sequence[2]) + "]";
     json += ",\"tracks\":[" + Bool(s.trackEnabled[0]) + "," + Bool(s.trackEnabled[1]) + "," +
             Bool(s.trackEnabled[2]) + "]";
-    json += ",\"sentinels\":" + JsonString(SentinelModeName(window.Config().CurrentSentinelMode()));
+    json += ",\"sentinels\":" + JsonString(SentinelModeName(form.CurrentSentinelMode()));
     json += ",\"options\":{\"sendError\":" + Bool(s.sendError) +
             ",\"forceCapitals\":" + Bool(s.forceCapitals) + ",\"sendBcc\":" + Bool(s.sendBcc) + "}";
     json += ",\"delimiters\":{";
@@ -191,7 +202,8 @@ std::string ReaderSettingsJson(TF_VRN418& window) {
     return json + "}}";
 }
 
-bool ApplyReaderSettingsJson(TF_VRN418& window, std::string_view text, std::string& error) {
+bool ApplyReaderSettingsJson(ConfigForm& form, ControlSet& controls, std::string_view text,
+                             std::string& error) {
     const std::optional<JsonValue> json = ParseJson(text, error);
     if (!json) {
         return false;
@@ -205,20 +217,22 @@ bool ApplyReaderSettingsJson(TF_VRN418& window, std::string_view text, std::stri
         return false;
     }
     // Through the script's own path, so the same setters and checks apply.
-    if (!window.Config().ApplyScript(WriteScriptLines(settings))) {
+    if (!form.ApplyScript(WriteScriptLines(settings))) {
         error = "the settings do not make a script that loads";
         return false;
     }
     // A script has no word for the order of index 6 and 7 and leaves the order as it was.
-    ConfigForm& form = window.Config();
     if (settings.sequence == NoSendOrder &&
         SendSequenceTable[form.SequenceIndex & SequenceIndexMask] != NoSendOrder) {
         form.SequenceIndex = NoSendOrderIndex;
         form.ShowSequence();
     }
-    // Scripts know standard sentinels only as on; the window's next step is the colon.
-    if (sentinels == "Colon" && window.Config().CurrentSentinelMode() != SentinelMode::Colon) {
-        window.Click("C_DLP");
+    // Scripts know standard sentinels only as on; the window's next step is the colon, a click
+    // on the box as the user would give it.
+    Control& box = controls["C_DLP"];
+    if (sentinels == "Colon" && form.CurrentSentinelMode() != SentinelMode::Colon &&
+        ClickReaches(controls, box)) {
+        controls.SetChecked(box, !box.checked);
     }
     return true;
 }

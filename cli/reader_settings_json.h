@@ -16,20 +16,23 @@
 // so a second delimiter with an empty first one moves into the first field there too.
 #pragma once
 
+#include "config_form.h"
+#include "control.h"
 #include "script_text.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace kardiv {
 
-class TF_VRN418;
+// The form's settings, for a reader of the product id and firmware given.
+std::string ReaderSettingsJson(const ConfigForm& form, std::uint16_t pid, std::uint16_t firmware);
 
-std::string ReaderSettingsJson(TF_VRN418& window);
-
-// Applies a settings object to the window as a script would be applied; false, with the reason
+// Applies a settings object to the form as a script would be applied; false, with the reason
 // in error and nothing applied, when the text is not such an object.
-bool ApplyReaderSettingsJson(TF_VRN418& window, std::string_view text, std::string& error);
+bool ApplyReaderSettingsJson(ConfigForm& form, ControlSet& controls, std::string_view text,
+                             std::string& error);
 
 } // namespace kardiv

@@ -1,6 +1,5 @@
 #include "settings_json.h"
 
-#include "U_Kardiv.h"
 #include "main_window_layout.h"
 #include "text_chars.h"
 
@@ -107,9 +106,7 @@ std::string JsonString(std::string_view text) {
     return out + "\"";
 }
 
-std::string SettingsJson(TF_VRN418& window) {
-    ControlSet& c = window.Controls();
-    ConfigForm& form = window.Config();
+std::string SettingsJson(const ControlSet& c, const ConfigForm& form, FormFlags flags) {
     ObjectWriter json;
     json.Bool("RB_KDV_HID", c["RB_KDV_HID"].checked);
     json.Bool("RB_KBD_HID", c["RB_KBD_HID"].checked);
@@ -127,8 +124,8 @@ std::string SettingsJson(TF_VRN418& window) {
     json.String("CB_Deli", SelectedText(c["CB_Deli"]));
     json.List("CB_Deli_Items", c["CB_Deli"].items);
     json.Bool("UserDelimiterMode", form.UserDelimiterMode);
-    json.Bool("TwoTrackHead", window.TwoTrackHead);
-    json.Bool("Synced", window.Synced);
+    json.Bool("TwoTrackHead", flags.twoTrackHead);
+    json.Bool("Synced", flags.synced);
     for (const char* label : {"L_Ta", "L_Tb", "L_Tc", "L_DT1", "L_DT2", "L_DT3"}) {
         json.String(label, c[label].caption);
     }

@@ -1,4 +1,5 @@
-// The window's settings as one JSON object, the form kardiv-cli prints them in.
+// The window's settings (the form and its controls) as one JSON object, the form kardiv-cli prints
+// them in.
 #pragma once
 
 #include "config_form.h"
@@ -9,15 +10,20 @@
 
 namespace kardiv {
 
-class TF_VRN418;
-
 // A JSON string literal. Valid UTF-8 stays as it is; in a text that is not valid UTF-8 every
 // byte above 0x7F becomes \u00XX, so the output stays valid JSON (a JSON reader sees the Latin-1
 // character of that byte). Where a raw byte must load back as itself, the writer names it as a
 // script does ("<C7>") before it gets here (reader_settings_json.h).
 std::string JsonString(std::string_view text);
 
-std::string SettingsJson(TF_VRN418& window);
+// A form's state that the window keeps beside its controls.
+struct FormFlags {
+    bool twoTrackHead = false;
+    bool synced = false;
+};
+
+// The form's controls as the window shows them.
+std::string SettingsJson(const ControlSet& controls, const ConfigForm& form, FormFlags flags);
 
 // "Off", "QuestionMark" or "Colon".
 const char* SentinelModeName(SentinelMode mode);

@@ -1,22 +1,23 @@
 #include "station_commands.h"
 
-#include "U_Kardiv.h"
 #include "byte_names.h"
-#include "console_services.h"
 #include "device_report.h"
 #include "device_watch.h"
 #include "end_request.h"
+#include "english_texts.h"
 #include "lock_keys_adapter.h"
 #include "reader_commands.h"
+#include "reader_form.h"
 #include "reader_ids.h"
+#include "reader_outcome.h"
 #include "script_file.h"
+#include "station_options.h"
 #include "station_place.h"
 #include "station_record.h"
 #include "station_unit.h"
 #include "unit_report.h"
 #include "watch_start.h"
 
-#include <charconv>
 #include <chrono>
 #include <deque>
 #include <filesystem>
@@ -32,86 +33,18 @@
 namespace kardiv {
 namespace {
 
-struct BadArgument {
-    std::string message;
-};
-
-struct StationOptions {
-    std::string script;
-    std::optional<std::string> db;
-    bool defaultDb = false; // the data folder's, made by the station when missing
-    int count = 0;          // 0: until Ctrl-C
-    bool oncePerSerial = false;
-    std::uint16_t vid = DefaultReaderVid();
-    enum class Format { Table, Csv, Json } format = Format::Table;
-};
-
-std::string_view Value(std::span<const std::string_view> args, std::size_t& i) {
-    if (++i >= args.size()) {
-        throw BadArgument{std::string(args[i - 1]) + " needs a value"};
-    }
-    return args[i];
-}
-
-StationOptions ParseStationOptions(std::span<const std::string_view> args, bool provision) {
-    StationOptions o;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        if (arg == "--db") {
-            o.db = Value(args, i);
-            if (o.db->empty()) {
-                throw BadArgument{"--db needs a file name"};
-            }
-        } else if (provision && arg == "--count") {
-            const std::string_view text = Value(args, i);
-            const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), o.count);
-            if (ec != std::errc() || end != text.data() + text.size() || o.count < 1) {
-                throw BadArgument{"--count takes a number of readers, 1 or more"};
-            }
-        } else if (provision && arg == "--once-per-serial") {
-            o.oncePerSerial = true;
-        } else if (provision && arg == "--vid") {
-            const auto vid = ParseUsbId(Value(args, i));
-            if (!vid) {
-                throw BadArgument{"--vid takes one to four hex digits"};
-            }
-            o.vid = *vid;
-        } else if (!provision && (arg == "--csv" || arg == "--json")) {
-            o.format = arg == "--csv" ? StationOptions::Format::Csv : StationOptions::Format::Json;
-        } else if (provision && o.script.empty() && !arg.starts_with("--")) {
-            o.script = arg;
-        } else {
-            throw BadArgument{"unknown argument " + std::string(arg)};
-        }
-    }
-    if (provision && o.script.empty()) {
-        throw BadArgument{"provision needs a .tvk script"};
-    }
-    if (!o.db) {
-        o.db = DefaultRecordPath();
-        o.defaultDb = true;
-        if (o.db->empty()) {
-            throw BadArgument{"no data folder for the record: name it with --db FILE"};
-        }
-    }
-    return o;
-}
-
 // The script read once, before any reader is touched, and checked as the window loads it: every
 // unit is programmed from these lines, whatever becomes of the file while the station runs.
 std::optional<ScriptLines> ReadStationScript(const std::string& script, std::ostream& err) {
     ScriptFileRead read = ReadScriptFile(script);
-    if (!read.lines) {
-        err << "kardiv-cli provision: " << script << ": " << read.error << '\n';
-        return std::nullopt;
+    ReaderForm form(0, 0);
+    if (read.lines && form.LoadScript(*read.lines)) {
+        return std::move(read.lines);
     }
-    ConsoleServices services(err);
-    services.SetPrefix("kardiv-cli provision: " + script + ": ");
-    TF_VRN418 window(services);
-    window.FormCreate();
-    const bool loaded = window.Config().ApplyScript(*read.lines);
-    window.FormDestroy();
-    return loaded ? std::move(read.lines) : std::nullopt;
+    const std::string why = read.lines ? JoinedMessages(form.TakeMessages()) : read.error;
+    err << "kardiv-cli provision: " << script << ": "
+        << ReaderResult{ReaderOutcome::ScriptRefused, ": " + EnglishText(why)}.Message() << '\n';
+    return std::nullopt;
 }
 
 // The readers plugged in, in the order they came, each taken once while it stays plugged in.
@@ -180,7 +113,8 @@ std::string UnitLine(const UnitRecord& unit, const UnitTally& tally) {
          << Shown(unit.serial) << ' ' << UnitResultName(unit.result) << ' '
          << DurationText(unit.durationMs);
     if (!unit.reason.empty()) {
-        line << ": " << Shown(unit.reason);
+        line << ": " << (unit.reasonCode.empty() ? "" : unit.reasonCode + ": ")
+             << Shown(unit.reason);
     }
     if (!unit.warning.empty()) {
         line << " (warning: " << Shown(unit.warning) << ')';

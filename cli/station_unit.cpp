@@ -1,87 +1,60 @@
 #include "station_unit.h"
 
-#include "U_Kardiv.h"
-#include "block_fields.h"
-#include "console_services.h"
 #include "device_report.h"
 #include "end_request.h"
 #include "hex_text.h"
 #include "open_failure.h"
+#include "program_verify.h"
+#include "reader_form.h"
 #include "reader_ids.h"
-#include "u_serialst.h"
+#include "reader_session.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <optional>
-#include <sstream>
-#include <vector>
 
 namespace kardiv {
 namespace {
 
-using Outcome = TF_VRN418::ExchangeOutcome;
-
-// The window's messages of this unit as one line, each message once: building the block for the
-// comparison and for the write shows the same warning twice.
-std::string Reason(const std::ostringstream& messages) {
-    std::istringstream lines(messages.str());
-    std::vector<std::string> seen;
-    std::string text;
-    for (std::string line; std::getline(lines, line);) {
-        if (std::find(seen.begin(), seen.end(), line) == seen.end()) {
-            text += (seen.empty() ? "" : "; ") + line;
-            seen.push_back(line);
-        }
-    }
-    return text;
-}
-
-// A reader pulled out leaves a port that reads as gone; a silent one's port still reads.
-bool PortGone(int port) {
-    std::uint8_t byte = 0;
-    return Get_Data_Rs(port, &byte, 1) < 0;
+void SetOutcome(UnitRecord& unit, UnitResult result, const ReaderResult& why) {
+    unit.result = result;
+    unit.reasonCode = std::string(why.Code());
+    unit.reason = why.Message();
 }
 
 // Program, read back and compare, on a reader whose port is open.
-void Exchange(TF_VRN418& window, const std::ostringstream& messages, UnitRecord& unit) {
-    window.SB_ProgClick();
-    if (window.LastExchange == Outcome::Done) {
-        const ConfigBuffer sent = window.LastBlockSent();
-        window.ReadBackReader();
-        if (window.LastExchange == Outcome::Done) {
-            std::string differing;
-            for (const std::string& name : DifferingFields(sent, window.LastReply())) {
-                differing += ' ' + name;
-            }
-            unit.result = differing.empty() ? UnitResult::Done : UnitResult::Failed;
-            unit.reason = differing.empty() ? "" : "the reader holds other values in:" + differing;
-            // A done unit keeps what the window warned of ("Sem trilhas ativadas ...").
-            unit.warning = differing.empty() ? Reason(messages) : "";
-            return;
-        }
-    }
-    if (window.LastExchange == Outcome::Interrupted) {
-        unit.result = UnitResult::Interrupted;
-        unit.reason = "the station was stopped by signal " + std::to_string(EndRequestSignal());
-    } else if (PortGone(window.CurrentPort)) {
-        unit.result = UnitResult::Interrupted;
-        unit.reason = "the reader was unplugged during the exchange (" + Reason(messages) + ")";
-    } else {
-        unit.result = UnitResult::Failed;
-        unit.reason = Reason(messages);
+void Exchange(ReaderSession& session, ReaderForm& form, UnitRecord& unit) {
+    const VerifiedProgram program = ProgramAndVerify(session, form, true);
+    switch (program.result.outcome) {
+    case ReaderOutcome::Done:
+        unit.result = UnitResult::Done;
+        // A done unit keeps what the engine warned of (no track enabled).
+        unit.warning = JoinedMessages(program.warnings);
+        break;
+    case ReaderOutcome::Interrupted:
+        SetOutcome(unit, UnitResult::Interrupted, program.result);
+        unit.reason = "the station was " + unit.reason;
+        break;
+    case ReaderOutcome::Unplugged:
+        // Never done: whether the reader holds the block cannot be known.
+        SetOutcome(unit, UnitResult::Interrupted,
+                   {ReaderOutcome::Unplugged, " during the exchange"});
+        break;
+    default:
+        SetOutcome(unit, UnitResult::Failed, program.result);
     }
 }
 
 // The block the script gives on this reader (its model and firmware gates), or the refusal.
-void BuildBlock(TF_VRN418& window, const StationSetup& setup, const std::ostringstream& messages,
-                UnitRecord& unit) {
-    if (!window.Config().ApplyScript(setup.script)) {
-        unit.reason = Reason(messages);
+void BuildBlock(ReaderForm& form, const StationSetup& setup, UnitRecord& unit) {
+    if (!form.LoadScript(setup.script)) {
+        SetOutcome(unit, UnitResult::Failed,
+                   {ReaderOutcome::ScriptRefused, ": " + JoinedMessages(form.TakeMessages())});
         return;
     }
-    const auto block = window.Config().BuildConfigBlock();
+    const auto block = form.BuildBlock();
     if (!block) {
-        unit.reason = Reason(messages);
+        SetOutcome(unit, UnitResult::Failed,
+                   {ReaderOutcome::GateRefused, ": " + JoinedMessages(form.TakeMessages())});
         return;
     }
     unit.blockHex = HexBytes(std::span(block->data(), ConfigBlockSize));
@@ -89,9 +62,10 @@ void BuildBlock(TF_VRN418& window, const StationSetup& setup, const std::ostring
 }
 
 // Whether the reader holds the block already, by a read-back that writes nothing.
-bool HoldsBlock(TF_VRN418& window, const std::string& blockHex) {
-    const std::optional<ConfigBuffer> held = window.ReadReaderCopy();
-    return held && HexBytes(std::span(held->data(), ConfigBlockSize)) == blockHex;
+bool HoldsBlock(ReaderSession& session, const std::string& blockHex) {
+    const ExchangeOutcome held = session.ReadBack();
+    return held.result == ExchangeResult::Done &&
+           HexBytes(std::span(held.reply.data(), ConfigBlockSize)) == blockHex;
 }
 
 SerialSource SourceOf(const T_Attributes& reader) {
@@ -100,18 +74,6 @@ SerialSource SourceOf(const T_Attributes& reader) {
     }
     return reader.SerialMadeUp ? SerialSource::Socket : SerialSource::Device;
 }
-
-// The reader is closed (and the port released) on every way out, exceptions of the log included.
-class WindowSession {
-public:
-    explicit WindowSession(TF_VRN418& window) : window_(window) { window_.FormCreate(); }
-    ~WindowSession() { window_.FormDestroy(); }
-    WindowSession(const WindowSession&) = delete;
-    WindowSession& operator=(const WindowSession&) = delete;
-
-private:
-    TF_VRN418& window_;
-};
 
 } // namespace
 
@@ -142,29 +104,28 @@ UnitRecord ProvisionUnit(const T_Attributes& reader, const StationSetup& setup, 
     unit.port = "COM" + std::to_string(reader.Com);
     unit.script = setup.scriptName;
 
-    std::ostringstream messages;
-    ConsoleServices services(messages);
-    TF_VRN418 window(services);
-    window.SetLockKeys(setup.lockKeys);
-    const WindowSession session(window);
+    // The session closes the reader (and releases its port) on every way out, exceptions of the
+    // log included, but only after the log had the unit.
+    ReaderSession session(setup.lockKeys);
+    ReaderForm form(reader.Pid, reader.Revision);
     unit.result = UnitResult::Failed;
-    if (!window.ReaderInserted(reader)) {
-        unit.reason = "cannot open the port: " + DiagnoseOpenFailure(reader.Com).reason;
+    if (!session.Open(reader.Com)) {
+        SetOutcome(unit, UnitResult::Failed,
+                   {ReaderOutcome::PortUnavailable, ": " + DiagnoseOpenFailure(reader.Com).reason});
     } else {
         // Without a block (the script's check or a firmware gate refused it) the reader is
         // not touched.
-        BuildBlock(window, setup, messages, unit);
+        BuildBlock(form, setup, unit);
         const bool built = !unit.blockHex.empty();
         // Only a serial number of the reader's own names the unit, and only the reader itself
         // shows that it still holds the block.
         if (built && setup.verifiedBefore && SourceOf(reader) == SerialSource::Device &&
-            setup.verifiedBefore(unit.serial, unit.blockHex) && HoldsBlock(window, unit.blockHex)) {
-            unit.result = UnitResult::Skipped;
-            unit.reason = "verified before with this block; the reader holds it";
+            setup.verifiedBefore(unit.serial, unit.blockHex) &&
+            HoldsBlock(session, unit.blockHex)) {
+            SetOutcome(unit, UnitResult::Skipped, {ReaderOutcome::VerifiedBefore, {}});
         } else if (built) {
-            messages.str("");
             log.Started(unit);
-            Exchange(window, messages, unit);
+            Exchange(session, form, unit);
         }
     }
     unit.durationMs = std::chrono::duration_cast<std::chrono::milliseconds>(

@@ -35,7 +35,7 @@ struct StationSetup {
     std::function<bool(const std::string& serial, const std::string& blockHex)> verifiedBefore;
 };
 
-// The unit's time is when it started; the reason holds the window's message when there is one.
+// The unit's time is when it started; a unit not done has a reason code and its English text.
 // The unit goes to the log before the reader's port is released; exceptions of the log pass.
 UnitRecord ProvisionUnit(const T_Attributes& reader, const StationSetup& setup, UnitLog& log);
 

@@ -88,15 +88,16 @@ std::string UnitTally::Text() const {
 }
 
 void WriteUnitTable(std::span<const UnitRecord> units, std::ostream& out) {
-    constexpr std::size_t Columns = 8;
+    constexpr std::size_t Columns = 9;
     std::vector<std::array<std::string, Columns>> rows = {
-        {"time", "port", "model", "firmware", "serial", "result", "duration", "reason"}};
+        {"time", "port", "model", "firmware", "serial", "result", "duration", "code", "reason"}};
     UnitTally tally;
     for (const UnitRecord& u : units) {
         rows.push_back({DelimiterDisplayText(u.time), DelimiterDisplayText(u.port),
                         DelimiterDisplayText(u.model), DelimiterDisplayText(u.firmware),
                         DelimiterDisplayText(u.serial), std::string(UnitResultName(u.result)),
-                        DurationText(u.durationMs), DelimiterDisplayText(ReasonText(u))});
+                        DurationText(u.durationMs), DelimiterDisplayText(u.reasonCode),
+                        DelimiterDisplayText(ReasonText(u))});
         tally.Count(u.result);
     }
     std::array<std::size_t, Columns> width{};
@@ -121,7 +122,7 @@ void WriteUnitCsv(std::span<const UnitRecord> units, std::ostream& out) {
     // The mark tells spreadsheets that the file is UTF-8 ("não", not "nÃ£o").
     out << "\xEF\xBB\xBF"
            "time,host,model,firmware,serial,port,script,block_hex,block_crc,result,reason,"
-           "duration_ms,warning,serial_source\n";
+           "duration_ms,warning,serial_source,reason_code\n";
     for (const UnitRecord& u : units) {
         const std::string fields[] = {
             u.time,
@@ -138,6 +139,7 @@ void WriteUnitCsv(std::span<const UnitRecord> units, std::ostream& out) {
             std::to_string(u.durationMs),
             InertText(u.warning),
             InertText(u.serialSource),
+            InertText(u.reasonCode),
         };
         std::string line;
         for (const std::string& field : fields) {
@@ -155,7 +157,8 @@ void WriteUnitJson(std::span<const UnitRecord> units, std::ostream& out) {
             << ",\"script\":" << JsonString(u.script) << ",\"block\":" << JsonString(u.blockHex)
             << ",\"blockCrc\":" << JsonString(u.blockCrc)
             << ",\"result\":" << JsonString(UnitResultName(u.result))
-            << ",\"reason\":" << JsonString(u.reason) << ",\"durationMs\":" << u.durationMs
+            << ",\"reason\":" << JsonString(u.reason)
+            << ",\"reasonCode\":" << JsonString(u.reasonCode) << ",\"durationMs\":" << u.durationMs
             << ",\"warning\":" << JsonString(u.warning)
             << ",\"serialSource\":" << JsonString(u.serialSource) << "}\n";
     }

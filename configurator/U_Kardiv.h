@@ -11,6 +11,7 @@
 #include "control.h"
 #include "device_watch.h"
 #include "lock_keys.h"
+#include "reader_session.h"
 #include "script_text.h"
 #include "window_services.h"
 
@@ -94,7 +95,8 @@ public:
     bool OpenReaderPort(int port);
     void FormDestroy();
 
-    // How the last exchange with the reader ended.
+    // How the last exchange with the reader ended, as the window saw it (the session's own
+    // outcome is kardiv::ExchangeOutcome).
     // Interrupted: a request to end the program (end_request.h) cut the knock short; the lock
     // keys were put back and the reader sent its close command.
     enum class ExchangeOutcome {
@@ -115,14 +117,13 @@ public:
     const ConfigBuffer& LastReply() const { return lastReply_; }
 
     // The exchange with the reader; the knock needs the keyboard's lock keys.
-    void SetLockKeys(LockKeys keys) { lockKeys_ = std::move(keys); }
+    void SetLockKeys(LockKeys keys) { session_.SetLockKeys(std::move(keys)); }
     void SB_ProgClick();
     void SB_ReadClick();
     void ReadBackReader();
     // The read button's exchange into a copy: the window's settings stay as they are. Nothing
     // when the exchange did not end well (LastExchange says how; its message was shown).
     std::optional<ConfigBuffer> ReadReaderCopy();
-    bool SyncReader();
     void MI_MonitorClick();
 
     // The user's actions. A click on a control that is hidden or disabled does nothing, as in
@@ -163,14 +164,10 @@ public:
 
 private:
     void WireHandlers();
-    void RunExchange(const std::function<void()>& body);
-    bool WaitForByte(std::uint8_t expected);
-    bool WaitAck();
-    void DrainInput();
-    void SendCommand(std::uint8_t command);
-    void EndExchange();
-    void ProgramBody();
-    void ReadBackBody(bool apply);
+    void RunExchange(const std::function<void()>& exchange);
+    bool ShowKnockOutcome(const kardiv::ExchangeOutcome& outcome);
+    void ShowProgramOutcome(const kardiv::ExchangeOutcome& outcome);
+    bool ShowReadBackOutcome(const kardiv::ExchangeOutcome& outcome);
     void ToggleHidMonitor();
     void ToggleVcpMonitor();
     void OpenDocument(const std::string& path);
@@ -205,8 +202,7 @@ private:
     TF_Info info_;
     TF_Sobre about_;
     const Control* focused_ = nullptr;
-    LockKeys lockKeys_;
-    ConfigBuffer workingBuffer_{};
+    ReaderSession session_;
     ConfigBuffer lastBlockSent_{};
     ConfigBuffer lastReply_{};
     std::uint16_t readerVid_ = 0;

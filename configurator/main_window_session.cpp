@@ -1,12 +1,11 @@
 // The session with the reader in use: offered and removed by the device watch, its port opened
 // and closed, its bytes polled for the card monitor.
 #include "U_Kardiv.h"
-#include "u_serialst.h"
 
 namespace kardiv {
 
 bool TF_VRN418::OpenReaderPort(int port) {
-    if (!Open_Comm(port, 9600, 8, 0, 2, 0, 5, 25)) {
+    if (!session_.Open(port)) {
         return false;
     }
     CurrentPort = port;
@@ -24,9 +23,7 @@ bool TF_VRN418::ReaderInserted(const T_Attributes& attributes) {
 
 bool TF_VRN418::ReaderRemoved(const T_Attributes&) {
     // Any removal ends the session: the watch reports only the reader it offered.
-    if (CurrentPort >= 1) {
-        Close_Comm(CurrentPort);
-    }
+    session_.Close();
     CurrentPort = -1;
     CurrentReader = {};
     IdentifyModel();
@@ -38,7 +35,7 @@ bool TF_VRN418::ReaderRemoved(const T_Attributes&) {
 
 void TF_VRN418::TimerSerialTimer() {
     std::uint8_t byte = 0;
-    const int n = Get_Data_Rs(CurrentPort, &byte, 1);
+    const int n = session_.ReadByte(byte);
     if (n < 0) {
         ReaderRemoved({});
     } else if (n > 0) {
@@ -47,9 +44,7 @@ void TF_VRN418::TimerSerialTimer() {
 }
 
 void TF_VRN418::FormDestroy() {
-    if (CurrentPort >= 1) {
-        Close_Comm(CurrentPort);
-    }
+    session_.Close();
 }
 
 } // namespace kardiv

@@ -1,5 +1,6 @@
-# Tab completion for kardiv-cli: the commands, each command's options, .tvk scripts where a
-# script is taken, and for --port the ports of the readers plugged in now.
+# Tab completion for kardiv-cli: the commands, each command's options (as its option table has
+# them: a test holds this file to it), .tvk scripts where a script is taken, .tvk scripts and
+# settings .json files for edit's load=, and for --port the ports of the readers plugged in now.
 _kardiv_cli() {
     local cur=${COMP_WORDS[COMP_CWORD]}
     local prev=${COMP_WORDS[COMP_CWORD - 1]}
@@ -22,7 +23,7 @@ _kardiv_cli() {
         return
         ;;
     --print)
-        mapfile -t COMPREPLY < <(compgen -W "json tvk block" -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W "json settings tvk block" -- "$cur")
         return
         ;;
     --trace | --db)
@@ -35,11 +36,12 @@ _kardiv_cli() {
     esac
     local options=""
     case ${COMP_WORDS[1]} in
-    list | watch | doctor) options="--vid" ;;
+    list | watch) options="--vid --json" ;;
+    doctor) options="--vid" ;;
     edit) options="--firmware --model --print load= apply= click= preset= key=" ;;
-    read) options="--port --model --firmware --print --trace" ;;
-    program | check) options="--port --model --firmware --trace" ;;
-    monitor) options="--port --model --firmware --plain --seconds --trace" ;;
+    read) options="--port --model --firmware --vid --print --trace" ;;
+    program | check) options="--port --model --firmware --vid --trace" ;;
+    monitor) options="--port --model --firmware --vid --plain --seconds --trace" ;;
     encode) options="--hid --vcp" ;;
     provision) options="--db --count --once-per-serial --vid" ;;
     report) options="--db --csv --json" ;;
@@ -49,7 +51,10 @@ _kardiv_cli() {
     program | check | provision) mapfile -t -O ${#COMPREPLY[@]} COMPREPLY < <(compgen -o plusdirs -f -X '!*.[tT][vV][kK]' -- "$cur") ;;
     edit)
         if [[ $cur == load=* ]]; then
-            mapfile -t COMPREPLY < <(compgen -f -X '!*.[tT][vV][kK]' -- "${cur#load=}" | sed 's/^/load=/')
+            mapfile -t COMPREPLY < <( (
+                compgen -f -X '!*.[tT][vV][kK]' -- "${cur#load=}"
+                compgen -f -X '!*.[jJ][sS][oO][nN]' -- "${cur#load=}"
+            ) | sed 's/^/load=/')
         fi
         ;;
     esac

@@ -1,10 +1,12 @@
 #include "sim_options.h"
 
+#include "option_table.h"
 #include "script_block.h"
 
 #include <charconv>
 #include <functional>
 #include <map>
+#include <string_view>
 
 namespace kardiv {
 namespace {
@@ -47,7 +49,7 @@ bool ParseTimes(const std::string& text, std::vector<int>& times) {
 
 using Setter = std::function<bool(SimOptions&, const std::string&)>;
 
-struct OptionSpec {
+struct SimOption {
     bool takesValue;
     Setter set;
 };
@@ -56,8 +58,8 @@ bool NonNegative(const std::string& text, int& value) {
     return ParseNumber(text, value) && value >= 0;
 }
 
-const std::map<std::string, OptionSpec>& Options() {
-    static const std::map<std::string, OptionSpec> options = {
+const std::map<std::string, SimOption>& Options() {
+    static const std::map<std::string, SimOption> options = {
         {"--link",
          {true,
           [](SimOptions& o, const std::string& v) {
@@ -135,6 +137,19 @@ const std::map<std::string, OptionSpec>& Options() {
     return options;
 }
 
+// The table the parser reads the command line by, made from the options above and --tvk, whose
+// script is read once every other option is known.
+const std::vector<OptionSpec>& Table() {
+    static const std::vector<OptionSpec> table = [] {
+        std::vector<OptionSpec> made{{"--tvk", "FILE", ""}};
+        for (const auto& [name, option] : Options()) {
+            made.push_back({name, option.takesValue ? "VALUE" : "", ""});
+        }
+        return made;
+    }();
+    return table;
+}
+
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') {
         return c - '0';
@@ -183,25 +198,22 @@ std::optional<ConfigBuffer> ParseBlockHex(const std::string& hex) {
 SimOptionsResult ParseSimOptions(const std::vector<std::string>& args) {
     SimOptionsResult result;
     std::string tvk;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--tvk" && i + 1 < args.size()) {
-            tvk = args[++i];
-            continue;
+    const std::vector<std::string_view> words(args.begin(), args.end());
+    const auto option = [&](const OptionSpec& spec, std::string_view value) {
+        if (spec.name == "--tvk") {
+            tvk = value;
+            return;
         }
-        const auto it = Options().find(args[i]);
-        if (it == Options().end()) {
-            result.error = "unknown option: " + args[i];
-            return result;
+        const std::string text(value);
+        if (!Options().at(std::string(spec.name)).set(result.options, text)) {
+            throw BadArgument{"bad value for " + std::string(spec.name) + ": " + text};
         }
-        if (it->second.takesValue && i + 1 >= args.size()) {
-            result.error = args[i] + " needs a value";
-            return result;
-        }
-        const std::string value = it->second.takesValue ? args[++i] : std::string();
-        if (!it->second.set(result.options, value)) {
-            result.error = "bad value for " + it->first + ": " + value;
-            return result;
-        }
+    };
+    try {
+        ReadOptions(words, Table(), option, RefuseOperand);
+    } catch (const BadArgument& bad) {
+        result.error = bad.message;
+        return result;
     }
     if (!tvk.empty()) {
         ScriptBlock loaded = LoadScriptBlock(tvk, result.options.revision);

@@ -27,15 +27,19 @@ CREATE TABLE {table} (
     reason        TEXT    NOT NULL,
     duration_ms   INTEGER NOT NULL,
     warning       TEXT    NOT NULL DEFAULT '',
-    serial_source TEXT    NOT NULL DEFAULT ''
+    serial_source TEXT    NOT NULL DEFAULT '',
+    reason_code   TEXT    NOT NULL DEFAULT ''
 );
 )";
 
 constexpr const char* Version1Columns = "time, host, model, firmware, serial, port, script, "
                                         "block_hex, block_crc, result, reason, duration_ms";
+constexpr const char* Version2Columns = "time, host, model, firmware, serial, port, script, "
+                                        "block_hex, block_crc, result, reason, duration_ms, "
+                                        "warning, serial_source";
 constexpr const char* UnitColumns = "time, host, model, firmware, serial, port, script, block_hex, "
                                     "block_crc, result, reason, duration_ms, warning, "
-                                    "serial_source";
+                                    "serial_source, reason_code";
 constexpr const char* UnitsIndex = "CREATE INDEX units_by_serial ON units (serial, block_hex);";
 
 // What a started row says when it is read: its station ended (or is still at work) before the
@@ -44,10 +48,17 @@ constexpr const char* NoOutcome = "no outcome recorded: the station ended while 
                                   "this reader (or is writing it now)";
 constexpr const char* Abandoned = "the station ended while it was writing this reader; check "
                                   "the reader before it is used";
+// Their reason codes, beside those of the units' own outcomes.
+constexpr const char* NoOutcomeCode = "no-outcome";
+constexpr const char* AbandonedCode = "abandoned";
 
 std::string InsertUnit() {
     return std::string("INSERT INTO units (") + UnitColumns +
-           ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)";
+           ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)";
+}
+
+std::string VersionPragma() {
+    return "PRAGMA user_version = " + std::to_string(StationRecord::SchemaVersion) + ";";
 }
 
 std::string UnitsTableNamed(std::string_view name) {
@@ -135,21 +146,23 @@ std::string ImmutableUri(const std::string& path) {
     return uri + "?immutable=1";
 }
 
-// The units of a version 1 record, read as the current version's.
+// The units of an older record, read as the current version's: what it did not record is empty.
 std::string SelectUnits(int version) {
-    return std::string("SELECT ") +
-           (version == 1 ? std::string(Version1Columns) + ", '', ''" : UnitColumns) +
-           " FROM units ORDER BY id";
+    const std::string columns = version == 1   ? std::string(Version1Columns) + ", '', '', ''"
+                                : version == 2 ? std::string(Version2Columns) + ", ''"
+                                               : std::string(UnitColumns);
+    return "SELECT " + columns + " FROM units ORDER BY id";
 }
 
 UnitRecord RowToUnit(const Statement& row) {
-    UnitRecord unit{row.Text(0),  row.Text(1), row.Text(2),  row.Text(3), row.Text(4),
-                    row.Text(5),  row.Text(6), row.Text(7),  row.Text(8), UnitResult::Failed,
-                    row.Text(10), row.Int(11), row.Text(12), row.Text(13)};
+    UnitRecord unit{row.Text(0),  row.Text(1), row.Text(2),  row.Text(3),  row.Text(4),
+                    row.Text(5),  row.Text(6), row.Text(7),  row.Text(8),  UnitResult::Failed,
+                    row.Text(10), row.Int(11), row.Text(12), row.Text(13), row.Text(14)};
     const std::string result = row.Text(9);
     if (result == "started") {
         unit.result = UnitResult::Interrupted;
         unit.reason = NoOutcome;
+        unit.reasonCode = NoOutcomeCode;
     } else if (!ParseUnitResult(result, unit.result)) {
         unit.result = UnitResult::Unknown;
         unit.reason = "result \"" + result + "\" is not one this kardiv-cli writes" +
@@ -243,7 +256,7 @@ void StationRecord::Prepare(Mode mode) {
     } else if (version_ == 0 && (mode == Mode::Existing || TableCount(db_) != 0)) {
         problem = "not a station record";
     } else if (version_ == 0) {
-        if (!Exec(db_, UnitsTableNamed("units") + UnitsIndex + "PRAGMA user_version = 2;")) {
+        if (!Exec(db_, UnitsTableNamed("units") + UnitsIndex + VersionPragma())) {
             problem = std::string("cannot create the record: ") + sqlite3_errmsg(db_);
         }
         version_ = SchemaVersion;
@@ -251,11 +264,19 @@ void StationRecord::Prepare(Mode mode) {
         problem = "not a station record (it has no table of units)";
     } else if (version_ == 1 && mode == Mode::Create) {
         // Every row is kept; what older stations did not record stays empty.
-        if (!Exec(db_, UnitsTableNamed("units_v2") + "INSERT INTO units_v2 (id, " +
+        if (!Exec(db_, UnitsTableNamed("units_new") + "INSERT INTO units_new (id, " +
                            Version1Columns + ") SELECT id, " + Version1Columns +
-                           " FROM units; DROP TABLE units; ALTER TABLE units_v2 RENAME TO "
+                           " FROM units; DROP TABLE units; ALTER TABLE units_new RENAME TO "
                            "units; " +
-                           UnitsIndex + "PRAGMA user_version = 2;")) {
+                           UnitsIndex + VersionPragma())) {
+            problem =
+                std::string("cannot bring the record to this version: ") + sqlite3_errmsg(db_);
+        }
+        version_ = SchemaVersion;
+    } else if (version_ == 2 && mode == Mode::Create) {
+        // Rows of older stations keep their reason's text, with no code.
+        if (!Exec(db_, "ALTER TABLE units ADD COLUMN reason_code TEXT NOT NULL DEFAULT ''; " +
+                           VersionPragma())) {
             problem =
                 std::string("cannot bring the record to this version: ") + sqlite3_errmsg(db_);
         }
@@ -289,6 +310,7 @@ void StationRecord::Write(const std::string& sql, const UnitRecord& unit, std::s
             write.Bind(index++, unit.durationMs);
             write.Bind(index++, unit.warning);
             write.Bind(index++, unit.serialSource);
+            write.Bind(index++, unit.reasonCode);
             if (id != 0) {
                 write.Bind(index, id);
             }
@@ -320,17 +342,18 @@ std::int64_t StationRecord::Start(const UnitRecord& unit) {
 void StationRecord::Finish(std::int64_t id, const UnitRecord& unit) {
     Write("UPDATE units SET time = ?1, host = ?2, model = ?3, firmware = ?4, serial = ?5, "
           "port = ?6, script = ?7, block_hex = ?8, block_crc = ?9, result = ?10, reason = ?11, "
-          "duration_ms = ?12, warning = ?13, serial_source = ?14 WHERE id = ?15",
+          "duration_ms = ?12, warning = ?13, serial_source = ?14, reason_code = ?15 WHERE id = ?16",
           unit, UnitResultName(unit.result), id);
 }
 
 int StationRecord::MarkAbandoned() {
-    Statement mark(db_, "UPDATE units SET result = 'interrupted', reason = ?1 "
+    Statement mark(db_, "UPDATE units SET result = 'interrupted', reason = ?1, reason_code = ?2 "
                         "WHERE result = 'started'");
     if (!mark.Ok()) {
         Fail("cannot update the record");
     }
     mark.Bind(1, std::string_view(Abandoned));
+    mark.Bind(2, std::string_view(AbandonedCode));
     if (mark.Step() != SQLITE_DONE) {
         Fail("cannot update the record");
     }

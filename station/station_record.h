@@ -25,8 +25,9 @@ public:
 class StationRecord {
 public:
     // The user_version this program writes and reads. Version 1 records (no warning, no serial
-    // source, no started units) are brought to it in place when a station opens them.
-    static constexpr int SchemaVersion = 2;
+    // source, no started units) and version 2 records (no reason code) are brought to it in
+    // place when a station opens them.
+    static constexpr int SchemaVersion = 3;
 
     enum class Mode {
         Create,  // the station: a missing file (not its folder) is made, with the schema

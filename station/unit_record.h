@@ -38,6 +38,9 @@ struct UnitRecord {
     std::int64_t durationMs = 0;
     std::string warning;                 // what the window said of a done unit
     std::string serialSource = "device"; // SerialSourceName; empty in rows of older stations
+    // Why the unit was not done, as a stable word ("no-answer", "mismatch"); empty for a done
+    // unit and in rows of older stations, which have the reason's text alone.
+    std::string reasonCode;
 
     bool operator==(const UnitRecord&) const = default;
 };

@@ -66,7 +66,7 @@ run "$cli" read --port "$old" --print tvk
 run "$cli" program --port "$old" --firmware 0150 "$samples/hid-english.tvk"
 [ "$status" -eq 1 ] || fail "program on firmware 01.30 ended with $status: $err"
 expected="kardiv-cli: $old: the reader reports firmware 01.30; --firmware is ignored
-kardiv-cli: $old VRK-652: VRN418 com Firmware Versão<1.4 não aceita modo inglês"
+kardiv-cli: $old VRK-652: the reader's firmware refuses the settings: firmware before 1.4 does not take English mode"
 [ "$err" = "$expected" ] || fail "program on firmware 01.30: $err"
 run "$cli" read --port "$new" --model VRK-652 --print block
 [ "$status" -eq 0 ] && [ "$err" = "kardiv-cli: $new: the reader is a VRN-418; --model is ignored" ] ||
@@ -81,6 +81,11 @@ run "$cli" list --json
 [ "$status" -eq 0 ] && [ "$(wc -l <<<"$out")" -eq 3 ] || fail "list --json: $out"
 grep -q '"model":"VRK-652","vid":"[0-9A-F]\{4\}","pid":"0652","firmware":"01.50","serialNumber":"SN WITH BLANKS",' <<<"$out" ||
     fail "list --json: $out"
+# The vendor id given as --vid=HHHH finds the same readers.
+listed=$out
+vid=$(grep -o '"vid":"[0-9A-F]*"' <<<"$out" | head -n1 | cut -d'"' -f4)
+run "$cli" list "--vid=$vid" --json
+[ "$status" -eq 0 ] && [ "$out" = "$listed" ] || fail "list --vid=$vid --json: $out"
 "$cli" watch --json >"$XDG_RUNTIME_DIR/watch.out" 2>/dev/null &
 watch=$!
 pids+=("$watch")

@@ -40,8 +40,14 @@ has "$display"
 has 'kardiv-cli doctor: 1 problem keeps the readers from use'
 run "$cli" doctor --vid 1234
 has 'problem: no reader on USB with vendor id 1234: .*'
+run "$cli" doctor --vid=1234
+has 'problem: no reader on USB with vendor id 1234: .*'
 run "$cli" doctor --vid
 [ "$status" -eq 2 ] || fail "--vid without a value: status"
+# A bad value is named as one, not taken for an unknown argument.
+run "$cli" doctor --vid zz
+[ "$status" -eq 2 ] || fail "--vid zz: status"
+has 'kardiv-cli doctor: --vid takes one to four hex digits, not zz .*'
 
 # A stand-in reader: usable, then held by another program.
 log=$work/sim.out

@@ -1,15 +1,13 @@
 // A settings file may come from anywhere (edited by hand, rewritten by another JSON tool): the
 // reader must take arbitrary bytes, and whatever it applies must print as settings that load
 // back to the same settings.
-#include "U_Kardiv.h"
-#include "console_services.h"
 #include "json_value.h"
+#include "reader_form.h"
 #include "reader_settings_json.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -20,15 +18,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!ParseJson(text, error) && error.empty()) {
         std::abort();
     }
-    std::ostringstream messages;
-    ConsoleServices services(messages);
-    TF_VRN418 window(services);
-    if (!ApplyReaderSettingsJson(window, text, error)) {
+    // A VRK-652 on firmware 01.50, which takes every setting.
+    auto print = [](ReaderForm& form) {
+        return ReaderSettingsJson(form.Config(), form.Pid(), form.FirmwareRevision());
+    };
+    ReaderForm form(0x0652, 0x0150);
+    if (!ApplyReaderSettingsJson(form.Config(), form.Controls(), text, error)) {
         return 0;
     }
-    const std::string printed = ReaderSettingsJson(window);
-    TF_VRN418 again(services);
-    if (!ApplyReaderSettingsJson(again, printed, error) || ReaderSettingsJson(again) != printed) {
+    const std::string printed = print(form);
+    ReaderForm again(0x0652, 0x0150);
+    if (!ApplyReaderSettingsJson(again.Config(), again.Controls(), printed, error) ||
+        print(again) != printed) {
         std::abort();
     }
     return 0;

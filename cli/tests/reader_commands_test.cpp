@@ -1,5 +1,6 @@
 // kardiv-cli's reader commands against the reader stand-in on a pseudo-terminal.
 #include "cli_invoke.h"
+#include "edit_command.h"
 #include "lock_lights.h"
 #include "reader_commands.h"
 #include "sim_process.h"
@@ -31,7 +32,7 @@ TEST(ReaderCommands, ProgramVerifiesAndReadPrintsWhatTheReaderHolds) {
     testing::SimProcess reader(3, {"--model", "652"});
     CliRun r = Invoke(RunProgramCommand, {"--port", reader.path, Samples + "/hid-enter.tvk"});
     ASSERT_EQ(r.status, ExitOk) << r.err;
-    EXPECT_EQ(r.out.rfind("Programado e verificado: F1071225", 0), 0u) << r.out;
+    EXPECT_EQ(r.out.rfind("Programmed and verified: F1071225", 0), 0u) << r.out;
 
     r = Invoke(RunReadCommand, {"--port", reader.path, "--print", "tvk"});
     ASSERT_EQ(r.status, ExitOk) << r.err;
@@ -44,6 +45,21 @@ TEST(ReaderCommands, ProgramVerifiesAndReadPrintsWhatTheReaderHolds) {
               0u)
         << r.out;
     EXPECT_NE(r.out.find("\"track2End\":[\"^B\",\"ENTER\"]"), std::string::npos) << r.out;
+}
+
+// What read prints of a reader's settings is what the window shows once it read them back, for
+// every interface and delimiter set.
+TEST(ReaderCommands, ReadShowsTheSettingsAsTheWindowDoes) {
+    for (const char* script : {"hid-enter.tvk", "hid-english.tvk", "vcp-crlf.tvk"}) {
+        testing::SimProcess reader(3, {"--model", "652", "--tvk", Samples + "/" + script});
+        const CliRun block = Invoke(RunReadCommand, {"--port", reader.path, "--print", "block"});
+        ASSERT_EQ(block.status, ExitOk) << block.err;
+        const CliRun read = Invoke(RunReadCommand, {"--port", reader.path, "--print", "json"});
+        const CliRun window =
+            Invoke(RunEditCommand,
+                   {"--model", "VRK-652", "apply=" + block.out.substr(0, 120), "--print", "json"});
+        EXPECT_EQ(read.out, window.out) << script;
+    }
 }
 
 // The tests decide whether the knock has lock lights to flash: none without a display.
@@ -84,12 +100,14 @@ TEST(ReaderCommands, ReaderFailuresNameThePortAndTheModel) {
                {"--port", old.path, "--firmware", "0130", Samples + "/hid-english.tvk"});
     EXPECT_EQ(r.status, ExitRefused);
     EXPECT_EQ(r.err, "kardiv-cli: " + old.path +
-                         " VRK-652: VRN418 com Firmware Versão<1.4 não aceita modo inglês\n");
+                         " VRK-652: the reader's firmware refuses the settings: firmware before "
+                         "1.4 does not take English mode\n");
 
     testing::SimProcess noAck(5, {"--model", "652", "--no-ack"});
     r = Invoke(RunProgramCommand, {"--port", noAck.path, Samples + "/vcp-crlf.tvk"});
     EXPECT_EQ(r.status, ExitNoReader);
-    EXPECT_EQ(r.err, "kardiv-cli: " + noAck.path + " VRK-652: Erro na Programação\n");
+    EXPECT_EQ(r.err,
+              "kardiv-cli: " + noAck.path + " VRK-652: the reader did not acknowledge the block\n");
 
     EXPECT_EQ(Invoke(RunReadCommand, {"--print", "json"}).status, ExitBadArguments);
     EXPECT_EQ(Invoke(RunProgramCommand, {"--port", old.path}).status, ExitBadArguments);
@@ -253,7 +271,8 @@ TEST(ReaderCommands, CheckFailuresKeepTheirStatus) {
     testing::SimProcess wrongCrc(3, {"--model", "652", "--wrong-crc"});
     CliRun r = Invoke(RunCheckCommand, {"--port", wrongCrc.path, script});
     EXPECT_EQ(r.status, ExitNoReader);
-    EXPECT_EQ(r.err, "kardiv-cli: " + wrongCrc.path + " VRK-652: Erro de CRC \n");
+    EXPECT_EQ(r.err, "kardiv-cli: " + wrongCrc.path +
+                         " VRK-652: the reader's reply fails its CRC check\n");
     EXPECT_EQ(r.out, "");
     r = Invoke(RunCheckCommand, {"--port", "/nonexistent/tty", script});
     EXPECT_EQ(r.status, ExitPortUnavailable);

@@ -67,6 +67,10 @@ wait_units() {
 record_of() {
     awk -F, -v s="$1" 'NR > 1 && $5 == s { print $10 ": " $11 }' <<<"$csv"
 }
+# The record's reason code of a serial number, from the CSV report.
+code_of() {
+    awk -F, -v s="$1" 'NR > 1 && $5 == s { print $15 }' <<<"$csv"
+}
 # A CSV cell as written to keep an identifier text in a spreadsheet: "=""0209""" is 0209.
 unquote_ids() {
     sed -E 's/"=""([^"]*)"""/\1/g'
@@ -115,7 +119,7 @@ station_out=$(cat "$work/station.out")
 [ "$(grep -c ' | ' <<<"$station_out")" -eq 10 ] || fail "unit lines: $station_out"
 tail -n1 <<<"$station_out" | grep -qx 'Station ended: 7 done, 2 failed, 1 interrupted, 0 skipped' ||
     fail "tally: $station_out"
-grep -q '^COM[0-9]* VRK-652 01.50 ST04 failed [0-9.]* s: VRK-652 não responde | ' <<<"$station_out" ||
+grep -q '^COM[0-9]* VRK-652 01.50 ST04 failed [0-9.]* s: no-answer: the reader does not answer | ' <<<"$station_out" ||
     fail "the silent reader's line: $station_out"
 
 run "$cli" report --db "$db" --csv
@@ -124,10 +128,14 @@ csv=$(unquote_ids <<<"$out")
 for n in 01 02 03 05 07 09 10; do
     [ "$(record_of ST$n)" = "done: " ] || fail "ST$n: $(record_of ST$n)"
 done
-[ "$(record_of ST04)" = "failed: VRK-652 não responde" ] || fail "ST04: $(record_of ST04)"
-[ "$(record_of ST06)" = "failed: Erro de CRC " ] || fail "ST06: $(record_of ST06)"
+[ "$(record_of ST04)" = "failed: the reader does not answer" ] || fail "ST04: $(record_of ST04)"
+[ "$(record_of ST06)" = "failed: the reader's reply fails its CRC check" ] || fail "ST06: $(record_of ST06)"
 [[ $(record_of ST08) == "interrupted: the reader was unplugged during the exchange"* ]] ||
     fail "ST08: $(record_of ST08)"
+# Each unit's reason code: none for a done one.
+for unit in ST01: ST04:no-answer ST06:bad-reply ST08:unplugged; do
+    [ "$(code_of "${unit%%:*}")" = "${unit#*:}" ] || fail "${unit%%:*}'s code: $(code_of "${unit%%:*}")"
+done
 # Every unit that got a block records the script's block, its CRC and this station.
 [ "$(awk -F, -v b="$expected_block" -v c="${expected_block: -4}" -v h="$(hostname)" \
     'NR > 1 && $8 == b && $9 == c && $2 == h && $7 == "vcp-crlf.tvk" && $6 ~ /^COM/' <<<"$csv" |
@@ -135,6 +143,8 @@ done
 run "$cli" report --db "$db" --json
 [ "$(grep -c '^{"time":"[0-9-]*T[0-9:.]*Z","host":.*"result":"done".*}$' <<<"$out")" -eq 7 ] ||
     fail "report --json: $out"
+grep -q '"serialNumber":"ST06",.*"reason":"the reader'"'"'s reply fails its CRC check","reasonCode":"bad-reply",' <<<"$out" ||
+    fail "report --json's reason code: $out"
 run "$cli" report --db "$db"
 [ "$(tail -n1 <<<"$out")" = "10 units: 7 done, 2 failed, 1 interrupted, 0 skipped" ] ||
     fail "report: $out"
@@ -159,7 +169,7 @@ csv=$(sed 2,11d <<<"$out" | unquote_ids)
 for n in 01 04 06 08; do
     [ "$(record_of ST$n)" = "done: " ] || fail "second run ST$n: $(record_of ST$n) $csv"
 done
-[ "$(grep -c ',skipped,verified before with this block; the reader holds it,.*,device$' \
+[ "$(grep -c ',skipped,verified before with this block; the reader holds it,.*,device,verified-before$' \
     <<<"$csv")" -eq 6 ] || fail "second run skipped: $csv"
 for serial in "${!sims[@]}"; do
     unplug "$serial"
@@ -398,7 +408,7 @@ case_no_serial() {
         unplug bare
     done
     run "$cli" report --db "$bare" --csv
-    [ "$(grep -c ',done,.*,socket$' <<<"$out")" -eq 2 ] || fail "readers without a serial: $out"
+    [ "$(grep -c ',done,.*,socket,$' <<<"$out")" -eq 2 ] || fail "readers without a serial: $out"
 }
 
 for entry in \

@@ -1,15 +1,15 @@
 // Kardiv: the configurator window. One copy per user: a second start brings the first copy's
 // window to the front and ends.
 //
-// Options (besides Qt's own): --vid HHHH  the readers' USB vendor id, when not the build's;
-// --version alone prints the version and ends, without looking for a running copy.
+// Options (besides Qt's own; window_options.h): --vid HHHH  the readers' USB vendor id, when not
+// the build's; --version prints the version and ends, without looking for a running copy.
 #include "deferred_lock_lights.h"
 #include "end_request.h"
 #include "lock_keys_adapter.h"
 #include "main_form.h"
-#include "reader_ids.h"
 #include "single_instance.h"
 #include "translations.h"
+#include "window_options.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -18,29 +18,24 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
-struct Options {
-    std::uint16_t vid = kardiv::DefaultReaderVid();
-    bool ok = true;
-};
-
-// Whatever Qt did not take.
-Options ParseOptions(const QStringList& arguments) {
-    Options options;
+// Whatever Qt did not take, after the program's name.
+kardiv::WindowOptions ParseOptions(const QStringList& arguments) {
+    std::vector<std::string> words;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
-        std::optional<std::uint16_t> vid;
-        if (arguments[i] == "--vid" && i + 1 < arguments.size()) {
-            vid = kardiv::ParseUsbId(arguments[++i].toStdString());
-        }
-        if (!vid) {
-            options.ok = false;
-            return options;
-        }
-        options.vid = *vid;
+        words.push_back(arguments[i].toStdString());
     }
-    return options;
+    const std::vector<std::string_view> views(words.begin(), words.end());
+    return kardiv::ParseWindowOptions(views);
+}
+
+void PrintVersion() {
+    std::printf("%s\n", kardiv::WindowVersionText().c_str());
 }
 
 bool HasDisplay() {
@@ -56,8 +51,9 @@ bool HasDisplay() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Before any window system: the version is printed where there is no display too.
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("Kardiv %s\n", std::string(kardiv::ProgramVersion).c_str());
+        PrintVersion();
         return 0;
     }
     // A signal only marks the request to end, from the first moment on: a knock under way sees
@@ -84,10 +80,15 @@ int main(int argc, char** argv) {
     }
     // The design's labels ask for a face Linux desktops lack; the closest shipped one stands in.
     QFont::insertSubstitutions("Segoe UI", {"DejaVu Sans", "Liberation Sans", "Sans Serif"});
-    const Options options = ParseOptions(QApplication::arguments());
-    if (!options.ok) {
-        std::fprintf(stderr, "usage: %s [Qt options] [--vid HHHH]\n", argv[0]);
+    const kardiv::WindowOptions options = ParseOptions(QApplication::arguments());
+    if (!options.error.empty()) {
+        std::fprintf(stderr, "Kardiv: %s\nusage: %s [Qt options] %s\n", options.error.c_str(),
+                     argv[0], kardiv::WindowOptionsSynopsis().c_str());
         return 2;
+    }
+    if (options.version) {
+        PrintVersion();
+        return 0;
     }
 
     kardiv::DeferredLockLights lights;

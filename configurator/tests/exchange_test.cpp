@@ -1,6 +1,8 @@
-// The window's exchange with a reader, against the reader stand-in on a pseudo-terminal.
+// The window's side of the exchange with a reader (its boxes, captions, buttons and cursor),
+// against the reader stand-in on a pseudo-terminal.
 #include "U_Kardiv.h"
 #include "end_request.h"
+#include "fake_keyboard.h"
 #include "recording_services.h"
 #include "sim_process.h"
 
@@ -17,32 +19,7 @@
 namespace kardiv {
 namespace {
 
-// A keyboard's three lock keys, with every change recorded.
-class FakeKeyboard {
-public:
-    std::map<std::uint8_t, int> state{{CapsLockVk, 1}, {NumLockVk, 0}, {ScrollLockVk, 0}};
-    std::vector<std::string> shown; // "CNS" letters of the keys on, after each tap
-    std::vector<std::chrono::steady_clock::time_point> tapped; // when, for each entry of shown
-    std::function<void()> afterTap;                            // runs after every tap when set
-
-    LockKeys Keys() {
-        LockKeys keys;
-        keys.GetKeyState = [this](std::uint8_t vk) { return state[vk]; };
-        keys.TapLockKey = [this](std::uint8_t vk, std::uint16_t scan) {
-            EXPECT_EQ(scan, vk == CapsLockVk  ? CapsLockScan
-                            : vk == NumLockVk ? NumLockScan
-                                              : ScrollLockScan);
-            state[vk] ^= 1;
-            shown.push_back(std::string(state[CapsLockVk] ? "C" : "") +
-                            (state[NumLockVk] ? "N" : "") + (state[ScrollLockVk] ? "S" : ""));
-            tapped.push_back(std::chrono::steady_clock::now());
-            if (afterTap) {
-                afterTap();
-            }
-        };
-        return keys;
-    }
-};
+using testing::FakeKeyboard;
 
 constexpr int Port = 7;
 
@@ -111,40 +88,6 @@ TEST_F(ExchangeTest, ProgramThenReadBackRoundTrips) {
     other.FormDestroy();
 }
 
-TEST_F(ExchangeTest, KnockRestoresTheLockKeys) {
-    Plug({"--echo-on-attempt", "2"});
-    window.SB_ReadClick();
-    EXPECT_EQ(window.LastExchange, TF_VRN418::ExchangeOutcome::Done);
-    EXPECT_EQ(keyboard.state[CapsLockVk], 1);
-    EXPECT_EQ(keyboard.state[NumLockVk], 0);
-    EXPECT_EQ(keyboard.state[ScrollLockVk], 0);
-    // Caps off; all on; all off; Num and Scroll on. The second attempt starts by turning Num and
-    // Scroll off again. Then Caps comes back on and the others go off.
-    const std::vector<std::string> attempt = {"", "C", "CN", "CNS", "NS", "S", "", "N", "NS"};
-    std::vector<std::string> expected = attempt;
-    expected.insert(expected.end(), {"N", "", "C", "CN", "CNS", "NS", "S", "", "N", "NS"});
-    expected.insert(expected.end(), {"CNS", "CS", "C"});
-    ASSERT_EQ(keyboard.shown, expected);
-
-    // The reader watches the lights: each step must stand for 100 ms, and a failed attempt costs
-    // its pattern, the pause before the probe and the wait for the echo, about 500 ms in all.
-    const auto apart = [this](std::size_t from, std::size_t to) {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(keyboard.tapped[to] -
-                                                                     keyboard.tapped[from])
-            .count();
-    };
-    constexpr long Step = 100 - 2; // the clock's rounding
-    for (std::size_t start : {0u, 10u}) {
-        SCOPED_TRACE(start == 0 ? "first attempt" : "second attempt");
-        EXPECT_GE(apart(start, start + 1), Step);     // all off, then all on
-        EXPECT_GE(apart(start + 3, start + 4), Step); // all on, then all off
-        EXPECT_GE(apart(start + 6, start + 7), Step); // all off, then Num and Scroll
-    }
-    EXPECT_GE(apart(8, 9), 2 * Step); // the pause before the probe and the unanswered wait
-    EXPECT_GE(apart(0, 10), 5 * Step);
-    EXPECT_GE(apart(18, 19), Step); // the probe went out after the last step stood its time
-}
-
 // A reader pulled out during the knock gets no further attempt: the port is gone, and the lock
 // keys come back after the one pattern.
 TEST_F(ExchangeTest, KnockStopsWhenThePortIsGone) {
@@ -157,35 +100,26 @@ TEST_F(ExchangeTest, KnockStopsWhenThePortIsGone) {
     EXPECT_EQ(keyboard.shown, expected);
 }
 
-// A signal at any step of the knock: the keys come back as they were, the reader that may have
-// woken gets its close command, and no message box holds the program up.
-TEST_F(ExchangeTest, EndRequestDuringTheKnockRestoresTheLockKeysAndClosesTheReader) {
+// A signal during the knock: the window ends the exchange without a message box to hold the
+// program up (the session puts the keys back and closes the reader).
+TEST_F(ExchangeTest, EndRequestDuringTheKnockShowsNoMessage) {
     Plug({"--no-echo"});
-    const std::map<std::uint8_t, int> starts[] = {
-        {{CapsLockVk, 1}, {NumLockVk, 0}, {ScrollLockVk, 0}},
-        {{CapsLockVk, 0}, {NumLockVk, 1}, {ScrollLockVk, 1}},
-        {{CapsLockVk, 1}, {NumLockVk, 1}, {ScrollLockVk, 1}},
-    };
-    // Taps 1 to 9 fall inside the first attempt's pattern, 12 inside the second.
-    for (const auto& start : starts) {
-        for (const int endAt : {1, 2, 4, 6, 9, 12}) {
-            keyboard.state = start;
-            int taps = 0;
-            keyboard.afterTap = [&] {
-                if (++taps == endAt) {
-                    RequestEnd(SIGTERM);
-                }
-            };
-            window.SB_ReadClick();
-            ClearEndRequest();
-            keyboard.afterTap = nullptr;
-            EXPECT_EQ(window.LastExchange, TF_VRN418::ExchangeOutcome::Interrupted) << endAt;
-            EXPECT_EQ(keyboard.state, start) << "ended at tap " << endAt;
-            EXPECT_TRUE(reader->WaitFor("closed")) << endAt;
+    int taps = 0;
+    keyboard.afterTap = [&] {
+        if (++taps == 4) {
+            RequestEnd(SIGTERM);
         }
-    }
+    };
+    window.SB_ReadClick();
+    ClearEndRequest();
+    keyboard.afterTap = nullptr;
+    EXPECT_EQ(window.LastExchange, TF_VRN418::ExchangeOutcome::Interrupted);
+    EXPECT_EQ(keyboard.state[CapsLockVk], 1);
+    EXPECT_EQ(keyboard.state[NumLockVk], 0);
+    EXPECT_TRUE(reader->WaitFor("closed"));
     EXPECT_TRUE(services.messages.empty());
     EXPECT_FALSE(services.busy);
+    EXPECT_TRUE(C("TimerProg").enabled);
 
     // A request made before the exchange starts keeps it from starting.
     RequestEnd(SIGINT);
@@ -248,7 +182,13 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--hangup-after", "12"},
                     false,
                     "Leitura insuficiente -1",
-                    Outcome::ShortReply}),
+                    Outcome::ShortReply},
+        // Pulled out after the knock's echo: the acknowledgement never comes.
+        FailureCase{"HangUpBeforeTheAck",
+                    {"--hangup-after", "1"},
+                    true,
+                    "Erro na Programação",
+                    Outcome::NoAck}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // The comparison reads the reader into a copy: the box names what differs from the window in the

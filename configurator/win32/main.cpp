@@ -1,21 +1,24 @@
 // Kardiv.exe: the configurator window on Windows. One copy per executable name: a second start
 // brings the first copy's window to the front and ends.
 //
-// Options: --vid HHHH  the readers' USB vendor id, when not the build's.
+// Options (window_options.h): --vid HHHH  the readers' USB vendor id, when not the build's;
+// --version shows the version in a box and ends, without looking for a running copy.
 #include "console_end.h"
 #include "device_watch.h"
 #include "end_request.h"
 #include "info_windows.h"
 #include "lock_keys_adapter.h"
 #include "main_form.h"
-#include "reader_ids.h"
 #include "single_instance.h"
 #include "timers.h"
 #include "wide_text.h"
+#include "window_options.h"
 
 #include <exception>
-#include <optional>
 #include <stdlib.h>
+#include <string>
+#include <string_view>
+#include <vector>
 #include <windows.h>
 // After windows.h, which they build on.
 #include <commctrl.h>
@@ -25,17 +28,13 @@ namespace {
 constexpr char ExecutableName[] = "Kardiv.exe";
 
 // The arguments as the C runtime split them (the shell's splitter would load its library at start).
-std::optional<std::uint16_t> ReaderVid() {
-    const int count = __argc;
-    wchar_t** arguments = __wargv;
-    std::optional<std::uint16_t> vid = kardiv::DefaultReaderVid();
-    for (int i = 1; i < count && vid; ++i) {
-        const std::string argument = kardiv::Utf8(arguments[i]);
-        vid = argument == "--vid" && i + 1 < count
-                  ? kardiv::ParseUsbId(kardiv::Utf8(arguments[++i]))
-                  : std::nullopt;
+kardiv::WindowOptions ReadArguments() {
+    std::vector<std::string> arguments;
+    for (int i = 1; i < __argc; ++i) {
+        arguments.push_back(kardiv::Utf8(__wargv[i]));
     }
-    return vid;
+    const std::vector<std::string_view> views(arguments.begin(), arguments.end());
+    return kardiv::ParseWindowOptions(views);
 }
 
 void Fail(const std::string& text) {
@@ -45,6 +44,13 @@ void Fail(const std::string& text) {
 } // namespace
 
 int WINAPI wWinMain(HINSTANCE module, HINSTANCE, PWSTR, int show) {
+    // A program without a console shows its version as it shows its usage: in a box.
+    const kardiv::WindowOptions options = ReadArguments();
+    if (options.version && options.error.empty()) {
+        MessageBoxW(nullptr, kardiv::Wide(kardiv::WindowVersionText()).c_str(), L"Kardiv",
+                    MB_OK | MB_ICONINFORMATION);
+        return 0;
+    }
     // The serial library's start-up: the clock of the millisecond timers is chosen first.
     kardiv::Test_HD_Timer();
     // Then the one device monitor with its hidden window: a monitor that cannot be made ends
@@ -60,9 +66,8 @@ int WINAPI wWinMain(HINSTANCE module, HINSTANCE, PWSTR, int show) {
     if (instance.AskRunningCopyToRestore()) {
         return 0;
     }
-    const std::optional<std::uint16_t> vid = ReaderVid();
-    if (!vid) {
-        Fail("Uso: Kardiv.exe [--vid HHHH]");
+    if (!options.error.empty()) {
+        Fail("Uso: Kardiv.exe " + kardiv::WindowOptionsSynopsis());
         return 2;
     }
 
@@ -74,7 +79,7 @@ int WINAPI wWinMain(HINSTANCE module, HINSTANCE, PWSTR, int show) {
     }
     std::unique_ptr<kardiv::LockLights> lights = kardiv::CreateLockLights();
     kardiv::MainForm window;
-    if (!window.Start(kardiv::LockKeysOf(*lights), *vid, show,
+    if (!window.Start(kardiv::LockKeysOf(*lights), options.vid, show,
                       [&instance](HWND handle) { instance.Serve(handle, {}); })) {
         Fail("CreateWindowExW " + std::to_string(GetLastError()));
         return 1;

@@ -47,16 +47,20 @@ done
 
 scripts=$(mktemp -d)
 trap 'rm -rf "$scripts"' EXIT
-touch "$scripts/loja.tvk" "$scripts/CAIXA.TVK" "$scripts/notas.txt"
+touch "$scripts/loja.tvk" "$scripts/CAIXA.TVK" "$scripts/notas.txt" "$scripts/ajustes.json"
 cases=(
     # words typed|what must be offered, space separated|what must not be
     "kardiv-cli pro|program|"
     "kardiv-cli read --|--port --model --firmware --print --trace|--plain"
     "kardiv-cli monitor --p|--port --plain|--print"
     "kardiv-cli read --model |VRN-418 VRK-652|"
-    "kardiv-cli edit --print |json tvk block|"
+    "kardiv-cli edit --print |json settings tvk block|"
+    "kardiv-cli read --print |json settings tvk block|"
+    "kardiv-cli list --|--vid --json|--port"
+    "kardiv-cli watch --j|--json|"
     "kardiv-cli program --port /dev/ttyACM0 $scripts/|$scripts/loja.tvk $scripts/CAIXA.TVK|$scripts/notas.txt"
     "kardiv-cli edit load=$scripts/l|load=$scripts/loja.tvk|"
+    "kardiv-cli edit load=$scripts/|load=$scripts/loja.tvk load=$scripts/CAIXA.TVK load=$scripts/ajustes.json|load=$scripts/notas.txt"
     "kardiv-cli check --port /dev/ttyACM0 $scripts/|$scripts/loja.tvk|$scripts/notas.txt"
     "kardiv-cli doctor --|--vid|--port"
 )

@@ -55,6 +55,19 @@ TEST(SimOptions, DefaultsAndValues) {
     EXPECT_EQ(o.swipeAtMs, (std::vector<int>{500, 100}));
 }
 
+TEST(SimOptions, ValuesAfterAnEqualsSignAsWell) {
+    const SimOptionsResult parsed =
+        ParseSimOptions({"--model=652", "--vid=1234", "--swipe=5,6", "--serial=A=B", "--announce"});
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.options.pid, Vrk652Pid);
+    EXPECT_EQ(parsed.options.vid, 0x1234);
+    EXPECT_EQ(parsed.options.swipeAtMs, (std::vector<int>{5, 6}));
+    EXPECT_EQ(parsed.options.serialNumber, "A=B");
+    EXPECT_TRUE(parsed.options.announce);
+    EXPECT_EQ(ParseSimOptions({"--announce=1"}).error, "--announce takes no value");
+    EXPECT_EQ(ParseSimOptions({"--vid=xyz"}).error, "bad value for --vid: xyz");
+}
+
 TEST(SimOptions, WrongCommandLinesAreRefused) {
     for (const std::vector<std::string>& args :
          std::vector<std::vector<std::string>>{{"--bogus"},
@@ -65,6 +78,8 @@ TEST(SimOptions, WrongCommandLinesAreRefused) {
                                                {"--echo-on-attempt", "0"},
                                                {"--swipe", "5,,6"},
                                                {"--slow"},
+                                               {"--slow="},
+                                               {"stray"},
                                                {"--block", "00"},
                                                {"--tvk", "/nonexistent/x.tvk"}}) {
         EXPECT_NE(ParseSimOptions(args).error, "") << args[0];

@@ -38,6 +38,21 @@ public:
         ASSERT_EQ(rc, SQLITE_OK) << message;
     }
 
+    // The first column of the first row of a query, as another program would read it.
+    int IntOf(const std::string& sql) {
+        sqlite3* db = nullptr;
+        sqlite3_stmt* stmt = nullptr;
+        int value = -1;
+        if (sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
+            sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW) {
+            value = sqlite3_column_int(stmt, 0);
+        }
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        return value;
+    }
+
     fs::path folder;
     std::string path;
 };
@@ -53,10 +68,11 @@ UnitRecord Unit(std::string serial, UnitResult result, std::string blockHex = "A
             std::move(blockHex),
             "1D0F",
             result,
-            result == UnitResult::Done ? "" : "VRK-652 não responde",
+            result == UnitResult::Done ? "" : "the reader does not answer",
             1432,
             "",
-            "device"};
+            "device",
+            result == UnitResult::Done ? "" : "no-answer"};
 }
 
 // The first version's table, as stations before the warning and the started units wrote it.
@@ -82,6 +98,37 @@ INSERT INTO units VALUES (7, '2026-12-01T10:00:00.000Z', 'bench', 'VRK-652', '01
 INSERT INTO units VALUES (9, '2026-12-01T10:00:02.000Z', 'bench', 'VRK-652', '01.50', 'OLD2',
     'COM1', 'loja.tvk', 'AB01', '1D0F', 'failed', 'VRK-652 não responde', 2700);
 PRAGMA user_version = 1;
+)";
+
+// The second version's table: units with a warning and a serial source, but no reason code.
+constexpr const char* Version2Schema = R"(
+CREATE TABLE units (
+    id            INTEGER PRIMARY KEY,
+    time          TEXT    NOT NULL,
+    host          TEXT    NOT NULL,
+    model         TEXT    NOT NULL,
+    firmware      TEXT    NOT NULL,
+    serial        TEXT    NOT NULL,
+    port          TEXT    NOT NULL,
+    script        TEXT    NOT NULL,
+    block_hex     TEXT    NOT NULL,
+    block_crc     TEXT    NOT NULL,
+    result        TEXT    NOT NULL
+                  CHECK (result IN ('done', 'failed', 'interrupted', 'skipped', 'started')),
+    reason        TEXT    NOT NULL,
+    duration_ms   INTEGER NOT NULL,
+    warning       TEXT    NOT NULL DEFAULT '',
+    serial_source TEXT    NOT NULL DEFAULT ''
+);
+CREATE INDEX units_by_serial ON units (serial, block_hex);
+INSERT INTO units VALUES (4, '2026-12-10T09:00:00.000Z', 'bench', 'VRK-652', '01.50', 'V2A',
+    'COM1', 'loja.tvk', 'AB01', '1D0F', 'done', '', 1300,
+    'Sem trilhas ativadas o leitor não funcionará corretamente', 'device');
+INSERT INTO units VALUES (5, '2026-12-10T09:00:02.000Z', 'bench', 'VRN-418', '01.50', 'V2B',
+    'COM2', 'loja.tvk', 'AB01', '1D0F', 'failed', 'VRN-418 não responde', 2700, '', 'socket');
+INSERT INTO units VALUES (6, '2026-12-10T09:00:05.000Z', 'bench', 'VRK-652', '01.50', 'V2C',
+    'COM3', 'loja.tvk', 'AB01', '1D0F', 'started', '', 0, '', 'device');
+PRAGMA user_version = 2;
 )";
 
 TEST_F(StationRecordTest, KeepsEveryUnitAsWrittenAcrossOpenings) {
@@ -155,9 +202,9 @@ TEST_F(StationRecordTest, RefusesFilesThatAreNoRecordOfThisVersion) {
         {"newer record",
          [](StationRecordTest& t) {
              { StationRecord record(t.path, StationRecord::Mode::Create); }
-             t.Execute("PRAGMA user_version = 3");
+             t.Execute("PRAGMA user_version = 4");
          },
-         StationRecord::Mode::Create, "newer version of kardiv-cli (record version 3)"},
+         StationRecord::Mode::Create, "newer version of kardiv-cli (record version 4)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -263,9 +310,58 @@ TEST_F(StationRecordTest, FirstVersionIsBroughtUpInPlaceKeepingItsRows) {
               SQLITE_OK);
     ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
     EXPECT_EQ(sqlite3_column_int(stmt, 0), 10);
-    EXPECT_EQ(sqlite3_column_int(stmt, 1), 2);
+    EXPECT_EQ(sqlite3_column_int(stmt, 1), StationRecord::SchemaVersion);
     sqlite3_finalize(stmt);
     sqlite3_close(db);
+}
+
+TEST_F(StationRecordTest, SecondVersionGetsItsReasonCodesInPlaceOldRowsKeepingTheirText) {
+    Execute(Version2Schema);
+    struct Row {
+        const char* serial;
+        UnitResult result;
+        const char* reason;
+        const char* code;
+    };
+    auto expectRows = [](const std::vector<UnitRecord>& units, std::initializer_list<Row> rows) {
+        ASSERT_EQ(units.size(), rows.size());
+        std::size_t i = 0;
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.serial);
+            EXPECT_EQ(units[i].serial, row.serial);
+            EXPECT_EQ(units[i].result, row.result);
+            EXPECT_EQ(units[i].reason.substr(0, std::string(row.reason).size()), row.reason);
+            EXPECT_EQ(units[i].reasonCode, row.code);
+            ++i;
+        }
+    };
+    {
+        // The report reads it as it is and changes nothing.
+        StationRecord report(path, StationRecord::Mode::Existing);
+        expectRows(report.Units(),
+                   {{"V2A", UnitResult::Done, "", ""},
+                    {"V2B", UnitResult::Failed, "VRN-418 não responde", ""},
+                    {"V2C", UnitResult::Interrupted, "no outcome recorded", "no-outcome"}});
+    }
+    EXPECT_EQ(IntOf("PRAGMA user_version"), 2);
+    {
+        StationRecord station(path, StationRecord::Mode::Create);
+        EXPECT_EQ(station.MarkAbandoned(), 1);
+        station.Add(Unit("NEW1", UnitResult::Failed));
+    }
+    EXPECT_EQ(IntOf("PRAGMA user_version"), StationRecord::SchemaVersion);
+    StationRecord record(path, StationRecord::Mode::Existing);
+    const std::vector<UnitRecord> units = record.Units();
+    expectRows(units, {{"V2A", UnitResult::Done, "", ""},
+                       {"V2B", UnitResult::Failed, "VRN-418 não responde", ""},
+                       {"V2C", UnitResult::Interrupted, "the station ended", "abandoned"},
+                       {"NEW1", UnitResult::Failed, "the reader does not answer", "no-answer"}});
+    EXPECT_EQ(units[0].warning, "Sem trilhas ativadas o leitor não funcionará corretamente");
+    EXPECT_EQ(units[1].serialSource, "socket");
+    EXPECT_EQ(units[3], Unit("NEW1", UnitResult::Failed));
+    EXPECT_TRUE(record.Verified("V2A", "AB01"));
+    // Old ids are kept: the new unit follows the highest.
+    EXPECT_EQ(IntOf("SELECT max(id) FROM units"), 7);
 }
 
 TEST_F(StationRecordTest, RowOfAnotherProgramIsShownNotFatal) {

@@ -1,4 +1,4 @@
-#include "reader_session.h"
+#include "chosen_reader.h"
 
 #include "device_report.h"
 #include "device_watch.h"
@@ -34,45 +34,32 @@ const std::vector<T_Attributes>& ReadersPresent(std::uint16_t vid, std::ostream&
     return Attributes_List();
 }
 
-std::string_view ModelNameOf(std::uint16_t pid) {
-    return ModelForPid(pid).ModelName;
-}
+// A reader the watch does not know is taken as a VRK-652 unless --model says otherwise.
+constexpr std::uint16_t DefaultPid = ReaderPids[1];
 
 } // namespace
 
-ReaderSession::ReaderSession(const ReaderChoice& choice, std::ostream& err)
-    : services_(err), window_(services_), lights_(CreateLockLights()) {
+ChosenReader::ChosenReader(const ReaderChoice& choice, std::ostream& err)
+    : lights_(CreateLockLights()), session_(LockKeysOf(*lights_)) {
     if (!choice.traceFile.empty()) {
         SetTraceSettings({true, choice.traceFile, choice.traceLevel, 16 << 20, 1000});
     }
-    window_.SetLockKeys(LockKeysOf(*lights_));
-    window_.FormCreate();
-    const T_Attributes reader = FindReader(choice, err);
-    prefix_ = "kardiv-cli: " + choice.port + " " + std::string(ModelNameOf(reader.Pid)) + ": ";
-    services_.SetPrefix(prefix_);
-    if (!lights_->HasLockKeys()) {
-        // Without lock lights the knock is the probe alone, which only a reader sending its
-        // cards as serial bytes answers.
-        services_.Reword(std::string(ModelNameOf(reader.Pid)) + " não responde",
-                         "the reader is in keyboard mode; waking it needs the keyboard lights of "
-                         "a display: set DISPLAY");
-    }
-    if (reader.Com < FirstPort) {
-        err << prefix_ << "cannot open the port: every port number from COM1 to COM99 is taken\n";
-        return;
-    }
-    attached_ = window_.ReaderInserted(reader);
-    if (!attached_) {
-        err << prefix_ << "cannot open the port: " << DiagnoseOpenFailure(reader.Com).reason
+    reader_ = FindReader(choice, err);
+    prefix_ = "kardiv-cli: " + choice.port + " " + ReaderModelName(reader_.Pid) + ": ";
+    const ReaderOutcome unavailable = ReaderOutcome::PortUnavailable;
+    if (reader_.Com < FirstPort) {
+        err << prefix_
+            << ReaderResult{unavailable, ": every port number from COM1 to COM99 is taken"}
+                   .Message()
+            << '\n';
+    } else if (!session_.Open(reader_.Com)) {
+        err << prefix_
+            << ReaderResult{unavailable, ": " + DiagnoseOpenFailure(reader_.Com).reason}.Message()
             << '\n';
     }
 }
 
-ReaderSession::~ReaderSession() {
-    window_.FormDestroy();
-}
-
-T_Attributes ReaderSession::FindReader(const ReaderChoice& choice, std::ostream& err) {
+T_Attributes ChosenReader::FindReader(const ReaderChoice& choice, std::ostream& err) {
     const auto& present = ReadersPresent(choice.vid, err);
     const int named = PortNumberFromName(choice.port);
     const int port = named >= FirstPort ? named : UsePortPath(choice.port);
@@ -80,16 +67,17 @@ T_Attributes ReaderSession::FindReader(const ReaderChoice& choice, std::ostream&
                                     [port](const T_Attributes& r) { return r.Com == port; });
     if (found == present.end()) {
         T_Attributes reader;
-        reader.Pid = choice.pid.value_or(VRK652Pid);
+        reader.Pid = choice.pid.value_or(DefaultPid);
         reader.Revision = choice.firmware.value_or(0x0150);
         reader.Com = static_cast<std::uint16_t>(std::max(port, 0));
-        reader.FriendlyName = ModelNameOf(reader.Pid);
+        reader.FriendlyName = ReaderModelName(reader.Pid);
         return reader;
     }
     // The device knows its model and firmware better than the command line.
     const std::string where = "kardiv-cli: " + choice.port + ": ";
     if (choice.pid && *choice.pid != found->Pid) {
-        err << where << "the reader is a " << ModelNameOf(found->Pid) << "; --model is ignored\n";
+        err << where << "the reader is a " << ReaderModelName(found->Pid)
+            << "; --model is ignored\n";
     }
     if (choice.firmware && *choice.firmware != found->Revision) {
         err << where << "the reader reports firmware " << RevisionText(found->Revision)

@@ -1,15 +1,16 @@
 // Not a test: programs and reads back the reader stand-in and prints how long each exchange takes
 // next to the floor that the exchange's own waits impose, and the processor time it used.
 //   exchange_bench [ROUNDS]
-#include "U_Kardiv.h"
-#include "recording_services.h"
+#include "reader_session.h"
 #include "sim_process.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -49,21 +50,24 @@ int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     constexpr int port = 9;
     kardiv::testing::SimProcess reader(port, {"--model", "652"});
-    RecordingServices services;
-    TF_VRN418 window(services);
-    window.FormCreate();
-    T_Attributes attributes;
-    attributes.Pid = VRK652Pid;
-    attributes.Com = port;
-    attributes.Revision = 0x0150;
-    if (reader.path.empty() || !window.ReaderInserted(attributes)) {
+    ReaderSession session;
+    if (reader.path.empty() || !session.Open(port)) {
         std::fprintf(stderr, "exchange_bench: the reader stand-in did not start\n");
         return 1;
     }
+    ConfigBuffer block;
+    block.fill(0xFF);
+    block[0] = 0x30;
+    StoreBlockCrc(block);
     Figures program, read;
+    bool allDone = true;
     for (int i = 0; i < rounds; ++i) {
-        const Figures p = Measure([&] { window.SB_ProgClick(); });
-        const Figures r = Measure([&] { window.SB_ReadClick(); });
+        const Figures p = Measure([&] {
+            allDone &= session.Program([&] { return std::optional(block); }).result ==
+                       ExchangeResult::Done;
+        });
+        const Figures r =
+            Measure([&] { allDone &= session.ReadBack().result == ExchangeResult::Done; });
         program.wallMs += p.wallMs;
         program.cpuMs += p.cpuMs;
         read.wallMs += r.wallMs;
@@ -72,6 +76,8 @@ int main(int argc, char** argv) {
     std::printf("%d rounds against kardiv-readersim on %s\n", rounds, reader.path.c_str());
     Report("program", program, rounds, ProgramFloorMs);
     Report("read back", read, rounds, ReadFloorMs);
-    window.FormDestroy();
-    return services.messages.empty() ? 0 : 1;
+    if (!allDone) {
+        std::fprintf(stderr, "exchange_bench: an exchange did not end well\n");
+    }
+    return allDone ? 0 : 1;
 }

@@ -1,0 +1,82 @@
+#include "reader_outcome.h"
+
+#include "end_request.h"
+#include "reader_commands.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace kardiv {
+namespace {
+
+constexpr OutcomeRow Rows[] = {
+    {ReaderOutcome::Done, "", "done", ExitOk},
+    {ReaderOutcome::NoAnswer, "no-answer", "the reader does not answer", ExitNoReader},
+    {ReaderOutcome::NoLockLights, "no-answer",
+     "the reader is in keyboard mode; waking it needs the keyboard lights of a display: set "
+     "DISPLAY",
+     ExitNoReader},
+    {ReaderOutcome::NoAck, "no-ack", "the reader did not acknowledge the block", ExitNoReader},
+    {ReaderOutcome::ShortReply, "bad-reply", "the reader's reply is short", ExitNoReader},
+    {ReaderOutcome::BadCrc, "bad-reply", "the reader's reply fails its CRC check", ExitNoReader},
+    {ReaderOutcome::Unplugged, "unplugged", "the reader was unplugged", ExitNoReader},
+    {ReaderOutcome::Interrupted, "interrupted", "stopped by signal", 0},
+    {ReaderOutcome::GateRefused, "gate-refused", "the reader's firmware refuses the settings",
+     ExitRefused},
+    {ReaderOutcome::Mismatch, "mismatch", "the reader holds other values in", ExitMismatch},
+    {ReaderOutcome::PortUnavailable, "port-unavailable", "cannot open the port",
+     ExitPortUnavailable},
+    {ReaderOutcome::ScriptRefused, "script-refused", "the script does not load", ExitBadArguments},
+    {ReaderOutcome::VerifiedBefore, "verified-before",
+     "verified before with this block; the reader holds it", ExitOk},
+    {ReaderOutcome::KeyboardReader, "keyboard-reader",
+     "the reader types its cards as a keyboard (USB HID); its monitor is the window's",
+     ExitNoReader},
+};
+
+} // namespace
+
+const OutcomeRow& OutcomeRowOf(ReaderOutcome outcome) {
+    return *std::find_if(std::begin(Rows), std::end(Rows),
+                         [outcome](const OutcomeRow& row) { return row.outcome == outcome; });
+}
+
+ReaderOutcome OutcomeOfExchange(ExchangeResult result, bool lockLights) {
+    switch (result) {
+    case ExchangeResult::Done:
+        return ReaderOutcome::Done;
+    case ExchangeResult::NoAnswer:
+        return lockLights ? ReaderOutcome::NoAnswer : ReaderOutcome::NoLockLights;
+    case ExchangeResult::NoAck:
+        return ReaderOutcome::NoAck;
+    case ExchangeResult::ShortReply:
+        return ReaderOutcome::ShortReply;
+    case ExchangeResult::BadCrc:
+        return ReaderOutcome::BadCrc;
+    case ExchangeResult::PortGone:
+        return ReaderOutcome::Unplugged;
+    case ExchangeResult::Interrupted:
+        return ReaderOutcome::Interrupted;
+    case ExchangeResult::GateRefused:
+        break;
+    }
+    return ReaderOutcome::GateRefused;
+}
+
+int ReaderResult::ExitStatus() const {
+    return outcome == ReaderOutcome::Interrupted ? EndExitStatus(EndRequestSignal())
+                                                 : OutcomeRowOf(outcome).exitStatus;
+}
+
+ReaderResult ResultOfExchange(const ExchangeOutcome& exchange, bool lockLights) {
+    ReaderResult result{OutcomeOfExchange(exchange.result, lockLights), {}};
+    if (result.outcome == ReaderOutcome::ShortReply) {
+        result.detail = ": " + std::to_string(std::max(exchange.replyCount, 0)) + " of " +
+                        std::to_string(ConfigBlockSize) + " bytes";
+    } else if (result.outcome == ReaderOutcome::Interrupted) {
+        result.detail = " " + std::to_string(EndRequestSignal());
+    }
+    return result;
+}
+
+} // namespace kardiv

@@ -1,0 +1,59 @@
+#include "station_options.h"
+
+#include "cli_options.h"
+#include "reader_ids.h"
+#include "station_place.h"
+
+#include <charconv>
+#include <string>
+
+namespace kardiv {
+StationOptions ParseStationOptions(std::span<const std::string_view> args, bool provision) {
+    StationOptions o;
+    o.vid = DefaultReaderVid();
+    const auto option = [&](const OptionSpec& spec, std::string_view value) {
+        const std::string_view name = spec.name;
+        if (name == "--db") {
+            o.db = value;
+            if (o.db->empty()) {
+                throw BadArgument{"--db needs a file name"};
+            }
+        } else if (name == "--count") {
+            const auto [end, ec] =
+                std::from_chars(value.data(), value.data() + value.size(), o.count);
+            if (ec != std::errc() || end != value.data() + value.size() || o.count < 1) {
+                throw BadArgument{"--count takes a number of readers, 1 or more"};
+            }
+        } else if (name == "--once-per-serial") {
+            o.oncePerSerial = true;
+        } else if (name == "--vid") {
+            const auto vid = ParseUsbId(value);
+            if (!vid) {
+                throw BadArgument{"--vid takes one to four hex digits"};
+            }
+            o.vid = *vid;
+        } else if (name == "--csv" || name == "--json") {
+            o.format = name == "--csv" ? StationOptions::Format::Csv : StationOptions::Format::Json;
+        }
+    };
+    const auto operand = [&](std::string_view arg) {
+        if (!provision || !o.script.empty()) {
+            RefuseOperand(arg);
+        }
+        o.script = arg;
+    };
+    ReadOptions(args, CliOptionsOf(provision ? "provision" : "report"), option, operand);
+    if (provision && o.script.empty()) {
+        throw BadArgument{"provision needs a .tvk script"};
+    }
+    if (!o.db) {
+        o.db = DefaultRecordPath();
+        o.defaultDb = true;
+        if (o.db->empty()) {
+            throw BadArgument{"no data folder for the record: name it with --db FILE"};
+        }
+    }
+    return o;
+}
+
+} // namespace kardiv

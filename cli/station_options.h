@@ -1,0 +1,28 @@
+// The options of the provisioning station and of its record's report: provision, report.
+#pragma once
+
+#include "bad_argument.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace kardiv {
+
+struct StationOptions {
+    std::string script;
+    std::optional<std::string> db;
+    bool defaultDb = false; // the data folder's, made by the station when missing
+    int count = 0;          // 0: until Ctrl-C
+    bool oncePerSerial = false;
+    std::uint16_t vid = 0;
+    enum class Format { Table, Csv, Json } format = Format::Table;
+};
+
+// provision's options when provision is set, report's otherwise. Throws BadArgument; db is set
+// on return (the data folder's record when --db is not given).
+StationOptions ParseStationOptions(std::span<const std::string_view> args, bool provision);
+
+} // namespace kardiv

@@ -1,0 +1,44 @@
+#include "station_options.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace kardiv {
+namespace {
+
+TEST(StationOptions, ValuesInEitherForm) {
+    for (const std::vector<std::string_view>& args :
+         {std::vector<std::string_view>{"s.tvk", "--vid", "1209", "--db", "r.sqlite", "--count",
+                                        "3"},
+          std::vector<std::string_view>{"--vid=1209", "--db=r.sqlite", "--count=3", "s.tvk"}}) {
+        const StationOptions o = ParseStationOptions(args, true);
+        EXPECT_EQ(o.script, "s.tvk");
+        EXPECT_EQ(o.vid, 0x1209);
+        EXPECT_EQ(o.db, "r.sqlite");
+        EXPECT_EQ(o.count, 3);
+    }
+    const std::vector<std::string_view> report = {"--db=r.sqlite", "--json"};
+    EXPECT_EQ(ParseStationOptions(report, false).format, StationOptions::Format::Json);
+}
+
+TEST(StationOptions, RefusedWithTheReason) {
+    const std::vector<std::pair<std::vector<std::string_view>, std::string>> cases = {
+        {{"s.tvk", "--vid=zz"}, "--vid takes one to four hex digits"},
+        {{"s.tvk", "--once-per-serial=1"}, "--once-per-serial takes no value"},
+        {{"s.tvk", "--csv"}, "unknown argument --csv"},
+        {{"s.tvk", "t.tvk"}, "unknown argument t.tvk"},
+        {{"--db=r.sqlite"}, "provision needs a .tvk script"},
+    };
+    for (const auto& [args, message] : cases) {
+        try {
+            ParseStationOptions(args, true);
+            ADD_FAILURE() << message;
+        } catch (const BadArgument& bad) {
+            EXPECT_EQ(bad.message, message);
+        }
+    }
+}
+
+} // namespace
+} // namespace kardiv

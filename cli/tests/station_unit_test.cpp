@@ -1,0 +1,158 @@
+// One station unit against the reader stand-in on a pseudo-terminal: each way a unit ends, with
+// its result, its reason code and its text, and what reached the record's log before the reader
+// was written.
+#include "attributes.h"
+#include "script_file.h"
+#include "sim_process.h"
+#include "station_unit.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kardiv {
+namespace {
+
+const std::string Samples = KARDIV_SAMPLES_DIR;
+
+class KeptLog : public UnitLog {
+public:
+    void Started(const UnitRecord& unit) override { started.push_back(unit); }
+    void Finished(const UnitRecord& unit) override { finished.push_back(unit); }
+
+    std::vector<UnitRecord> started;
+    std::vector<UnitRecord> finished;
+};
+
+StationSetup SetupFor(const std::string& script) {
+    StationSetup setup;
+    setup.script = ReadScriptFile(Samples + "/" + script).lines.value_or(ScriptLines{});
+    setup.scriptName = script;
+    setup.host = "bench";
+    return setup;
+}
+
+T_Attributes Reader(int port, std::uint16_t revision = 0x0150) {
+    T_Attributes reader;
+    reader.Pid = 0x0652;
+    reader.Revision = revision;
+    reader.Com = static_cast<std::uint16_t>(port);
+    reader.SerialNumber = "ST01";
+    return reader;
+}
+
+TEST(StationUnit, EachEndHasItsReasonCodeAndText) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> simArgs; // no stand-in when empty
+        const char* script;
+        std::uint16_t revision;
+        UnitResult result;
+        const char* code;
+        const char* reason; // its start
+        bool written;       // the unit was logged as started before the write
+    } cases[] = {
+        {"done", {"--model", "652"}, "vcp-crlf.tvk", 0x0150, UnitResult::Done, "", "", true},
+        {"silent",
+         {"--model", "652", "--no-echo"},
+         "vcp-crlf.tvk",
+         0x0150,
+         UnitResult::Failed,
+         "no-answer",
+         "the reader does not answer",
+         true},
+        {"no acknowledgement",
+         {"--model", "652", "--no-ack"},
+         "vcp-crlf.tvk",
+         0x0150,
+         UnitResult::Failed,
+         "no-ack",
+         "the reader did not acknowledge the block",
+         true},
+        {"short reply",
+         {"--model", "652", "--short-reply", "12"},
+         "vcp-crlf.tvk",
+         0x0150,
+         UnitResult::Failed,
+         "bad-reply",
+         "the reader's reply is short: 12 of 60 bytes",
+         true},
+        {"wrong CRC",
+         {"--model", "652", "--wrong-crc"},
+         "vcp-crlf.tvk",
+         0x0150,
+         UnitResult::Failed,
+         "bad-reply",
+         "the reader's reply fails its CRC check",
+         true},
+        {"pulled out",
+         {"--model", "652", "--hangup-after", "1"},
+         "vcp-crlf.tvk",
+         0x0150,
+         UnitResult::Interrupted,
+         "unplugged",
+         "the reader was unplugged during the exchange",
+         true},
+        {"firmware gate",
+         {"--model", "652", "--revision", "0130"},
+         "hid-english.tvk",
+         0x0130,
+         UnitResult::Failed,
+         "gate-refused",
+         "the reader's firmware refuses the settings: firmware before 1.4 does not take English "
+         "mode",
+         false},
+        {"no port",
+         {},
+         "vcp-crlf.tvk",
+         0x0150,
+         UnitResult::Failed,
+         "port-unavailable",
+         "cannot open the port: ",
+         false},
+    };
+    int port = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<testing::SimProcess> sim;
+        if (!c.simArgs.empty()) {
+            sim.emplace(++port, c.simArgs);
+        }
+        KeptLog log;
+        const UnitRecord unit = ProvisionUnit(Reader(c.simArgs.empty() ? 98 : port, c.revision),
+                                              SetupFor(c.script), log);
+        EXPECT_EQ(unit.result, c.result);
+        EXPECT_EQ(unit.reasonCode, c.code);
+        EXPECT_EQ(unit.reason.substr(0, std::string(c.reason).size()), c.reason) << unit.reason;
+        EXPECT_EQ(log.started.size(), c.written ? 1u : 0u);
+        ASSERT_EQ(log.finished.size(), 1u);
+        EXPECT_EQ(log.finished.front(), unit);
+    }
+}
+
+// A script that does not load fails every unit without a knock, and a reader verified before
+// with the same block is skipped once a read-back shows that it holds the block.
+TEST(StationUnit, RefusedScriptAndVerifiedReaderAreNotWritten) {
+    testing::SimProcess sim(3, {"--model", "652"});
+    StationSetup bad = SetupFor("vcp-crlf.tvk");
+    bad.script = {"[QVKDV]", "&XYZ", "[FIM]"};
+    KeptLog log;
+    UnitRecord unit = ProvisionUnit(Reader(3), bad, log);
+    EXPECT_EQ(unit.result, UnitResult::Failed);
+    EXPECT_EQ(unit.reasonCode, "script-refused");
+    EXPECT_EQ(unit.reason, "the script does not load: unknown directive &XYZ");
+    EXPECT_EQ(sim.ReadLine(300), "");
+
+    StationSetup once = SetupFor("vcp-crlf.tvk");
+    ASSERT_EQ(ProvisionUnit(Reader(3), once, log).result, UnitResult::Done);
+    once.verifiedBefore = [](const std::string&, const std::string&) { return true; };
+    unit = ProvisionUnit(Reader(3), once, log);
+    EXPECT_EQ(unit.result, UnitResult::Skipped);
+    EXPECT_EQ(unit.reasonCode, "verified-before");
+    EXPECT_EQ(unit.reason, "verified before with this block; the reader holds it");
+    EXPECT_EQ(log.started.size(), 1u);
+}
+
+} // namespace
+} // namespace kardiv

@@ -1,0 +1,54 @@
+#include "window_options.h"
+
+#include "U_Kardiv.h"
+#include "reader_ids.h"
+
+#include <array>
+
+namespace kardiv {
+namespace {
+
+constexpr std::array Table{OptionSpec{"--vid", "HHHH", ""}, OptionSpec{"--version", "", ""}};
+
+} // namespace
+
+std::span<const OptionSpec> WindowOptionTable() {
+    return Table;
+}
+
+WindowOptions ParseWindowOptions(std::span<const std::string_view> args) {
+    WindowOptions options;
+    options.vid = DefaultReaderVid();
+    const auto option = [&](const OptionSpec& spec, std::string_view value) {
+        if (spec.name == "--version") {
+            options.version = true;
+            return;
+        }
+        const auto vid = ParseUsbId(value);
+        if (!vid) {
+            throw BadArgument{"--vid takes one to four hex digits"};
+        }
+        options.vid = *vid;
+    };
+    try {
+        ReadOptions(args, Table, option, RefuseOperand);
+    } catch (const BadArgument& bad) {
+        options.error = bad.message;
+    }
+    return options;
+}
+
+std::string WindowOptionsSynopsis() {
+    std::string text;
+    for (const OptionSpec& option : Table) {
+        text += (text.empty() ? "[" : " [") + std::string(option.name) +
+                (option.TakesValue() ? " " + std::string(option.value) : "") + "]";
+    }
+    return text;
+}
+
+std::string WindowVersionText() {
+    return "Kardiv " + std::string(ProgramVersion);
+}
+
+} // namespace kardiv
