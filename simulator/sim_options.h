@@ -2,6 +2,7 @@
 #pragma once
 
 #include "reader_firmware.h"
+#include "reader_ids.h"
 #include "swipe_formatter.h"
 
 #include <cstdint>
@@ -11,13 +12,10 @@
 
 namespace kardiv {
 
-inline constexpr std::uint16_t Vrn418Pid = 0x0418;
-inline constexpr std::uint16_t Vrk652Pid = 0x0652;
-
 struct SimOptions {
     std::string link; // keep a symlink to the pty here
     std::uint16_t vid = KARDIV_READER_VID;
-    std::uint16_t pid = Vrn418Pid;
+    std::uint16_t pid = VRN418Pid;
     std::uint16_t revision = 0x0150;
     std::string serialNumber = "SIM00001";
     std::optional<ConfigBuffer> block; // from --block or --tvk; else the factory block

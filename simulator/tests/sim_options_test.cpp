@@ -11,7 +11,7 @@ TEST(SimOptions, DefaultsAndValues) {
     const auto defaults = ParseSimOptions({});
     EXPECT_EQ(defaults.error, "");
     EXPECT_EQ(defaults.options.vid, KARDIV_READER_VID);
-    EXPECT_EQ(defaults.options.pid, Vrn418Pid);
+    EXPECT_EQ(defaults.options.pid, VRN418Pid);
     EXPECT_FALSE(defaults.options.block);
 
     const auto parsed = ParseSimOptions({"--model",
@@ -41,7 +41,7 @@ TEST(SimOptions, DefaultsAndValues) {
                                          "500,100"});
     ASSERT_EQ(parsed.error, "");
     const SimOptions& o = parsed.options;
-    EXPECT_EQ(o.pid, Vrk652Pid);
+    EXPECT_EQ(o.pid, VRK652Pid);
     EXPECT_EQ(o.revision, 0x013F);
     EXPECT_EQ(o.vid, 0x1234);
     EXPECT_EQ(o.link, "/tmp/r");
@@ -59,7 +59,7 @@ TEST(SimOptions, ValuesAfterAnEqualsSignAsWell) {
     const SimOptionsResult parsed =
         ParseSimOptions({"--model=652", "--vid=1234", "--swipe=5,6", "--serial=A=B", "--announce"});
     ASSERT_EQ(parsed.error, "");
-    EXPECT_EQ(parsed.options.pid, Vrk652Pid);
+    EXPECT_EQ(parsed.options.pid, VRK652Pid);
     EXPECT_EQ(parsed.options.vid, 0x1234);
     EXPECT_EQ(parsed.options.swipeAtMs, (std::vector<int>{5, 6}));
     EXPECT_EQ(parsed.options.serialNumber, "A=B");
