@@ -210,6 +210,14 @@ SimOptionsResult ParseSimOptions(const std::vector<std::string>& args) {
     return result;
 }
 
+std::vector<std::string_view> SimOptionNames() {
+    std::vector<std::string_view> names;
+    for (const OptionSpec& option : Table()) {
+        names.push_back(option.name);
+    }
+    return names;
+}
+
 std::string SimUsage() {
     return "usage: kardiv-readersim [options]\n"
            "A VRN-418 or VRK-652 reader behind a pseudo-terminal; prints the terminal's path.\n"

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kardiv {
@@ -37,6 +38,8 @@ struct SimOptionsResult {
 
 SimOptionsResult ParseSimOptions(const std::vector<std::string>& args);
 std::string SimUsage();
+// The options the parser knows, "--tvk" among them: what the help and the man page describe.
+std::vector<std::string_view> SimOptionNames();
 
 // 60 bytes of hex as they stand; 58 get their CRC appended. Nothing on bad input.
 std::optional<ConfigBuffer> ParseBlockHex(const std::string& hex);

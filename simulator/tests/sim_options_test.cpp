@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 
 namespace kardiv {
 namespace {
@@ -66,6 +67,27 @@ TEST(SimOptions, ValuesAfterAnEqualsSignAsWell) {
     EXPECT_TRUE(parsed.options.announce);
     EXPECT_EQ(ParseSimOptions({"--announce=1"}).error, "--announce takes no value");
     EXPECT_EQ(ParseSimOptions({"--vid=xyz"}).error, "bad value for --vid: xyz");
+}
+
+// The help and the man page describe every option the parser takes ("--track1/2/3" in the
+// help names all three).
+TEST(SimOptions, HelpAndManPageNameEveryOption) {
+    std::ifstream file(KARDIV_READERSIM_MAN_PAGE);
+    ASSERT_TRUE(file);
+    std::string man{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    for (std::size_t at = man.find("\\-"); at != std::string::npos; at = man.find("\\-", at)) {
+        man.replace(at, 2, "-");
+    }
+    const std::string help = SimUsage();
+    for (const std::string_view name : SimOptionNames()) {
+        const std::string option(name);
+        const bool track = option.starts_with("--track");
+        EXPECT_TRUE(track ? help.find("--track1/2/3") != std::string::npos
+                          : help.find(option + ' ') != std::string::npos ||
+                                help.find(option + ',') != std::string::npos)
+            << option;
+        EXPECT_NE(man.find(option), std::string::npos) << option;
+    }
 }
 
 TEST(SimOptions, WrongCommandLinesAreRefused) {
