@@ -35,15 +35,6 @@ std::string FirstLine(const fs::path& file) {
     return line;
 }
 
-std::optional<std::uint16_t> HexId(const std::string& text) {
-    unsigned value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value > 0xFFFF) {
-        return std::nullopt;
-    }
-    return static_cast<std::uint16_t>(value);
-}
-
 std::string Hex4(std::uint16_t value) {
     char text[8];
     std::snprintf(text, sizeof text, "%04X", value);
@@ -74,11 +65,11 @@ public:
         std::vector<UsbReader> readers;
         std::error_code ec;
         for (const auto& entry : fs::directory_iterator(At("/sys/bus/usb/devices"), ec)) {
-            const auto vid = HexId(FirstLine(entry.path() / "idVendor"));
+            const auto vid = ParseUsbId(FirstLine(entry.path() / "idVendor"));
             if (!vid || *vid != c_.vid) {
                 continue;
             }
-            const auto pid = HexId(FirstLine(entry.path() / "idProduct"));
+            const auto pid = ParseUsbId(FirstLine(entry.path() / "idProduct"));
             readers.push_back({entry.path().filename().string(),
                                ReaderModelName(pid.value_or(0)),
                                Resolved(entry.path()),

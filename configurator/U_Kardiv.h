@@ -11,6 +11,7 @@
 #include "control.h"
 #include "device_watch.h"
 #include "lock_keys.h"
+#include "reader_ids.h"
 #include "reader_session.h"
 #include "script_text.h"
 #include "window_services.h"
@@ -24,8 +25,6 @@
 
 namespace kardiv {
 
-inline constexpr std::uint16_t VRN418Pid = 0x0418;
-inline constexpr std::uint16_t VRK652Pid = 0x0652;
 inline constexpr std::string_view ProgramVersion = "1.5";
 inline constexpr std::string_view DisconnectedCaption = "       Leitor\r\nDesconectado";
 // The comparison box: the first line over the differences, one a line, or the text alone.
@@ -45,6 +44,8 @@ struct ReaderModel {
     std::string_view SpecificationDocument; // empty: none
 };
 
+// The window's row for a product id: an unknown one gets the row named "KDV", the window's text
+// for no known reader.
 const ReaderModel& ModelForPid(std::uint16_t pid);
 
 class TF_VRN418 : private ConfigHost {

@@ -7,8 +7,8 @@ namespace kardiv {
 namespace {
 
 const ReaderModel VRN418{
-    "VRN-418", "I_VRN418", "Interface", 16, 64, false, ".\\..\\manuais\\Especificacao_VRN418.pdf"};
-const ReaderModel VRK652{"VRK-652",
+    VRN418Name, "I_VRN418", "Interface", 16, 64, false, ".\\..\\manuais\\Especificacao_VRN418.pdf"};
+const ReaderModel VRK652{VRK652Name,
                          "I_VRK652",
                          "Interface KDV",
                          8,

@@ -1,17 +1,8 @@
 #include "guid_text.h"
 
+#include "hex_text.h"
+
 namespace kardiv {
-
-namespace {
-
-int HexDigit(char c) {
-    return c >= '0' && c <= '9'   ? c - '0'
-           : c >= 'a' && c <= 'f' ? c - 'a' + 10
-           : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                  : -1;
-}
-
-} // namespace
 
 TGuidValue ParseGuid(const std::string& text) {
     const std::string layout = "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}";
@@ -23,7 +14,7 @@ TGuidValue ParseGuid(const std::string& text) {
             valid = text[i] == layout[i];
             continue;
         }
-        const int digit = HexDigit(text[i]);
+        const int digit = HexDigitValue(text[i]);
         valid = digit >= 0;
         bytes[nibble / 2] = static_cast<std::uint8_t>(bytes[nibble / 2] << 4 | (digit & 0xF));
         ++nibble;

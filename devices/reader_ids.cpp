@@ -1,5 +1,7 @@
 #include "reader_ids.h"
 
+#include "hex_text.h"
+
 #include <cstdio>
 
 namespace kardiv {
@@ -17,10 +19,7 @@ std::optional<std::uint16_t> ParseUsbId(std::string_view text) {
     }
     std::uint16_t value = 0;
     for (char c : text) {
-        int digit = c >= '0' && c <= '9'   ? c - '0'
-                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                           : -1;
+        const int digit = HexDigitValue(c);
         if (digit < 0) {
             return std::nullopt;
         }
@@ -37,10 +36,10 @@ std::string FormatHardwareId(std::uint16_t vid, std::uint16_t pid) {
 
 std::string ReaderModelName(std::uint16_t pid) {
     switch (pid) {
-    case 0x0418:
-        return "VRN-418";
-    case 0x0652:
-        return "VRK-652";
+    case VRN418Pid:
+        return std::string(VRN418Name);
+    case VRK652Pid:
+        return std::string(VRK652Name);
     default:
         return "";
     }

@@ -1,6 +1,8 @@
 #include "sim_options.h"
 
+#include "hex_text.h"
 #include "option_table.h"
+#include "reader_ids.h"
 #include "script_block.h"
 
 #include <charconv>
@@ -17,20 +19,18 @@ template <typename T> bool ParseNumber(const std::string& text, T& value, int ba
     return !text.empty() && result.ec == std::errc() && result.ptr == end;
 }
 
+// A USB id or revision: one to four hex digits, "0x" before them allowed.
 bool ParseHex16(const std::string& text, std::uint16_t& value) {
-    const std::string digits = text.rfind("0x", 0) == 0 ? text.substr(2) : text;
-    return digits.size() <= 4 && ParseNumber(digits, value, 16);
+    const auto parsed = ParseUsbId(text);
+    value = parsed.value_or(value);
+    return parsed.has_value();
 }
 
+// "VRN-418" or "VRK-652" as kardiv-cli spells them, or "418" and "652".
 bool ParseModel(const std::string& text, std::uint16_t& pid) {
-    if (text == "418" || text == "VRN-418") {
-        pid = Vrn418Pid;
-    } else if (text == "652" || text == "VRK-652") {
-        pid = Vrk652Pid;
-    } else {
-        return false;
-    }
-    return true;
+    const auto parsed = ParseModelName(text);
+    pid = parsed.value_or(pid);
+    return parsed.has_value();
 }
 
 bool ParseTimes(const std::string& text, std::vector<int>& times) {
@@ -150,19 +150,6 @@ const std::vector<OptionSpec>& Table() {
     return table;
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 } // namespace
 
 std::optional<ConfigBuffer> ParseBlockHex(const std::string& hex) {
@@ -172,7 +159,7 @@ std::optional<ConfigBuffer> ParseBlockHex(const std::string& hex) {
         if (c == ' ' || c == ':') {
             continue;
         }
-        const int digit = HexDigit(c);
+        const int digit = HexDigitValue(c);
         if (digit < 0) {
             return std::nullopt;
         }
@@ -221,6 +208,14 @@ SimOptionsResult ParseSimOptions(const std::vector<std::string>& args) {
         result.error = loaded.error;
     }
     return result;
+}
+
+std::vector<std::string_view> SimOptionNames() {
+    std::vector<std::string_view> names;
+    for (const OptionSpec& option : Table()) {
+        names.push_back(option.name);
+    }
+    return names;
 }
 
 std::string SimUsage() {

@@ -2,22 +2,21 @@
 #pragma once
 
 #include "reader_firmware.h"
+#include "reader_ids.h"
 #include "swipe_formatter.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kardiv {
 
-inline constexpr std::uint16_t Vrn418Pid = 0x0418;
-inline constexpr std::uint16_t Vrk652Pid = 0x0652;
-
 struct SimOptions {
     std::string link; // keep a symlink to the pty here
     std::uint16_t vid = KARDIV_READER_VID;
-    std::uint16_t pid = Vrn418Pid;
+    std::uint16_t pid = VRN418Pid;
     std::uint16_t revision = 0x0150;
     std::string serialNumber = "SIM00001";
     std::optional<ConfigBuffer> block; // from --block or --tvk; else the factory block
@@ -39,6 +38,8 @@ struct SimOptionsResult {
 
 SimOptionsResult ParseSimOptions(const std::vector<std::string>& args);
 std::string SimUsage();
+// The options the parser knows, "--tvk" among them: what the help and the man page describe.
+std::vector<std::string_view> SimOptionNames();
 
 // 60 bytes of hex as they stand; 58 get their CRC appended. Nothing on bad input.
 std::optional<ConfigBuffer> ParseBlockHex(const std::string& hex);

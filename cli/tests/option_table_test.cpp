@@ -53,6 +53,12 @@ TEST(OptionTable, EveryOptionOfTheHelpIsInTheTableAndBack) {
     const std::string help = FullUsage();
     std::set<std::string> inTable = {"--help", "--version"};
     for (const CommandOptions& command : CliOptionTable()) {
+        // A build without the station, or the Windows build's doctor, only says it cannot.
+        const bool station = command.command == "provision" || command.command == "report";
+        if ((station && !Advertised(UsagePart::Station)) ||
+            (command.command == "doctor" && !Advertised(UsagePart::Doctor))) {
+            continue;
+        }
         for (const OptionSpec& option : command.options) {
             inTable.insert(std::string(option.name));
             EXPECT_NE(help.find(std::string(option.name)), std::string::npos)

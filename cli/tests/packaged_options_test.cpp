@@ -1,6 +1,7 @@
-// The man page and the Tab completion as packaged, held to kardiv-cli's option table.
+// The man pages and the Tab completion as packaged, held to the programs' option tables.
 #include "cli_options.h"
 #include "option_words.h"
+#include "window_options.h"
 
 #include <algorithm>
 #include <fstream>
@@ -157,6 +158,20 @@ TEST(PackagedOptions, CompletionOffersEachCommandsOptionsAndChoices) {
         }
         EXPECT_EQ(offered[std::string(command.command)], inTable);
     }
+}
+
+// The window's page names exactly the window programs' options.
+TEST(PackagedOptions, WindowManPageNamesItsOptions) {
+    std::set<std::string> named;
+    for (const std::string& line : Lines(Packaging + "/man/Kardiv.1")) {
+        const std::set<std::string> here = OptionsIn(Plain(line));
+        named.insert(here.begin(), here.end());
+    }
+    std::set<std::string> inTable;
+    for (const OptionSpec& option : WindowOptionTable()) {
+        inTable.insert(std::string(option.name));
+    }
+    EXPECT_EQ(named, inTable);
 }
 
 } // namespace

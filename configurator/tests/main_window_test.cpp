@@ -66,6 +66,24 @@ TEST_F(MainWindowTest, ModelsShapeTheWindow) {
     EXPECT_FALSE(C("MI_Espc").enabled);
 }
 
+// The window names a reader it does not know "KDV"; the command line and the stand-in print no
+// name for it. The device watch is set up as the command line sets it up.
+TEST_F(MainWindowTest, ReaderIdentityAsTheOtherProgramsHaveIt) {
+    for (const std::uint16_t pid : ReaderPids) {
+        EXPECT_EQ(ModelForPid(pid).ModelName, ReaderModelName(pid));
+    }
+    EXPECT_EQ(ModelForPid(0x1234).ModelName, "KDV");
+    EXPECT_EQ(ReaderModelName(0x1234), "");
+    window.SetDeviceWatch(0x1209, nullptr);
+    const T_Watch_Config mine = window.WatchConfig();
+    const T_Watch_Config shared = ReaderWatchConfig(0x1209, nullptr, nullptr);
+    EXPECT_EQ(mine.Interface_Guid, shared.Interface_Guid);
+    EXPECT_EQ(mine.Device_Name, shared.Device_Name);
+    EXPECT_EQ(mine.Ids, shared.Ids);
+    EXPECT_EQ(mine.Names, shared.Names);
+    ASSERT_TRUE(mine.On_Inserted && mine.On_Removed);
+}
+
 TEST_F(MainWindowTest, SyncedShowsInTheCaptionsAndCountsTracks) {
     Attach(VRN418Pid);
     window.Click("C_Tb");

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 
 namespace kardiv {
 namespace {
@@ -11,7 +12,7 @@ TEST(SimOptions, DefaultsAndValues) {
     const auto defaults = ParseSimOptions({});
     EXPECT_EQ(defaults.error, "");
     EXPECT_EQ(defaults.options.vid, KARDIV_READER_VID);
-    EXPECT_EQ(defaults.options.pid, Vrn418Pid);
+    EXPECT_EQ(defaults.options.pid, VRN418Pid);
     EXPECT_FALSE(defaults.options.block);
 
     const auto parsed = ParseSimOptions({"--model",
@@ -41,7 +42,7 @@ TEST(SimOptions, DefaultsAndValues) {
                                          "500,100"});
     ASSERT_EQ(parsed.error, "");
     const SimOptions& o = parsed.options;
-    EXPECT_EQ(o.pid, Vrk652Pid);
+    EXPECT_EQ(o.pid, VRK652Pid);
     EXPECT_EQ(o.revision, 0x013F);
     EXPECT_EQ(o.vid, 0x1234);
     EXPECT_EQ(o.link, "/tmp/r");
@@ -59,13 +60,34 @@ TEST(SimOptions, ValuesAfterAnEqualsSignAsWell) {
     const SimOptionsResult parsed =
         ParseSimOptions({"--model=652", "--vid=1234", "--swipe=5,6", "--serial=A=B", "--announce"});
     ASSERT_EQ(parsed.error, "");
-    EXPECT_EQ(parsed.options.pid, Vrk652Pid);
+    EXPECT_EQ(parsed.options.pid, VRK652Pid);
     EXPECT_EQ(parsed.options.vid, 0x1234);
     EXPECT_EQ(parsed.options.swipeAtMs, (std::vector<int>{5, 6}));
     EXPECT_EQ(parsed.options.serialNumber, "A=B");
     EXPECT_TRUE(parsed.options.announce);
     EXPECT_EQ(ParseSimOptions({"--announce=1"}).error, "--announce takes no value");
     EXPECT_EQ(ParseSimOptions({"--vid=xyz"}).error, "bad value for --vid: xyz");
+}
+
+// The help and the man page describe every option the parser takes ("--track1/2/3" in the
+// help names all three).
+TEST(SimOptions, HelpAndManPageNameEveryOption) {
+    std::ifstream file(KARDIV_READERSIM_MAN_PAGE);
+    ASSERT_TRUE(file);
+    std::string man{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    for (std::size_t at = man.find("\\-"); at != std::string::npos; at = man.find("\\-", at)) {
+        man.replace(at, 2, "-");
+    }
+    const std::string help = SimUsage();
+    for (const std::string_view name : SimOptionNames()) {
+        const std::string option(name);
+        const bool track = option.starts_with("--track");
+        EXPECT_TRUE(track ? help.find("--track1/2/3") != std::string::npos
+                          : help.find(option + ' ') != std::string::npos ||
+                                help.find(option + ',') != std::string::npos)
+            << option;
+        EXPECT_NE(man.find(option), std::string::npos) << option;
+    }
 }
 
 TEST(SimOptions, WrongCommandLinesAreRefused) {

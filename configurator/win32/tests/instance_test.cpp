@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace kardiv {
 namespace {
@@ -12,10 +13,10 @@ using namespace std::chrono_literals;
 
 class Copy {
 public:
-    explicit Copy(const std::wstring& program) {
+    explicit Copy(const std::wstring& program, const std::wstring& arguments = L"") {
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
-        std::wstring line = L"\"" + program + L"\"";
+        std::wstring line = L"\"" + program + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
         started_ = CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
                                   nullptr, &startup, &process_) != FALSE;
     }
@@ -53,6 +54,26 @@ private:
     bool started_ = false;
 };
 
+// The text of the message box a copy shows (its static control's).
+std::wstring BoxText(HWND box) {
+    std::wstring text;
+    EnumChildWindows(
+        box,
+        [](HWND child, LPARAM found) {
+            wchar_t name[16] = {};
+            GetClassNameW(child, name, 16);
+            if (std::wstring(name) == L"Static" && GetWindowTextLengthW(child) > 0) {
+                std::wstring& out = *reinterpret_cast<std::wstring*>(found);
+                out.resize(static_cast<std::size_t>(GetWindowTextLengthW(child)) + 1);
+                out.resize(static_cast<std::size_t>(
+                    GetWindowTextW(child, out.data(), static_cast<int>(out.size()))));
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&text));
+    return text;
+}
+
 std::wstring Program() {
     return WinePath(KARDIV_EXE);
 }
@@ -65,6 +86,25 @@ std::wstring Renamed(const std::wstring& name) {
     const fs::path copy = folder / name;
     fs::copy_file(Program(), copy, fs::copy_options::overwrite_existing);
     return copy.wstring();
+}
+
+// A program without a console shows its version and its usage in a box; the version ends with 0.
+TEST(Win32Instance, VersionAndUsageInABox) {
+    const struct {
+        const wchar_t* arguments;
+        const wchar_t* text;
+        int status;
+    } cases[] = {{L"--version", L"Kardiv 1.5", 0},
+                 {L"--vid=F0CA --version", L"Kardiv 1.5", 0},
+                 {L"--vid zz", L"Uso: Kardiv.exe [--vid HHHH] [--version]", 2}};
+    for (const auto& c : cases) {
+        Copy copy(Program(), c.arguments);
+        ASSERT_TRUE(copy.Started());
+        ASSERT_TRUE(copy.WaitForWindow()) << c.arguments;
+        EXPECT_EQ(BoxText(copy.Window()), c.text);
+        PostMessageW(copy.Window(), WM_CLOSE, 0, 0);
+        EXPECT_EQ(copy.WaitForExit(20000), c.status) << c.arguments;
+    }
 }
 
 TEST(Win32Instance, SecondStartRestoresTheMinimisedFirstAndEnds) {

@@ -1,4 +1,4 @@
-// Hex digits on the command line and in its output.
+// Hex digits as the programs read and write them: USB ids, firmware revisions, block bytes.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,8 @@
 
 namespace kardiv {
 
+// The value of one hex digit (either case), -1 for any other character.
+int HexDigitValue(char c);
 // Pairs of hex digits (either case), nothing else; nothing for an odd count or another character.
 std::optional<std::vector<std::uint8_t>> ParseHexBytes(std::string_view text);
 // Exactly four hex digits.

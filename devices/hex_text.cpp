@@ -1,9 +1,8 @@
 #include "hex_text.h"
 
 namespace kardiv {
-namespace {
 
-int Digit(char c) {
+int HexDigitValue(char c) {
     if (c >= '0' && c <= '9') {
         return c - '0';
     }
@@ -16,8 +15,6 @@ int Digit(char c) {
     return -1;
 }
 
-} // namespace
-
 std::optional<std::vector<std::uint8_t>> ParseHexBytes(std::string_view text) {
     if (text.size() % 2 != 0) {
         return std::nullopt;
@@ -25,8 +22,8 @@ std::optional<std::vector<std::uint8_t>> ParseHexBytes(std::string_view text) {
     std::vector<std::uint8_t> bytes;
     bytes.reserve(text.size() / 2);
     for (std::size_t i = 0; i < text.size(); i += 2) {
-        const int high = Digit(text[i]);
-        const int low = Digit(text[i + 1]);
+        const int high = HexDigitValue(text[i]);
+        const int low = HexDigitValue(text[i + 1]);
         if (high < 0 || low < 0) {
             return std::nullopt;
         }
