@@ -2,6 +2,7 @@
 
 #include "U_Kardiv.h"
 #include "block_fields.h"
+#include "block_settings.h"
 #include "card_lines.h"
 #include "check_command.h"
 #include "end_request.h"

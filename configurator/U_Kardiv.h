@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kardiv {
@@ -148,7 +149,11 @@ public:
     // Reads the reader into a copy and shows how it differs from the window's settings.
     void MI_CompararClick();
 
-    // Timer ticks, driven by the front end while the timer control is enabled.
+    // A tick of a timer control, as the front end's clock gives it: the timer's handler runs
+    // while the timer is enabled (a tick already queued when the model stopped it is dropped).
+    // False, with nothing run, for a stopped timer or a name that is no timer.
+    bool Tick(std::string_view timerName);
+    // The timers' handlers.
     void TimerTimeOutTimer();
     void TimerProgTimer();
     void TimerSerialTimer();
@@ -160,6 +165,9 @@ public:
 
     const Control* FocusedControl() const { return focused_; }
     void SetFocus(const Control* control) { focused_ = control; }
+    // True once after the card monitor took the keys: the front end moves its focus from the
+    // delimiter field that had it to the window itself.
+    bool TakeFocusRequest() { return std::exchange(focusRequested_, false); }
 
 private:
     void WireHandlers();
@@ -191,7 +199,10 @@ private:
         void SetWindowWidth(int width) override;
         void SetModelPictureLeft(int left) override;
         int TextWidth(std::string_view caption) const override;
-        void FocusWindow() override { w_.focused_ = nullptr; }
+        void FocusWindow() override {
+            w_.focused_ = nullptr;
+            w_.focusRequested_ = true;
+        }
 
     private:
         TF_VRN418& w_;
@@ -205,6 +216,7 @@ private:
     TF_Info info_;
     TF_Sobre about_;
     const Control* focused_ = nullptr;
+    bool focusRequested_ = false;
     LockKeys lockKeys_;
     ConfigBuffer workingBuffer_{};
     ConfigBuffer lastBlockSent_{};
