@@ -165,8 +165,8 @@ public:
 
     const Control* FocusedControl() const { return focused_; }
     void SetFocus(const Control* control) { focused_ = control; }
-    // True once after the card monitor took the keys: the front end moves its focus from the
-    // delimiter field that had it to the window itself.
+    // True once after the card monitor took the keys: the front end moves its focus to the
+    // window itself, off the delimiter field (or any control) that had it.
     bool TakeFocusRequest() { return std::exchange(focusRequested_, false); }
 
 private:
