@@ -1,5 +1,6 @@
 #include "reader_commands.h"
 
+#include "block_settings.h"
 #include "card_lines.h"
 #include "check_command.h"
 #include "chosen_reader.h"

@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kardiv {
@@ -150,7 +151,11 @@ public:
     // Reads the reader into a copy and shows how it differs from the window's settings.
     void MI_CompararClick();
 
-    // Timer ticks, driven by the front end while the timer control is enabled.
+    // A tick of a timer control, as the front end's clock gives it: the timer's handler runs
+    // while the timer is enabled (a tick already queued when the model stopped it is dropped).
+    // False, with nothing run, for a stopped timer or a name that is no timer.
+    bool Tick(std::string_view timerName);
+    // The timers' handlers.
     void TimerTimeOutTimer();
     void TimerProgTimer();
     void TimerSerialTimer();
@@ -162,6 +167,9 @@ public:
 
     const Control* FocusedControl() const { return focused_; }
     void SetFocus(const Control* control) { focused_ = control; }
+    // True once after the card monitor took the keys: the front end moves its focus to the
+    // window itself, off the delimiter field (or any control) that had it.
+    bool TakeFocusRequest() { return std::exchange(focusRequested_, false); }
 
 private:
     void WireHandlers();
@@ -189,7 +197,10 @@ private:
         void SetWindowWidth(int width) override;
         void SetModelPictureLeft(int left) override;
         int TextWidth(std::string_view caption) const override;
-        void FocusWindow() override { w_.focused_ = nullptr; }
+        void FocusWindow() override {
+            w_.focused_ = nullptr;
+            w_.focusRequested_ = true;
+        }
 
     private:
         TF_VRN418& w_;
@@ -203,6 +214,7 @@ private:
     TF_Info info_;
     TF_Sobre about_;
     const Control* focused_ = nullptr;
+    bool focusRequested_ = false;
     ReaderSession session_;
     ConfigBuffer lastBlockSent_{};
     ConfigBuffer lastReply_{};

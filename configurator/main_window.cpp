@@ -67,6 +67,9 @@ void TF_VRN418::WireHandlers() {
     controls_["MI_Comparar"].handler = [this] { MI_CompararClick(); };
     controls_["SB_Prog"].handler = [this] { SB_ProgClick(); };
     controls_["SB_Read"].handler = [this] { SB_ReadClick(); };
+    controls_["TimerTimeOut"].handler = [this] { TimerTimeOutTimer(); };
+    controls_["TimerProg"].handler = [this] { TimerProgTimer(); };
+    controls_["TimerSerial"].handler = [this] { TimerSerialTimer(); };
 }
 
 void TF_VRN418::FormCreate() {
@@ -178,6 +181,16 @@ bool TF_VRN418::CheckReadBack(const std::uint8_t* reply, int count, ConfigBuffer
 }
 
 // ---- timers
+
+bool TF_VRN418::Tick(std::string_view timerName) {
+    Control* timer = controls_.Find(timerName);
+    if (timer == nullptr || timer->kind != ControlKind::Timer || !timer->enabled ||
+        !timer->handler) {
+        return false;
+    }
+    timer->handler();
+    return true;
+}
 
 void TF_VRN418::TimerTimeOutTimer() {
     ++IdleTicks;

@@ -1,7 +1,7 @@
 // The reader compared with the window: read back into a copy and the differences shown in a box,
 // the window's own settings left as they are.
 #include "U_Kardiv.h"
-#include "settings_comparison.h"
+#include "block_settings.h"
 
 namespace kardiv {
 

@@ -1,7 +1,5 @@
 #include "config_form.h"
 
-#include "main_window_layout.h"
-
 #include <array>
 
 namespace kardiv {

@@ -9,6 +9,7 @@
 #include "control.h"
 #include "script_text.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -46,9 +47,15 @@ std::string_view TrackOneCaption(SentinelMode mode);
 
 inline constexpr std::uint16_t EnglishMacColonRevision = 0x0140;
 
+// The sixteen delimiter fields in the order a captured key looks for the focused one.
+inline constexpr std::array<std::string_view, 16> DelimiterFieldNames = {
+    "E_DiG1",  "E_DiG2",  "E_DfG1",  "E_DfG2",  "E_DiT11", "E_DiT12", "E_DfT11", "E_DfT12",
+    "E_DiT21", "E_DiT22", "E_DfT21", "E_DfT22", "E_DiT31", "E_DiT32", "E_DfT31", "E_DfT32"};
+
 class ConfigForm {
 public:
-    // Binds to the controls of CreateMainWindowLayout and wires their handlers.
+    // Binds to the main window's controls (as its layout table makes them) and wires their
+    // handlers.
     ConfigForm(ControlSet& controls, ConfigHost& host);
     ConfigForm(const ConfigForm&) = delete;
     ConfigForm& operator=(const ConfigForm&) = delete;

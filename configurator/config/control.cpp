@@ -1,5 +1,7 @@
 #include "control.h"
 
+#include "byte_names.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -60,6 +62,12 @@ void ControlSet::SetChecked(Control& control, bool checked) {
             c->handler();
         }
     }
+}
+
+std::string DisplayText(const Control& control) {
+    // Only an edit takes bytes from a reader; a label's or a button's "\r\n" is a line break.
+    return control.kind == ControlKind::Edit ? DelimiterDisplayText(control.caption)
+                                             : control.caption;
 }
 
 std::string SelectedText(const Control& comboBox) {

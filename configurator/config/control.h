@@ -60,8 +60,8 @@ struct Control {
     int itemIndex = -1;             // combo box selection
     int intervalMs = 0;             // timers; enabled says whether it runs
     std::string filter;             // file dialogs
-    // Runs when the check mark of a check box, radio button or menu item changes, or when a
-    // speed button, an edit or a menu item is clicked.
+    // Runs when the check mark of a check box, radio button or menu item changes, when a
+    // speed button, an edit or a menu item is clicked, or when a running timer ticks.
     std::function<void()> handler;
 };
 
@@ -84,6 +84,10 @@ private:
     std::map<std::string, Control, std::less<>> controls_;
     std::vector<Control*> order_;
 };
+
+// The text every front end shows for the control: its caption, except that an edit names the
+// raw bytes a read-back may have put into it ("<C7>"), which no toolkit would show alike.
+std::string DisplayText(const Control& control);
 
 // The selected entry of a combo box, empty without one.
 std::string SelectedText(const Control& comboBox);

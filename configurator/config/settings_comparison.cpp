@@ -2,7 +2,6 @@
 
 #include "byte_names.h"
 #include "delimiter_notation.h"
-#include "main_window_layout.h"
 
 #include <array>
 #include <functional>
@@ -142,19 +141,6 @@ ReaderSettings SettingsOfForm(const ConfigForm& form) {
         pair.second = ProgrammedText(pair.second, settings.script.readerHid);
     }
     return settings;
-}
-
-ReaderSettings SettingsOfBlock(const ConfigBuffer& block, std::uint16_t firmwareRevision) {
-    ControlSet controls;
-    CreateMainWindowLayout(controls);
-    SilentConfigHost host(firmwareRevision);
-    ConfigForm copy(controls, host);
-    // As in the window: the design checks VCP, the program starts in HID.
-    controls.SetChecked(controls["RB_KDV_HID"], true);
-    copy.ApplyConfigBlock(block);
-    // The decoder's texts are already the ones a read-back gives; a control byte it keeps raw
-    // would not survive being typed again.
-    return {copy.CurrentScriptSettings(), copy.CurrentSentinelMode()};
 }
 
 std::vector<SettingDifference> CompareSettings(const ReaderSettings& reader,

@@ -23,9 +23,6 @@ struct ReaderSettings {
 
 // What the form would program: its delimiter texts as the reader would give them back.
 ReaderSettings SettingsOfForm(const ConfigForm& form);
-// What a read-back image (length and CRC already checked) holds, as the window would show it
-// after a read, without touching any window.
-ReaderSettings SettingsOfBlock(const ConfigBuffer& block, std::uint16_t firmwareRevision);
 
 enum class SettingsLanguage { English, Portuguese };
 

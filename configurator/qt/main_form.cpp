@@ -1,6 +1,5 @@
 #include "main_form.h"
 
-#include "byte_names.h"
 #include "lazy_picture.h"
 #include "main_window_layout.h"
 #include "pictures.h"
@@ -23,9 +22,6 @@
 
 namespace kardiv {
 namespace {
-
-// The menu bar's share of the window's outer height in the model's numbers.
-constexpr int MenuBarShare = 20;
 
 QColor ToColor(std::uint32_t rgb) {
     return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
@@ -89,8 +85,7 @@ void MainForm::Build() {
             BuildWidget(*control);
         }
     }
-    // The model's photo slides over the settings as the monitor widens the window.
-    for (const char* photo : {"I_VRK652", "I_VRN418"}) {
+    for (std::string_view photo : PhotosOnTop) {
         Widget(photo)->raise();
     }
     Refresh();
@@ -107,7 +102,7 @@ QPoint MainForm::ClientOrigin(const Control& control) const {
         return {};
     }
     // Children of a group box are placed in the area below its caption.
-    return {2, group->fontMetrics().height() + 2};
+    return {GroupInsetLeft, group->fontMetrics().height() + GroupInsetTop};
 }
 
 void MainForm::BuildWidget(const Control& control) {
@@ -204,20 +199,10 @@ void MainForm::BuildMenuItem(const Control& control) {
 
 void MainForm::BuildTimer(const Control& control) {
     auto* timer = new QTimer(this);
-    timer->setObjectName(QString::fromStdString(control.name));
-    void (TF_VRN418::*tick)() = nullptr;
-    if (control.name == "TimerTimeOut") {
-        tick = &TF_VRN418::TimerTimeOutTimer;
-    } else if (control.name == "TimerSerial") {
-        tick = &TF_VRN418::TimerSerialTimer;
-    } else if (control.name == "TimerProg") {
-        tick = &TF_VRN418::TimerProgTimer;
-    }
-    if (tick != nullptr) {
-        connect(timer, &QTimer::timeout, this,
-                [this, tick] { Forward([&] { (model_.*tick)(); }); });
-    }
-    timers_.emplace(control.name, timer);
+    const std::string name = control.name;
+    timer->setObjectName(QString::fromStdString(name));
+    connect(timer, &QTimer::timeout, this, [this, name] { Forward([&] { model_.Tick(name); }); });
+    timers_.emplace(name, timer);
 }
 
 void MainForm::Refresh() {
@@ -229,22 +214,22 @@ void MainForm::Refresh() {
         } else if (QAction* action = Action(control->name)) {
             RefreshAction(*control, action);
         } else if (const auto menu = menus_.find(control->name); menu != menus_.end()) {
-            menu->second->setTitle(ToQt(control->caption));
+            menu->second->setTitle(ToQt(DisplayText(*control)));
             menu->second->setEnabled(control->enabled);
         } else if (const auto timer = timers_.find(control->name); timer != timers_.end()) {
             RefreshTimer(*control, timer->second);
         }
     }
-    // A monitor takes the focus from a delimiter field to the window.
-    QWidget* focus = QApplication::focusWidget();
-    if (model_.FocusedControl() == nullptr && qobject_cast<QLineEdit*>(focus) != nullptr &&
-        focus->window() == this) {
-        client_->setFocus();
+    if (model_.TakeFocusRequest()) {
+        if (QWidget* focus = QApplication::focusWidget();
+            focus != nullptr && focus->window() == this) {
+            client_->setFocus();
+        }
     }
 }
 
 void MainForm::RefreshWindow(const Control& window) {
-    setWindowTitle(ToQt(window.caption));
+    setWindowTitle(ToQt(DisplayText(window)));
     const int menuHeight = menuBar()->sizeHint().height();
     setFixedSize(window.width, window.height - MenuBarShare + menuHeight);
 }
@@ -253,12 +238,13 @@ void MainForm::RefreshWidget(const Control& control, QWidget* widget) {
     widget->setToolTip(MultiLineText(control.hint));
     widget->setEnabled(control.enabled);
     ApplyFont(control, widget);
+    const std::string text = DisplayText(control);
     QSize size(control.width, control.height);
     if (auto* group = qobject_cast<QGroupBox*>(widget)) {
-        group->setTitle(ToQt(control.caption));
+        group->setTitle(ToQt(text));
     } else if (auto* label = qobject_cast<QLabel*>(widget);
                label != nullptr && control.kind == ControlKind::Label) {
-        label->setText(LabelText(control.caption));
+        label->setText(LabelText(text));
         const QColor colour = ToColor(control.font.color);
         if (label->palette().color(QPalette::WindowText) != colour) {
             QPalette palette = label->palette();
@@ -267,18 +253,17 @@ void MainForm::RefreshWidget(const Control& control, QWidget* widget) {
         }
         size = label->sizeHint();
     } else if (auto* box = qobject_cast<QCheckBox*>(widget)) {
-        box->setText(ToQt(control.caption));
+        box->setText(ToQt(text));
         box->setChecked(control.checked);
     } else if (auto* radio = qobject_cast<QRadioButton*>(widget)) {
-        radio->setText(ToQt(control.caption));
+        radio->setText(ToQt(text));
         radio->setChecked(control.checked);
     } else if (auto* button = qobject_cast<QToolButton*>(widget)) {
-        button->setText(MultiLineText(control.caption));
+        button->setText(MultiLineText(text));
     } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
         // Setting even the same text would reset the field's cursor and selection.
-        if (const QString text = ToQt(DelimiterDisplayText(control.caption));
-            edit->text() != text) {
-            edit->setText(text);
+        if (const QString shown = ToQt(text); edit->text() != shown) {
+            edit->setText(shown);
         }
     } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
         QStringList items;
@@ -314,7 +299,7 @@ void MainForm::ApplyFont(const Control& control, QWidget* widget) {
 }
 
 void MainForm::RefreshAction(const Control& control, QAction* action) {
-    action->setText(ToQt(control.caption));
+    action->setText(ToQt(DisplayText(control)));
     action->setEnabled(control.enabled);
     action->setVisible(control.visible);
     // Only a set check mark shows, as in the menus of the original design.

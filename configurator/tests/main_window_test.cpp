@@ -196,6 +196,42 @@ TEST_F(MainWindowTest, MonitorTakesKeysWhileOn) {
     window.FormKeyDown('A', 0);
     EXPECT_EQ(C("E_DfT11").caption, "");
     EXPECT_EQ(C("L_L1Read").caption, ".A");
+    // The field loses the keys and the front end is asked, once, to move its focus off it.
+    EXPECT_EQ(window.FocusedControl(), nullptr);
+    EXPECT_TRUE(window.TakeFocusRequest());
+    EXPECT_FALSE(window.TakeFocusRequest());
+}
+
+TEST_F(MainWindowTest, FieldsAloneAskForNoFocusChange) {
+    window.Click("E_DfT11");
+    window.FormKeyDown(13, 0);
+    EXPECT_EQ(window.FocusedControl(), &C("E_DfT11"));
+    EXPECT_FALSE(window.TakeFocusRequest());
+}
+
+// A front end hands every timer's tick to the model by name; only a running timer's handler runs.
+TEST_F(MainWindowTest, TicksReachTheRunningTimersHandlers) {
+    window.IdleTicks = 0;
+    EXPECT_TRUE(window.Tick("TimerTimeOut"));
+    EXPECT_EQ(window.IdleTicks, 1);
+
+    ASSERT_TRUE(C("TimerProg").enabled);
+    EXPECT_TRUE(window.Tick("TimerProg"));
+    EXPECT_TRUE(C("SB_Prog").enabled);
+    EXPECT_FALSE(C("TimerProg").enabled);
+    // A tick queued before the timer stopped does nothing.
+    C("SB_Prog").enabled = false;
+    EXPECT_FALSE(window.Tick("TimerProg"));
+    EXPECT_FALSE(C("SB_Prog").enabled);
+
+    ASSERT_FALSE(C("TimerSerial").enabled);
+    EXPECT_FALSE(window.Tick("TimerSerial"));
+    for (const char* notATimer : {"SB_Prog", "MI_Monitor", "NoSuchTimer"}) {
+        EXPECT_FALSE(window.Tick(notATimer)) << notATimer;
+    }
+    for (const char* timer : {"TimerTimeOut", "TimerProg", "TimerSerial"}) {
+        EXPECT_TRUE(C(timer).handler) << timer;
+    }
 }
 
 TEST_F(MainWindowTest, ChangeWhileMonitorIsOpenClosesItForGood) {

@@ -1,42 +1,22 @@
 #include "main_form.h"
 
 #include "control_ids.h"
-#include "end_request.h"
 #include "main_window_layout.h"
 #include "picture_button.h"
-#include "system_library_win32.h"
 #include "wide_text.h"
 #include "window_fonts.h"
 
 #include <algorithm>
 #include <commctrl.h>
-#include <csignal>
 #include <cstdlib>
-
-#ifndef WM_DPICHANGED
-#define WM_DPICHANGED 0x02E0
-#endif
 
 namespace kardiv {
 namespace {
 
 constexpr wchar_t WindowClass[] = L"TF_VRN418";
-// The timer that looks for a request to end the program (made from the console); the model's own
-// timers have ids from FirstControlId on.
-constexpr UINT_PTR EndWatchTimer = 1;
 constexpr UINT EndWatchMs = 100;
-constexpr UINT HintsMessage = WM_APP + 1;
-// The menu bar's share of the window's outer height in the model's numbers.
-constexpr int MenuBarShare = 20;
-// Where a group box's children start: below its caption, inside its frame.
-constexpr int GroupInsetLeft = 2;
-constexpr int GroupInsetTop = 2;
 // The list a drop-down list opens below itself.
 constexpr int DropDownListHeight = 200;
-
-COLORREF ToColorRef(std::uint32_t rgb) {
-    return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
-}
 
 bool HasChildren(const ControlSet& controls, const Control& control) {
     for (const Control* c : controls.InOrder()) {
@@ -48,7 +28,7 @@ bool HasChildren(const ControlSet& controls, const Control& control) {
 }
 
 std::wstring MenuText(const Control& control) {
-    std::wstring text = Wide(control.caption);
+    std::wstring text = Wide(DisplayText(control));
     if (!control.shortcut.empty()) {
         text += L"\t" + Wide(control.shortcut);
     }
@@ -160,23 +140,6 @@ bool MainForm::Start(LockKeys lockKeys, std::uint16_t readerVid, int show,
     return true;
 }
 
-void MainForm::StartDeviceWatch(const T_Watch_Config& config) {
-    // The watch calls the model from the monitor's window messages; the window then shows what
-    // the reader changed.
-    T_Watch_Config watched = config;
-    watched.On_Inserted = [this, inserted = config.On_Inserted](const T_Attributes& reader) {
-        const bool taken = inserted(reader);
-        Refresh();
-        return taken;
-    };
-    watched.On_Removed = [this, removed = config.On_Removed](const T_Attributes& reader) {
-        const bool result = removed(reader);
-        Refresh();
-        return result;
-    };
-    Start_Device_Watch(watched);
-}
-
 // ---- building
 
 void MainForm::Build() {
@@ -215,13 +178,9 @@ void MainForm::Build() {
                          SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         }
     }
-    // The model's photo slides over the settings as the monitor widens the window.
-    for (Item& item : items_) {
-        if (item.control->kind == ControlKind::Picture &&
-            model_.Controls().Find(item.control->parent)->kind == ControlKind::Window) {
-            SetWindowPos(item.handle, HWND_TOP, 0, 0, 0, 0,
-                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        }
+    for (std::string_view photo : PhotosOnTop) {
+        SetWindowPos(items_[ControlId(model_.Controls(), photo) - FirstControlId].handle, HWND_TOP,
+                     0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
     BuildMenus();
 }
@@ -364,17 +323,13 @@ void MainForm::Refresh() {
     if (menusChanged) {
         DrawMenuBar(window_);
     }
-    // A monitor takes the focus from a delimiter field to the window.
-    if (model_.FocusedControl() == nullptr) {
-        const Item* focused = ItemOf(GetFocus());
-        if (focused != nullptr && focused->control->kind == ControlKind::Edit) {
-            SetFocus(window_);
-        }
+    if (model_.TakeFocusRequest() && ItemOf(GetFocus()) != nullptr) {
+        SetFocus(window_);
     }
 }
 
 void MainForm::RefreshWindow(const Control& window) {
-    const std::wstring caption = Wide(window.caption);
+    const std::wstring caption = Wide(DisplayText(window));
     if (caption != windowCaption_) {
         windowCaption_ = caption;
         SetWindowTextW(window_, caption.c_str());
@@ -399,7 +354,8 @@ SIZE MainForm::CaptionSize(const Control& control) const {
         measure_ = CreateCompatibleDC(nullptr);
     }
     HGDIOBJ old = SelectObject(measure_, const_cast<MainForm*>(this)->FontOf(control));
-    const std::wstring text = Wide(control.caption.empty() ? " " : control.caption);
+    const std::string caption = DisplayText(control);
+    const std::wstring text = Wide(caption.empty() ? " " : caption);
     RECT box{0, 0, 0, 0};
     DrawTextW(measure_, text.c_str(), static_cast<int>(text.size()), &box, DT_CALCRECT);
     SelectObject(measure_, old);
@@ -492,7 +448,7 @@ void MainForm::RefreshChild(Item& item) {
     const Control& control = *item.control;
     HWND handle = item.handle;
     Shown now;
-    now.text = Wide(control.caption);
+    now.text = Wide(DisplayText(control));
     now.checked = control.checked;
     // The controls are all children of the window: a group's state passes to its controls here.
     now.enabled = control.enabled;
@@ -590,241 +546,6 @@ void MainForm::RefreshTimer(Item& item, int id) {
         KillTimer(window_, static_cast<UINT_PTR>(id));
         item.timerRunning = false;
     }
-}
-
-// ---- events
-
-const MainForm::Item* MainForm::ItemOf(HWND handle) const {
-    if (handle == nullptr) {
-        return nullptr;
-    }
-    for (const Item& item : items_) {
-        if (item.handle == handle) {
-            return &item;
-        }
-    }
-    return nullptr;
-}
-
-MainForm::Item* MainForm::ItemOfId(int id) {
-    const int index = id - FirstControlId;
-    return index >= 0 && index < static_cast<int>(items_.size()) ? &items_[index] : nullptr;
-}
-
-void MainForm::Command(int id, int code) {
-    const Item* item = ItemOfId(id);
-    if (item == nullptr) {
-        return;
-    }
-    const Control& control = *item->control;
-    switch (control.kind) {
-    case ControlKind::CheckBox:
-    case ControlKind::RadioButton:
-    case ControlKind::SpeedButton:
-        if (code == BN_CLICKED) {
-            model_.Click(control.name);
-        }
-        break;
-    case ControlKind::ComboBox:
-        if (code == CBN_SELCHANGE) {
-            model_.Pick(control.name,
-                        static_cast<int>(SendMessageW(item->handle, CB_GETCURSEL, 0, 0)));
-        }
-        break;
-    case ControlKind::MenuItem:
-        model_.Click(control.name);
-        break;
-    case ControlKind::Edit:
-        // Key capture goes to the delimiter field that has the focus.
-        if (code == EN_SETFOCUS) {
-            model_.SetFocus(&control);
-        } else if (code == EN_KILLFOCUS && model_.FocusedControl() == &control) {
-            model_.SetFocus(nullptr);
-        }
-        return;
-    default:
-        return;
-    }
-    Refresh();
-}
-
-void MainForm::Tick(int id) {
-    const Item* item = ItemOfId(id);
-    if (item == nullptr || item->control->kind != ControlKind::Timer) {
-        return;
-    }
-    const std::string& name = item->control->name;
-    if (name == "TimerTimeOut") {
-        model_.TimerTimeOutTimer();
-    } else if (name == "TimerSerial") {
-        model_.TimerSerialTimer();
-    } else if (name == "TimerProg") {
-        model_.TimerProgTimer();
-    }
-    Refresh();
-}
-
-void MainForm::DropFiles(HDROP drop) {
-    // The shell's library loads with the first drop, not with the window.
-    const auto query =
-        SystemFunctionAs<decltype(&DragQueryFileW)>(L"shell32.dll", "DragQueryFileW");
-    const auto finish = SystemFunctionAs<decltype(&DragFinish)>(L"shell32.dll", "DragFinish");
-    if (query == nullptr || finish == nullptr) {
-        return;
-    }
-    std::vector<std::string> files;
-    const UINT count = query(drop, 0xFFFFFFFF, nullptr, 0);
-    for (UINT i = 0; i < count; ++i) {
-        std::wstring path(query(drop, i, nullptr, 0) + 1, L'\0');
-        const UINT length = query(drop, i, path.data(), static_cast<UINT>(path.size()));
-        path.resize(length);
-        files.push_back(Utf8(path));
-    }
-    finish(drop);
-    model_.FormDropFiles(files);
-    Refresh();
-}
-
-bool MainForm::PreTranslate(MSG& message) {
-    if (window_ == nullptr || (message.hwnd != window_ && !IsChild(window_, message.hwnd))) {
-        return false;
-    }
-    if (accelerators_ != nullptr && TranslateAcceleratorW(window_, accelerators_, &message)) {
-        return true;
-    }
-    if (message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN) {
-        ShiftState shift = 0;
-        shift |= GetKeyState(VK_SHIFT) < 0 ? ShiftBit : 0;
-        shift |= GetKeyState(VK_MENU) < 0 ? AltBit : 0;
-        shift |= GetKeyState(VK_CONTROL) < 0 ? CtrlBit : 0;
-        model_.FormKeyDown(static_cast<std::uint16_t>(message.wParam), shift);
-        Refresh();
-    } else if (message.message == WM_LBUTTONDOWN) {
-        const Item* item = ItemOf(message.hwnd);
-        if (item != nullptr && item->control->kind == ControlKind::Edit) {
-            model_.Click(item->control->name);
-            Refresh();
-        }
-    }
-    return false;
-}
-
-LRESULT CALLBACK MainForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(window, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* form = reinterpret_cast<MainForm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (form == nullptr || form->window_ != window) {
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
-    return form->Handle(message, wParam, lParam);
-}
-
-LRESULT MainForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_COMMAND:
-        Command(LOWORD(wParam), HIWORD(wParam));
-        return 0;
-    case WM_TIMER:
-        if (wParam == EndWatchTimer) {
-            // An exchange that was running has stopped by now, keys put back; the window goes
-            // and closes the reader.
-            if (EndRequested()) {
-                DestroyWindow(window_);
-            }
-            return 0;
-        }
-        Tick(static_cast<int>(wParam));
-        return 0;
-    case HintsMessage:
-        AddHints();
-        return 0;
-    case WM_QUERYENDSESSION:
-        // Nothing to save: the session may end.
-        return TRUE;
-    case WM_ENDSESSION:
-        // Between the window's messages no exchange runs: closing the window closes the reader.
-        if (wParam != FALSE) {
-            RequestEnd(SIGTERM);
-            DestroyWindow(window_);
-        }
-        return 0;
-    case WM_DROPFILES:
-        DropFiles(reinterpret_cast<HDROP>(wParam));
-        return 0;
-    case WM_ERASEBKGND:
-    case WM_PRINTCLIENT: {
-        // Themed group boxes ask their parent to draw what lies behind them.
-        RECT area{};
-        GetClientRect(window_, &area);
-        FillRect(reinterpret_cast<HDC>(wParam), &area, background_);
-        return 1;
-    }
-    case WM_DRAWITEM: {
-        const auto* drawn = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        const Item* item = ItemOf(drawn->hwndItem);
-        if (item == nullptr || item->control->kind != ControlKind::SpeedButton) {
-            break;
-        }
-        DrawPictureButton(*drawn, PictureOf(*item->control), GreyedPictureOf(*item->control));
-        return TRUE;
-    }
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLORBTN: {
-        HDC dc = reinterpret_cast<HDC>(wParam);
-        const Item* item = ItemOf(reinterpret_cast<HWND>(lParam));
-        if (item != nullptr && item->control->kind == ControlKind::Edit) {
-            // Read-only fields keep the white of an edit.
-            SetBkColor(dc, GetSysColor(COLOR_WINDOW));
-            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
-        }
-        SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, item != nullptr ? ToColorRef(item->control->font.color) : 0);
-        return reinterpret_cast<LRESULT>(background_);
-    }
-    case WM_SETCURSOR:
-        if (services_.Busy()) {
-            SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-            return TRUE;
-        }
-        if (const Item* item = ItemOf(reinterpret_cast<HWND>(wParam));
-            item != nullptr && item->control->kind == ControlKind::Edit) {
-            SetCursor(LoadCursorW(nullptr, IDC_HAND));
-            return TRUE;
-        }
-        break;
-    case WM_DPICHANGED: {
-        dpi_ = HIWORD(wParam);
-        for (Item& item : items_) {
-            item.drawn = false;
-        }
-        const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
-        SetWindowPos(window_, nullptr, suggested->left, suggested->top, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        Refresh();
-        return 0;
-    }
-    case WM_CLOSE:
-        DestroyWindow(window_);
-        return 0;
-    case WM_DESTROY:
-        model_.FormDestroy();
-        KillTimer(window_, EndWatchTimer);
-        for (Item& item : items_) {
-            if (item.timerRunning) {
-                KillTimer(window_, static_cast<UINT_PTR>(FirstControlId + (&item - items_.data())));
-                item.timerRunning = false;
-            }
-        }
-        window_ = nullptr;
-        PostQuitMessage(0);
-        return 0;
-    default:
-        break;
-    }
-    return DefWindowProcW(window_, message, wParam, lParam);
 }
 
 } // namespace kardiv

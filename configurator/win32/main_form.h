@@ -19,6 +19,10 @@
 
 namespace kardiv {
 
+inline COLORREF ToColorRef(std::uint32_t rgb) {
+    return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
+
 class MainForm {
 public:
     MainForm();
@@ -46,6 +50,12 @@ public:
     void Refresh();
 
 private:
+    // The timer that looks for a request to end the program (made from the console); the model's
+    // own timers have ids from FirstControlId on.
+    static constexpr UINT_PTR EndWatchTimer = 1;
+    // Posted once the window is first shown: its hints are added then.
+    static constexpr UINT HintsMessage = WM_APP + 1;
+
     // What a child window or menu item shows now, so that only changes reach it (setting even
     // the same text would reset an edit's selection and make the controls flicker).
     struct Shown {

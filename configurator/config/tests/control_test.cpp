@@ -55,5 +55,27 @@ TEST(ControlSet, ComboBoxSelectionByText) {
     EXPECT_EQ(SelectedText(combo), "CR");
 }
 
+// A raw byte a read-back left in a field shows by its name; the same bytes elsewhere are text
+// (a button's "\r\n" breaks its caption, a label shows a file's name as it is).
+TEST(DisplayText, OnlyAFieldNamesItsRawBytes) {
+    const struct {
+        ControlKind kind;
+        std::string caption;
+        std::string shown;
+    } cases[] = {
+        {ControlKind::Edit, "\xC7", "<C7>"},
+        {ControlKind::Edit, "A\x01\xFF", "A<01><FF>"},
+        {ControlKind::Edit, "\xC3\x87 ENTER", "\xC3\x87 ENTER"}, // a programmed cedilla
+        {ControlKind::Edit, "", ""},
+        {ControlKind::SpeedButton, "Programa\r\n   VRN-418", "Programa\r\n   VRN-418"},
+        {ControlKind::Label, "script \xC7.tvk", "script \xC7.tvk"},
+    };
+    for (const auto& c : cases) {
+        Control control = Make("X", c.kind);
+        control.caption = c.caption;
+        EXPECT_EQ(DisplayText(control), c.shown) << c.caption;
+    }
+}
+
 } // namespace
 } // namespace kardiv

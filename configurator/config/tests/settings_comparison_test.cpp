@@ -1,3 +1,4 @@
+#include "block_settings.h"
 #include "config_form_fixture.h"
 #include "settings_comparison.h"
 

@@ -1,4 +1,5 @@
 #include "control_rects.h"
+#include "control_texts.h"
 #include "fake_reader.h"
 #include "single_instance.h"
 #include "window_fixture.h"
@@ -92,6 +93,25 @@ TEST_F(WindowTest, StartsInTheDesignedLayout) {
         }
     }
     EXPECT_TRUE(rects.Good());
+}
+
+// A read-back's raw bytes show by their names, as in the Windows window: its test compares its
+// own list of texts with the one written here.
+TEST_F(WindowTest, ReadBackBytesShowByTheirNames) {
+    PutReadBackBytesIntoFields(Model().Controls());
+    form->Refresh();
+    EXPECT_EQ(Text("E_DiG1"), "<C7>");
+    EXPECT_EQ(Text("E_DfG1"), "A<01>");
+    EXPECT_EQ(Text("E_DiT21"), "Ç");
+    EXPECT_EQ(Text("E_DfT32"), "<FF><80>");
+    Screenshot("read-back-bytes");
+    ControlTextsFile texts(std::string(KARDIV_SCREENSHOT_DIR) + "/qt-control-texts.txt");
+    for (const Control* control : Model().Controls().InOrder()) {
+        if (form->Widget(control->name) != nullptr) {
+            texts.Add(*control, Text(control->name.c_str()).toStdString());
+        }
+    }
+    EXPECT_TRUE(texts.Good());
 }
 
 TEST_F(ReaderWindowTest, BothModelsShapeTheWindow) {

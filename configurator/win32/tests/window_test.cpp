@@ -1,4 +1,5 @@
 #include "control_rects.h"
+#include "control_texts.h"
 #include "main_window_layout.h"
 #include "modal_answers.h"
 #include "script_file.h"
@@ -134,6 +135,25 @@ TEST_F(Win32WindowTest, ControlsKeepTheModelsPlacesAndSizes) {
         EXPECT_EQ(box.left - group.left - control->left, 2) << control->name;
         EXPECT_GT(box.top - group.top - control->top, 0) << control->name;
     }
+}
+
+// A read-back's raw bytes show by their names, as in the Linux window: the list of texts written
+// here is compared with the one its test writes.
+TEST_F(Win32WindowTest, ReadBackBytesShowByTheirNames) {
+    PutReadBackBytesIntoFields(form.Model().Controls());
+    form.Refresh();
+    EXPECT_EQ(Text("E_DiG1"), L"<C7>");
+    EXPECT_EQ(Text("E_DfG1"), L"A<01>");
+    EXPECT_EQ(Text("E_DiT21"), L"\u00C7");
+    EXPECT_EQ(Text("E_DfT32"), L"<FF><80>");
+    Screenshot(form, "win32-read-back-bytes");
+    ControlTextsFile texts(std::string(KARDIV_SCREENSHOT_DIR) + "/win32-control-texts.txt");
+    for (const Control* control : form.Model().Controls().InOrder()) {
+        if (Child(control->name) != nullptr) {
+            texts.Add(*control, Utf8(Text(control->name)));
+        }
+    }
+    EXPECT_TRUE(texts.Good());
 }
 
 // The swap button's picture as the button paints it now, without its frame.

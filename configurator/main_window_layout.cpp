@@ -30,8 +30,8 @@ void AddWindow(ControlSet& set) {
 }
 
 void AddPictures(ControlSet& set) {
-    for (const char* name : {"I_VRK652", "I_VRN418"}) {
-        Control p = Make(name, ControlKind::Picture, "F_VRN418", 456, 0, 640, 304);
+    for (std::string_view name : PhotosOnTop) {
+        Control p = Make(std::string(name), ControlKind::Picture, "F_VRN418", 456, 0, 640, 304);
         p.visible = false;
         set.Add(std::move(p));
     }

@@ -2,6 +2,7 @@
 // hint and start state. Behaviour is wired by ConfigForm and the window model.
 #pragma once
 
+#include "config_form.h"
 #include "control.h"
 
 #include <array>
@@ -16,10 +17,15 @@ inline constexpr int NormalWindowHeight = 324;
 inline constexpr int MonitorWindowHeight = 440;
 inline constexpr std::uint32_t WindowColour = Rgb(205, 205, 205);
 
-// The sixteen delimiter fields in the order a captured key looks for the focused one.
-inline constexpr std::array<std::string_view, 16> DelimiterFieldNames = {
-    "E_DiG1",  "E_DiG2",  "E_DfG1",  "E_DfG2",  "E_DiT11", "E_DiT12", "E_DfT11", "E_DfT12",
-    "E_DiT21", "E_DiT22", "E_DfT21", "E_DfT22", "E_DiT31", "E_DiT32", "E_DfT31", "E_DfT32"};
+// The menu bar's share of the window's outer height in the numbers above: a front end whose
+// menu bar is higher or lower makes the window so much higher or lower.
+inline constexpr int MenuBarShare = 20;
+// Where a group box's children start: this far inside its frame, and this far below its caption.
+inline constexpr int GroupInsetLeft = 2;
+inline constexpr int GroupInsetTop = 2;
+// The model's photos, stacked over every other control in this order (the last on top): the
+// photo slides over the settings as the monitor widens the window.
+inline constexpr std::array<std::string_view, 2> PhotosOnTop = {"I_VRK652", "I_VRN418"};
 
 inline constexpr std::array<std::string_view, 5> MonitorLineNames = {
     "L_L1Read", "L_L2Read", "L_L3Read", "L_L4Read", "L_L5Read"};

@@ -1,0 +1,16 @@
+// The settings a reader's block holds, read through a copy of the window's own controls: the
+// form's rules need the whole window to apply a block, and no window is shown for it.
+#pragma once
+
+#include "config_block_codec.h"
+#include "settings_comparison.h"
+
+#include <cstdint>
+
+namespace kardiv {
+
+// What a read-back image (length and CRC already checked) holds, as the window would show it
+// after a read, without touching any window.
+ReaderSettings SettingsOfBlock(const ConfigBuffer& block, std::uint16_t firmwareRevision);
+
+} // namespace kardiv
