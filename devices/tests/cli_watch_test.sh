@@ -6,7 +6,9 @@ set -uo pipefail
 cli=$1
 announce=$2
 readersim=$3
-"$cli" --help 2>&1 | grep -q '^ *watch' || exit 77 # not in this kardiv-cli
+# grep -q would stop reading early, and under pipefail the help's broken pipe would read as a
+# kardiv-cli without the command.
+grep -q '^ *watch' <<<"$("$cli" --help 2>&1)" || exit 77 # not in this kardiv-cli
 XDG_RUNTIME_DIR=$(mktemp -d)
 export XDG_RUNTIME_DIR
 out=$XDG_RUNTIME_DIR/watch.out
