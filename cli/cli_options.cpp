@@ -18,6 +18,8 @@ constexpr OptionSpec Db{"--db", "FILE", ""};
 constexpr OptionSpec Count{"--count", "N", ""};
 constexpr OptionSpec OncePerSerial{"--once-per-serial", "", ""};
 constexpr OptionSpec Csv{"--csv", "", ""};
+constexpr OptionSpec Summary{"--summary", "", ""};
+constexpr OptionSpec Html{"--html", "FILE", ""};
 constexpr OptionSpec Hid{"--hid", "", ""};
 constexpr OptionSpec Vcp{"--vcp", "", ""};
 
@@ -27,7 +29,7 @@ constexpr std::array ReadOptions{Port, Model, Firmware, Vid, Print, Trace};
 constexpr std::array ScriptOptions{Port, Model, Firmware, Vid, Trace};
 constexpr std::array MonitorOptions{Port, Model, Firmware, Vid, Trace, Plain, Seconds};
 constexpr std::array ProvisionOptions{Db, Count, OncePerSerial, Vid};
-constexpr std::array ReportOptions{Db, Csv, Json};
+constexpr std::array ReportOptions{Db, Csv, Json, Summary, Html};
 constexpr std::array DoctorOptions{Vid};
 constexpr std::array EncodeOptions{Hid, Vcp};
 

@@ -1,5 +1,7 @@
 #include "station_commands.h"
 
+#include "batch_page.h"
+#include "batch_summary.h"
 #include "byte_names.h"
 #include "device_report.h"
 #include "device_watch.h"
@@ -10,6 +12,7 @@
 #include "reader_form.h"
 #include "reader_ids.h"
 #include "reader_outcome.h"
+#include "replaced_file.h"
 #include "script_file.h"
 #include "station_options.h"
 #include "station_place.h"
@@ -290,6 +293,22 @@ int RunStation(const StationOptions& o, const ScriptLines& script, StationRecord
     return log.AllDone() ? ExitOk : ExitNoReader;
 }
 
+// The page written whole; --summary beside --html prints the summary too.
+int WriteReportPage(const BatchSummary& summary, const StationOptions& options, std::ostream& out,
+                    std::ostream& err) {
+    std::ostringstream page;
+    WriteBatchPage(summary, std::filesystem::path(*options.db).filename().string(), page);
+    if (std::string error; !WriteFileWhole(*options.html, page.str(), error)) {
+        err << "kardiv-cli report: " << error << '\n';
+        return ExitPageUnwritten;
+    }
+    if (options.summary) {
+        WriteSummaryText(summary, out);
+    }
+    out << "page written: " << *options.html << '\n';
+    return ExitOk;
+}
+
 } // namespace
 
 int RunProvisionCommand(std::span<const std::string_view> args, std::ostream& out,
@@ -329,6 +348,18 @@ int RunReportCommand(std::span<const std::string_view> args, std::ostream& out, 
         options = ParseStationOptions(args, false);
         StationRecord record(*options.db, StationRecord::Mode::Existing);
         const std::vector<UnitRecord> units = record.Units();
+        if (options.html) {
+            return WriteReportPage(SummariseUnits(units), options, out, err);
+        }
+        if (options.summary) {
+            const BatchSummary summary = SummariseUnits(units);
+            if (options.format == StationOptions::Format::Json) {
+                WriteSummaryJson(summary, out);
+            } else {
+                WriteSummaryText(summary, out);
+            }
+            return ExitOk;
+        }
         switch (options.format) {
         case StationOptions::Format::Table:
             WriteUnitTable(units, out);

@@ -32,17 +32,40 @@ StationOptions ParseStationOptions(std::span<const std::string_view> args, bool 
                 throw BadArgument{"--vid takes one to four hex digits"};
             }
             o.vid = *vid;
+        } else if (name == "--summary") {
+            o.summary = true;
+        } else if (name == "--html") {
+            o.html = value;
+            if (o.html->empty()) {
+                throw BadArgument{"--html needs a file name"};
+            }
         } else if (name == "--csv" || name == "--json") {
             o.format = name == "--csv" ? StationOptions::Format::Csv : StationOptions::Format::Json;
         }
     };
+    std::optional<std::string> record; // report's operand
     const auto operand = [&](std::string_view arg) {
-        if (!provision || !o.script.empty()) {
+        if (provision ? !o.script.empty() : record.has_value()) {
             RefuseOperand(arg);
         }
-        o.script = arg;
+        (provision ? o.script : record.emplace()) = arg;
     };
     ReadOptions(args, CliOptionsOf(provision ? "provision" : "report"), option, operand);
+    if (record) {
+        if (o.db) {
+            throw BadArgument{"name the record once: --db FILE or RECORD"};
+        }
+        if (record->empty()) {
+            throw BadArgument{"the record needs a file name"};
+        }
+        o.db = record;
+    }
+    if ((o.summary || o.html) && o.format == StationOptions::Format::Csv) {
+        throw BadArgument{"--csv is one line per unit: not with --summary or --html"};
+    }
+    if (o.html && o.format == StationOptions::Format::Json) {
+        throw BadArgument{"--html writes a page: not with --json"};
+    }
     if (provision && o.script.empty()) {
         throw BadArgument{"provision needs a .tvk script"};
     }

@@ -136,9 +136,16 @@ constexpr std::string_view StationCommands = R"(Provisioning station:
         read-back shows that it still holds it, is skipped (and recorded as
         skipped); a reader without a serial number of its own is always
         programmed.
-  report [--db FILE] [--csv|--json]
-        the record: a table with the tally; --csv every column with a heading
-        line; --json one JSON object per unit per line
+  report [RECORD] [--db FILE] [--csv|--json] [--summary] [--html FILE]
+        the record (RECORD or --db, else the default one): a table with the
+        tally; --csv every column with a heading line; --json one JSON object
+        per unit per line. --summary: the batch counted by station, model,
+        script and reason code, with units per hour and the first and last
+        time (--json: one object). --html FILE: the summary as one page that
+        loads nothing, with charts of units per hour and of failures by
+        reason, written whole or not at all. Exit status: 0 printed, 2 bad
+        arguments, 6 the record could not be read, 7 the page could not be
+        written
 )";
 
 constexpr std::string_view StationRecordLinux =

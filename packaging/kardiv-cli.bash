@@ -26,7 +26,7 @@ _kardiv_cli() {
         mapfile -t COMPREPLY < <(compgen -W "json settings tvk block" -- "$cur")
         return
         ;;
-    --trace | --db)
+    --trace | --db | --html)
         mapfile -t COMPREPLY < <(compgen -f -- "$cur")
         return
         ;;
@@ -44,7 +44,7 @@ _kardiv_cli() {
     monitor) options="--port --model --firmware --vid --plain --seconds --trace" ;;
     encode) options="--hid --vcp" ;;
     provision) options="--db --count --once-per-serial --vid" ;;
-    report) options="--db --csv --json" ;;
+    report) options="--db --csv --json --summary --html" ;;
     esac
     mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
     case ${COMP_WORDS[1]} in

@@ -15,6 +15,7 @@ packages=(
     qt6-translations-l10n desktop-file-utils man-db lintian
     libsqlite3-dev sqlite3 tcl dpkg-dev
     poppler-utils debootstrap qt6-svg-dev
+    chromium fonts-dejavu-core
 )
 missing=()
 for p in "${packages[@]}"; do

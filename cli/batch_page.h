@@ -1,0 +1,23 @@
+// A batch of the station's record as one self-contained web page: the summary's tables and two
+// charts drawn as inline SVG (units per hour over the batch's time, units not done by reason).
+// It loads nothing: no script, no font, no image from elsewhere, and its content policy says so
+// to the browser. Readable on a phone (fluid widths) and when printed.
+#pragma once
+
+#include "batch_summary.h"
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+namespace kardiv {
+
+// The text with & < > " ' written as character references, safe in an element or in a quoted
+// attribute; control bytes shown by name, as the record's table shows them.
+std::string HtmlText(std::string_view text);
+
+// The whole page. The charts are svg elements with the ids "pace-chart" and "reason-chart",
+// each bar a rect of class "bar".
+void WriteBatchPage(const BatchSummary& summary, std::string_view recordName, std::ostream& out);
+
+} // namespace kardiv

@@ -1,0 +1,255 @@
+#include "batch_summary.h"
+
+#include "byte_names.h"
+#include "settings_json.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <ostream>
+
+namespace kardiv {
+namespace {
+
+constexpr std::int64_t MinuteMs = 60'000;
+constexpr std::int64_t HourMs = 60 * MinuteMs;
+constexpr std::int64_t DayMs = 24 * HourMs;
+// The widest name column that keeps a table row within 79 columns.
+constexpr std::size_t NameWidth = 36;
+
+// Days since 1970-01-01 of a proleptic Gregorian date.
+std::int64_t DaysFromCivil(int y, int m, int d) {
+    y -= m <= 2;
+    const int era = (y >= 0 ? y : y - 399) / 400;
+    const int yoe = y - era * 400;
+    const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return static_cast<std::int64_t>(era) * 146097 + doe - 719468;
+}
+
+bool ReadNumber(std::string_view text, std::size_t at, std::size_t digits, int& value) {
+    if (at + digits > text.size()) {
+        return false;
+    }
+    const char* begin = text.data() + at;
+    const auto [end, ec] = std::from_chars(begin, begin + digits, value);
+    return ec == std::errc() && end == begin + digits;
+}
+
+void CountIn(std::vector<SummaryGroup>& groups, const std::string& name, UnitResult result) {
+    auto group = std::find_if(groups.begin(), groups.end(),
+                              [&](const SummaryGroup& g) { return g.name == name; });
+    if (group == groups.end()) {
+        groups.push_back({name, {}});
+        group = groups.end() - 1;
+    }
+    group->tally.Count(result);
+}
+
+// The smallest round step that cuts the span in at most 24.
+std::int64_t StepFor(std::int64_t spanMs) {
+    constexpr std::array<std::int64_t, 12> Minutes = {1,  2,   5,   10,  15,  30,
+                                                      60, 120, 180, 360, 720, 1440};
+    for (std::int64_t minutes : Minutes) {
+        if (spanMs / (minutes * MinuteMs) < 24) {
+            return minutes * MinuteMs;
+        }
+    }
+    const std::int64_t days = spanMs / (24 * DayMs) + 1;
+    return days * DayMs;
+}
+
+void FillPace(BatchSummary& s, std::span<const std::int64_t> times) {
+    if (times.empty()) {
+        return;
+    }
+    const auto [lo, hi] = std::minmax_element(times.begin(), times.end());
+    s.stepMs = StepFor(*hi - *lo);
+    const auto stepOf = [&](std::int64_t t) {
+        // Floor division: times before 1970 fall in the step below.
+        return t / s.stepMs - (t % s.stepMs < 0 ? 1 : 0);
+    };
+    const std::int64_t firstStep = stepOf(*lo);
+    for (std::int64_t step = firstStep; step <= stepOf(*hi); ++step) {
+        s.pace.push_back({step * s.stepMs, 0});
+    }
+    for (std::int64_t t : times) {
+        ++s.pace[static_cast<std::size_t>(stepOf(t) - firstStep)].units;
+    }
+    if (*hi > *lo) {
+        s.unitsPerHour =
+            static_cast<double>(times.size()) * HourMs / static_cast<double>(*hi - *lo);
+    }
+}
+
+std::string Cut(const std::string& name) {
+    const std::string shown = DelimiterDisplayText(name.empty() ? "(empty)" : name);
+    return shown.size() <= NameWidth ? shown : shown.substr(0, NameWidth - 3) + "...";
+}
+
+std::string RateText(std::optional<double> rate) {
+    if (!rate) {
+        return "-";
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", *rate);
+    return text;
+}
+
+void WriteGroups(std::string_view heading, const std::vector<SummaryGroup>& groups,
+                 std::ostream& out) {
+    std::size_t width = heading.size();
+    for (const SummaryGroup& g : groups) {
+        width = std::max(width, Cut(g.name).size());
+    }
+    char line[160];
+    std::snprintf(line, sizeof line, "%-*.*s  %5s  %4s  %6s  %11s  %7s", static_cast<int>(width),
+                  static_cast<int>(heading.size()), heading.data(), "units", "done", "failed",
+                  "interrupted", "skipped");
+    out << '\n' << line << '\n';
+    for (const SummaryGroup& g : groups) {
+        const UnitTally& t = g.tally;
+        std::snprintf(line, sizeof line, "%-*s  %5d  %4d  %6d  %11d  %7d", static_cast<int>(width),
+                      Cut(g.name).c_str(), t.Total(), t.done, t.failed, t.interrupted, t.skipped);
+        out << line << '\n';
+    }
+}
+
+void WriteGroupsJson(std::string_view key, const std::vector<SummaryGroup>& groups,
+                     std::ostream& out) {
+    out << ",\"" << key << "\":[";
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        const UnitTally& t = groups[i].tally;
+        out << (i ? "," : "") << "{\"name\":" << JsonString(groups[i].name)
+            << ",\"units\":" << t.Total() << ",\"done\":" << t.done << ",\"failed\":" << t.failed
+            << ",\"interrupted\":" << t.interrupted << ",\"skipped\":" << t.skipped
+            << ",\"unknown\":" << t.unknown << '}';
+    }
+    out << ']';
+}
+
+} // namespace
+
+std::optional<std::int64_t> ParseRecordTime(std::string_view text) {
+    int y, mo, d, h, mi, sec, ms = 0;
+    if (text.size() < 19 || text[4] != '-' || text[7] != '-' || text[10] != 'T' ||
+        text[13] != ':' || text[16] != ':' || !ReadNumber(text, 0, 4, y) ||
+        !ReadNumber(text, 5, 2, mo) || !ReadNumber(text, 8, 2, d) || !ReadNumber(text, 11, 2, h) ||
+        !ReadNumber(text, 14, 2, mi) || !ReadNumber(text, 17, 2, sec)) {
+        return std::nullopt;
+    }
+    std::string_view rest = text.substr(19);
+    if (rest.starts_with('.') && ReadNumber(rest, 1, 3, ms)) {
+        rest.remove_prefix(4);
+    }
+    if (!(rest.empty() || rest == "Z") || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 ||
+        mi > 59 || sec > 60) {
+        return std::nullopt;
+    }
+    return ((DaysFromCivil(y, mo, d) * 24 + h) * 60 + mi) * MinuteMs + sec * 1000LL + ms;
+}
+
+std::string StepLabel(std::int64_t ms, StepForm form) {
+    const std::int64_t days = ms / DayMs - (ms % DayMs < 0 ? 1 : 0);
+    const std::int64_t inDay = ms - days * DayMs;
+    // The civil date of a day number, the inverse of DaysFromCivil.
+    const std::int64_t z = days + 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const std::int64_t doe = z - era * 146097;
+    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const std::int64_t mp = (5 * doy + 2) / 153;
+    const int day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    const int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    const long long year = yoe + era * 400 + (month <= 2);
+    const int hour = static_cast<int>(inDay / HourMs);
+    const int minute = static_cast<int>(inDay % HourMs / MinuteMs);
+    char text[48];
+    switch (form) {
+    case StepForm::Time:
+        std::snprintf(text, sizeof text, "%02d:%02d", hour, minute);
+        break;
+    case StepForm::DayAndTime:
+        std::snprintf(text, sizeof text, "%02d-%02d %02d:%02d", month, day, hour, minute);
+        break;
+    case StepForm::Full:
+        std::snprintf(text, sizeof text, "%04lld-%02d-%02dT%02d:%02dZ", year, month, day, hour,
+                      minute);
+        break;
+    }
+    return text;
+}
+
+BatchSummary SummariseUnits(std::span<const UnitRecord> units) {
+    BatchSummary s;
+    std::vector<std::int64_t> times;
+    std::optional<std::int64_t> first, last;
+    for (const UnitRecord& u : units) {
+        s.tally.Count(u.result);
+        CountIn(s.byStation, u.host, u.result);
+        CountIn(s.byModel, u.model, u.result);
+        CountIn(s.byScript, u.script, u.result);
+        if (u.result != UnitResult::Done) {
+            CountIn(s.byReason, u.reasonCode.empty() ? std::string(NoReasonCode) : u.reasonCode,
+                    u.result);
+        }
+        if (const auto t = ParseRecordTime(u.time)) {
+            times.push_back(*t);
+            if (!first || *t < *first) {
+                first = *t;
+                s.first = u.time;
+            }
+            if (!last || *t > *last) {
+                last = *t;
+                s.last = u.time;
+            }
+        }
+    }
+    FillPace(s, times);
+    return s;
+}
+
+void WriteSummaryText(const BatchSummary& s, std::ostream& out) {
+    out << s.tally.Total() << " units: " << s.tally.Text() << '\n';
+    if (!s.first.empty()) {
+        out << "first " << DelimiterDisplayText(s.first) << ", last "
+            << DelimiterDisplayText(s.last) << "\n"
+            << RateText(s.unitsPerHour) << " units per hour\n";
+    }
+    if (s.tally.Total() == 0) {
+        return;
+    }
+    WriteGroups("station", s.byStation, out);
+    WriteGroups("model", s.byModel, out);
+    WriteGroups("script", s.byScript, out);
+    if (!s.byReason.empty()) {
+        WriteGroups("reason code", s.byReason, out);
+    }
+}
+
+void WriteSummaryJson(const BatchSummary& s, std::ostream& out) {
+    const UnitTally& t = s.tally;
+    out << "{\"units\":" << t.Total() << ",\"done\":" << t.done << ",\"failed\":" << t.failed
+        << ",\"interrupted\":" << t.interrupted << ",\"skipped\":" << t.skipped
+        << ",\"unknown\":" << t.unknown << ",\"first\":" << JsonString(s.first)
+        << ",\"last\":" << JsonString(s.last) << ",\"unitsPerHour\":";
+    if (s.unitsPerHour) {
+        out << RateText(s.unitsPerHour);
+    } else {
+        out << "null";
+    }
+    WriteGroupsJson("byStation", s.byStation, out);
+    WriteGroupsJson("byModel", s.byModel, out);
+    WriteGroupsJson("byScript", s.byScript, out);
+    WriteGroupsJson("byReason", s.byReason, out);
+    out << ",\"stepMinutes\":" << s.stepMs / MinuteMs << ",\"pace\":[";
+    for (std::size_t i = 0; i < s.pace.size(); ++i) {
+        out << (i ? "," : "")
+            << "{\"from\":" << JsonString(StepLabel(s.pace[i].startMs, StepForm::Full))
+            << ",\"units\":" << s.pace[i].units << '}';
+    }
+    out << "]}\n";
+}
+
+} // namespace kardiv

@@ -1,0 +1,67 @@
+// A batch of the station's record counted for people: units by how they ended, grouped by
+// station, model, script and reason, and the pace of the line over the batch's time.
+#pragma once
+
+#include "unit_record.h"
+#include "unit_report.h"
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace kardiv {
+
+// The name rows of older stations carry in the reason code column (they have the text alone).
+inline constexpr std::string_view NoReasonCode = "(none)";
+
+struct SummaryGroup {
+    std::string name; // as recorded; control bytes are left to the writer
+    UnitTally tally;
+};
+
+// Units recorded in one stretch of the batch's time.
+struct PaceStep {
+    std::int64_t startMs = 0; // since 1970, UTC
+    int units = 0;
+};
+
+struct BatchSummary {
+    UnitTally tally;
+    std::vector<SummaryGroup> byStation; // each list in order of first appearance
+    std::vector<SummaryGroup> byModel;
+    std::vector<SummaryGroup> byScript;
+    // Units that were not done, by reason code; a row without a code counts under NoReasonCode.
+    std::vector<SummaryGroup> byReason;
+    std::string first; // the earliest and latest time as recorded; empty without a readable time
+    std::string last;
+    // Units over the time from first to last; none with fewer than two distinct times.
+    std::optional<double> unitsPerHour;
+    // The batch's time cut in equal steps (a minute or more, at most about 24 of them), from the
+    // step holding the first unit to the one holding the last; units without a readable time
+    // are in no step.
+    std::int64_t stepMs = 0;
+    std::vector<PaceStep> pace;
+};
+
+// "2026-12-14T14:30:05.123Z" (the seconds' fraction and the Z optional) as milliseconds since
+// 1970; none for any other text.
+std::optional<std::int64_t> ParseRecordTime(std::string_view text);
+enum class StepForm {
+    Time,       // "14:30"
+    DayAndTime, // "12-14 14:30"
+    Full        // "2026-12-14T14:30Z"
+};
+// A time in milliseconds since 1970 (UTC), to the minute.
+std::string StepLabel(std::int64_t ms, StepForm form);
+
+BatchSummary SummariseUnits(std::span<const UnitRecord> units);
+
+// Aligned tables for a terminal, at most 79 columns wide (longer names are cut with "...").
+void WriteSummaryText(const BatchSummary& summary, std::ostream& out);
+// The same as one JSON object on one line.
+void WriteSummaryJson(const BatchSummary& summary, std::ostream& out);
+
+} // namespace kardiv

@@ -1,0 +1,200 @@
+#include "batch_summary.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
+#include <vector>
+
+namespace kardiv {
+namespace {
+
+UnitRecord Unit(std::string time, std::string host, std::string model, std::string script,
+                UnitResult result, std::string code = "") {
+    UnitRecord u;
+    u.time = std::move(time);
+    u.host = std::move(host);
+    u.model = std::move(model);
+    u.script = std::move(script);
+    u.result = result;
+    u.reasonCode = std::move(code);
+    return u;
+}
+
+// Two stations over 50 minutes: a row of an older station (no reason code) and a row another
+// program wrote, with a time that does not read.
+const std::vector<UnitRecord> Batch = {
+    Unit("2026-12-14T14:00:00.000Z", "linha-1", "VRK-652", "loja.tvk", UnitResult::Done),
+    Unit("2026-12-14T14:03:10.500Z", "linha-2", "VRN-418", "loja.tvk", UnitResult::Failed,
+         "no-answer"),
+    Unit("2026-12-14T14:12:00.000Z", "linha-1", "VRK-652", "loja.tvk", UnitResult::Failed,
+         "mismatch"),
+    Unit("2026-12-14T14:31:00.000Z", "linha-2", "VRK-652", "banco.tvk", UnitResult::Interrupted),
+    Unit("2026-12-14T14:40:00.000Z", "linha-1", "VRK-652", "loja.tvk", UnitResult::Skipped,
+         "already-done"),
+    Unit("2026-12-14T14:50:00.000Z", "linha-1", "VRK-652", "loja.tvk", UnitResult::Failed,
+         "no-answer"),
+    Unit("ontem", "linha-2", "VRK-652", "loja.tvk", UnitResult::Unknown),
+};
+
+std::string Tallies(const std::vector<SummaryGroup>& groups) {
+    std::string text;
+    for (const SummaryGroup& g : groups) {
+        text += g.name + ": " + g.tally.Text() + "\n";
+    }
+    return text;
+}
+
+TEST(BatchSummary, CountsEachGroupAndReasonsOfUnitsNotDone) {
+    const BatchSummary s = SummariseUnits(Batch);
+    EXPECT_EQ(s.tally.Text(), "1 done, 3 failed, 1 interrupted, 1 skipped, 1 unknown");
+    const struct {
+        const std::vector<SummaryGroup>& groups;
+        const char* tallies;
+    } cases[] = {
+        {s.byStation, "linha-1: 1 done, 2 failed, 0 interrupted, 1 skipped\n"
+                      "linha-2: 0 done, 1 failed, 1 interrupted, 0 skipped, 1 unknown\n"},
+        {s.byModel, "VRK-652: 1 done, 2 failed, 1 interrupted, 1 skipped, 1 unknown\n"
+                    "VRN-418: 0 done, 1 failed, 0 interrupted, 0 skipped\n"},
+        {s.byScript, "loja.tvk: 1 done, 3 failed, 0 interrupted, 1 skipped, 1 unknown\n"
+                     "banco.tvk: 0 done, 0 failed, 1 interrupted, 0 skipped\n"},
+        {s.byReason, "no-answer: 0 done, 2 failed, 0 interrupted, 0 skipped\n"
+                     "mismatch: 0 done, 1 failed, 0 interrupted, 0 skipped\n"
+                     "(none): 0 done, 0 failed, 1 interrupted, 0 skipped, 1 unknown\n"
+                     "already-done: 0 done, 0 failed, 0 interrupted, 1 skipped\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Tallies(c.groups), c.tallies);
+    }
+}
+
+TEST(BatchSummary, PaceOverTheBatchsTimeInRoundSteps) {
+    const BatchSummary s = SummariseUnits(Batch);
+    EXPECT_EQ(s.first, "2026-12-14T14:00:00.000Z");
+    EXPECT_EQ(s.last, "2026-12-14T14:50:00.000Z");
+    ASSERT_TRUE(s.unitsPerHour);
+    EXPECT_DOUBLE_EQ(*s.unitsPerHour, 6 * 60 / 50.0); // the unreadable time is in no step
+    EXPECT_EQ(s.stepMs, 5 * 60'000);
+    std::string steps;
+    for (const PaceStep& p : s.pace) {
+        steps += StepLabel(p.startMs, StepForm::Time) + "=" + std::to_string(p.units) + " ";
+    }
+    EXPECT_EQ(steps, "14:00=2 14:05=0 14:10=1 14:15=0 14:20=0 14:25=0 14:30=1 14:35=0 14:40=1 "
+                     "14:45=0 14:50=1 ");
+}
+
+TEST(BatchSummary, StepsStayFewOverLongBatchesAndOneTimeHasNoRate) {
+    const struct {
+        std::vector<std::string> times;
+        std::int64_t stepMinutes;
+        std::size_t steps;
+        bool rate;
+    } cases[] = {
+        {{"2026-12-14T14:00:00Z"}, 1, 1, false},
+        {{"2026-12-14T14:00:00Z", "2026-12-14T14:00:00.000Z"}, 1, 1, false},
+        {{"2026-12-14T14:00:59Z", "2026-12-14T14:01:00Z"}, 1, 2, true},
+        {{"2026-12-14T08:00:00Z", "2026-12-14T17:59:00Z"}, 30, 20, true},
+        {{"2026-12-13T23:00:00Z", "2026-12-15T01:00:00Z"}, 120, 14, true},
+        {{"2026-01-01T00:00:00Z", "2026-12-31T00:00:00Z"}, 16 * 1440, 24, true},
+    };
+    for (const auto& c : cases) {
+        std::vector<UnitRecord> units;
+        for (const std::string& time : c.times) {
+            units.push_back(Unit(time, "h", "m", "s", UnitResult::Done));
+        }
+        const BatchSummary s = SummariseUnits(units);
+        EXPECT_EQ(s.stepMs, c.stepMinutes * 60'000) << c.times.back();
+        EXPECT_EQ(s.pace.size(), c.steps) << c.times.back();
+        EXPECT_EQ(s.unitsPerHour.has_value(), c.rate) << c.times.back();
+    }
+}
+
+TEST(BatchSummary, ReadsTheRecordsTimesOnly) {
+    const struct {
+        const char* text;
+        std::optional<std::int64_t> ms;
+    } cases[] = {
+        {"1970-01-01T00:00:00.000Z", 0},
+        {"1970-01-01T00:00:01.250Z", 1250},
+        {"2026-12-14T14:30:05.123Z", 1797258605123},
+        {"2026-12-14T14:30:05Z", 1797258605000},
+        {"2026-12-14T14:30:05", 1797258605000},
+        {"2024-02-29T00:00:00Z", 1709164800000},
+        {"2026-13-14T14:30:05Z", std::nullopt},
+        {"2026-12-14 14:30:05Z", std::nullopt},
+        {"2026-12-14T14:30:05+01:00", std::nullopt},
+        {"2026-12-14T14:3", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ParseRecordTime(c.text), c.ms) << c.text;
+    }
+    EXPECT_EQ(StepLabel(1797258605123, StepForm::Full), "2026-12-14T14:30Z");
+    EXPECT_EQ(StepLabel(1709164800000, StepForm::DayAndTime), "02-29 00:00");
+}
+
+TEST(BatchSummary, TextFitsATerminalAndNamesControlBytes) {
+    std::vector<UnitRecord> units(Batch.begin(), Batch.begin() + 3);
+    units[2].script = "a-very-long-script-name-for-the-shop-rollout\x1B[31m.tvk";
+    std::ostringstream out;
+    WriteSummaryText(SummariseUnits(units), out);
+    EXPECT_EQ(out.str(),
+              "3 units: 1 done, 2 failed, 0 interrupted, 0 skipped\n"
+              "first 2026-12-14T14:00:00.000Z, last 2026-12-14T14:12:00.000Z\n"
+              "15.0 units per hour\n"
+              "\n"
+              "station  units  done  failed  interrupted  skipped\n"
+              "linha-1      2     1       1            0        0\n"
+              "linha-2      1     0       1            0        0\n"
+              "\n"
+              "model    units  done  failed  interrupted  skipped\n"
+              "VRK-652      2     1       1            0        0\n"
+              "VRN-418      1     0       1            0        0\n"
+              "\n"
+              "script                                units  done  failed  interrupted  skipped\n"
+              "loja.tvk                                  2     1       1            0        0\n"
+              "a-very-long-script-name-for-the-s...      1     0       1            0        0\n"
+              "\n"
+              "reason code  units  done  failed  interrupted  skipped\n"
+              "no-answer        1     0       1            0        0\n"
+              "mismatch         1     0       1            0        0\n");
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_LE(line.size(), 79u) << line;
+    }
+}
+
+TEST(BatchSummary, JsonIsOneObjectAndAnEmptyRecordSaysNothingMore) {
+    std::ostringstream json, empty, emptyJson;
+    WriteSummaryJson(SummariseUnits(std::span(Batch).subspan(1, 2)), json);
+    EXPECT_EQ(json.str(),
+              "{\"units\":2,\"done\":0,\"failed\":2,\"interrupted\":0,\"skipped\":0,\"unknown\":0,"
+              "\"first\":\"2026-12-14T14:03:10.500Z\",\"last\":\"2026-12-14T14:12:00.000Z\","
+              "\"unitsPerHour\":13.6,"
+              "\"byStation\":[{\"name\":\"linha-2\",\"units\":1,\"done\":0,\"failed\":1,"
+              "\"interrupted\":0,\"skipped\":0,\"unknown\":0},{\"name\":\"linha-1\",\"units\":1,"
+              "\"done\":0,\"failed\":1,\"interrupted\":0,\"skipped\":0,\"unknown\":0}],"
+              "\"byModel\":[{\"name\":\"VRN-418\",\"units\":1,\"done\":0,\"failed\":1,"
+              "\"interrupted\":0,\"skipped\":0,\"unknown\":0},{\"name\":\"VRK-652\",\"units\":1,"
+              "\"done\":0,\"failed\":1,\"interrupted\":0,\"skipped\":0,\"unknown\":0}],"
+              "\"byScript\":[{\"name\":\"loja.tvk\",\"units\":2,\"done\":0,\"failed\":2,"
+              "\"interrupted\":0,\"skipped\":0,\"unknown\":0}],"
+              "\"byReason\":[{\"name\":\"no-answer\",\"units\":1,\"done\":0,\"failed\":1,"
+              "\"interrupted\":0,\"skipped\":0,\"unknown\":0},{\"name\":\"mismatch\",\"units\":1,"
+              "\"done\":0,\"failed\":1,\"interrupted\":0,\"skipped\":0,\"unknown\":0}],"
+              "\"stepMinutes\":1,\"pace\":[{\"from\":\"2026-12-14T14:03Z\",\"units\":1},"
+              "{\"from\":\"2026-12-14T14:04Z\",\"units\":0},{\"from\":\"2026-12-14T14:05Z\","
+              "\"units\":0},{\"from\":\"2026-12-14T14:06Z\",\"units\":0},{\"from\":"
+              "\"2026-12-14T14:07Z\",\"units\":0},{\"from\":\"2026-12-14T14:08Z\",\"units\":0},"
+              "{\"from\":\"2026-12-14T14:09Z\",\"units\":0},{\"from\":\"2026-12-14T14:10Z\","
+              "\"units\":0},{\"from\":\"2026-12-14T14:11Z\",\"units\":0},{\"from\":"
+              "\"2026-12-14T14:12Z\",\"units\":1}]}\n");
+    WriteSummaryText(SummariseUnits({}), empty);
+    EXPECT_EQ(empty.str(), "0 units: 0 done, 0 failed, 0 interrupted, 0 skipped\n");
+    WriteSummaryJson(SummariseUnits({}), emptyJson);
+    EXPECT_EQ(emptyJson.str(),
+              "{\"units\":0,\"done\":0,\"failed\":0,\"interrupted\":0,\"skipped\":0,\"unknown\":0,"
+              "\"first\":\"\",\"last\":\"\",\"unitsPerHour\":null,\"byStation\":[],\"byModel\":[],"
+              "\"byScript\":[],\"byReason\":[],\"stepMinutes\":0,\"pace\":[]}\n");
+}
+
+} // namespace
+} // namespace kardiv
