@@ -40,5 +40,35 @@ TEST(StationOptions, RefusedWithTheReason) {
     }
 }
 
+TEST(StationOptions, ReportNamesItsRecordOnceAndItsFormsThatGoTogether) {
+    const std::vector<std::string_view> page = {"--summary", "--html", "b.html", "r.sqlite"};
+    const StationOptions o = ParseStationOptions(page, false);
+    EXPECT_EQ(o.db, "r.sqlite");
+    EXPECT_FALSE(o.defaultDb);
+    EXPECT_TRUE(o.summary);
+    EXPECT_EQ(o.html, "b.html");
+    const std::vector<std::string_view> json = {"--summary", "--json"};
+    EXPECT_EQ(ParseStationOptions(json, false).format, StationOptions::Format::Json);
+    const std::vector<std::pair<std::vector<std::string_view>, std::string>> cases = {
+        {{"r.sqlite", "--db=s.sqlite"}, "name the record once: --db FILE or RECORD"},
+        {{"r.sqlite", "s.sqlite"}, "unknown argument s.sqlite"},
+        {{""}, "the record needs a file name"},
+        {{"--html="}, "--html needs a file name"},
+        {{"--html"}, "--html needs a value"},
+        {{"--summary", "--csv"}, "--csv is one line per unit: not with --summary or --html"},
+        {{"--html=b.html", "--csv"}, "--csv is one line per unit: not with --summary or --html"},
+        {{"--html=b.html", "--json"}, "--html writes a page: not with --json"},
+        {{"--summary=1"}, "--summary takes no value"},
+    };
+    for (const auto& [args, message] : cases) {
+        try {
+            ParseStationOptions(args, false);
+            ADD_FAILURE() << message;
+        } catch (const BadArgument& bad) {
+            EXPECT_EQ(bad.message, message);
+        }
+    }
+}
+
 } // namespace
 } // namespace kardiv

@@ -148,6 +148,26 @@ grep -q '"serialNumber":"ST06",.*"reason":"the reader'"'"'s reply fails its CRC 
 run "$cli" report --db "$db"
 [ "$(tail -n1 <<<"$out")" = "10 units: 7 done, 2 failed, 1 interrupted, 0 skipped" ] ||
     fail "report: $out"
+# The batch counted, the record named as the operand; a page that cannot be written is an
+# error that leaves the path as it was.
+run "$cli" report --summary "$db"
+[ "$status" -eq 0 ] && [ "$(head -n1 <<<"$out")" = "10 units: 7 done, 2 failed, 1 interrupted, 0 skipped" ] &&
+    grep -q "^$(hostname) *10 *7 *2 *1 *0$" <<<"$out" && grep -q '^bad-reply  *1 ' <<<"$out" ||
+    fail "report --summary: $status $out $err"
+run "$cli" report --summary --json --db "$db"
+[[ $status -eq 0 && $out == '{"units":10,"done":7,"failed":2,"interrupted":1,"skipped":0,'* ]] ||
+    fail "report --summary --json: $status $out"
+mkdir "$work/page-folder"
+for page in "$work/no-folder/batch.html" "$work/page-folder"; do
+    run "$cli" report --html "$page" "$db"
+    [ "$status" -eq 7 ] && [ -z "$out" ] && [[ $err == "kardiv-cli report: cannot write $page: "* ]] ||
+        fail "report --html $page: $status $out $err"
+done
+[ -d "$work/page-folder" ] && [ -z "$(ls -A "$work/page-folder")" ] && [ ! -e "$work/no-folder" ] ||
+    fail "a page that could not be written changed the folder"
+run "$cli" report --html "$work/batch.html" "$db"
+[ "$status" -eq 0 ] && grep -q '<svg id="reason-chart"' "$work/batch.html" &&
+    [ "$(ls -A "$work" | grep -c batch.html)" -eq 1 ] || fail "report --html: $status $out $err"
 for serial in "${!sims[@]}"; do
     unplug "$serial"
 done
