@@ -10,6 +10,7 @@
 #include "reader_form.h"
 #include "reader_ids.h"
 #include "reader_outcome.h"
+#include "record_open.h"
 #include "script_file.h"
 #include "station_options.h"
 #include "station_place.h"
@@ -107,7 +108,7 @@ std::string Shown(std::string_view text) {
     return DelimiterDisplayText(text);
 }
 
-std::string UnitLine(const UnitRecord& unit, const UnitTally& tally) {
+std::string UnitLine(const UnitRecord& unit, const UnitTally& tally, std::size_t spooled) {
     std::ostringstream line;
     line << unit.port << ' ' << Shown(unit.model) << ' ' << unit.firmware << ' '
          << Shown(unit.serial) << ' ' << UnitResultName(unit.result) << ' '
@@ -120,6 +121,9 @@ std::string UnitLine(const UnitRecord& unit, const UnitTally& tally) {
         line << " (warning: " << Shown(unit.warning) << ')';
     }
     line << " | " << tally.Text();
+    if (spooled > 0) {
+        line << " | " << spooled << " in the spool";
+    }
     return line.str();
 }
 
@@ -144,7 +148,7 @@ std::string RescuePath(const std::string& record) {
 // in hand is shown whole and the station stops.
 class StationLog : public UnitLog {
 public:
-    StationLog(StationRecord& record, std::ostream& out, std::ostream& err)
+    StationLog(UnitStore& record, std::ostream& out, std::ostream& err)
         : record_(record), out_(out), err_(err) {}
 
     void Started(const UnitRecord& unit) override {
@@ -162,12 +166,13 @@ public:
         tally_.Count(unit.result);
         allDone_ =
             allDone_ && (unit.result == UnitResult::Done || unit.result == UnitResult::Skipped);
-        out_ << UnitLine(unit, tally_) << std::endl;
         const std::int64_t id = std::exchange(startedId_, 0);
         try {
             KeepRecordAtPath(&unit, id);
             Record(unit, id);
+            out_ << UnitLine(unit, tally_, record_.Waiting()) << std::endl;
         } catch (const StationRecordError& e) {
+            out_ << UnitLine(unit, tally_, 0) << std::endl;
             err_ << "kardiv-cli provision: " << UnitName(unit) << " " << UnitResultName(unit.result)
                  << ", but NOT recorded: " << e.what() << "\nkardiv-cli provision: the record "
                  << "would hold: ";
@@ -190,10 +195,10 @@ private:
             Record(*inHand, id);
         }
         const std::vector<UnitRecord> units = record_.Units();
-        err_ << "kardiv-cli provision: " << record_.Path()
+        err_ << "kardiv-cli provision: " << record_.FilePath()
              << " is no longer the record this station opened (deleted or replaced)";
         try {
-            const std::string copy = RescuePath(record_.Path());
+            const std::string copy = RescuePath(record_.FilePath());
             record_.SaveCopy(copy);
             err_ << "; its " << units.size() << " units are saved in " << copy << '\n';
         } catch (const StationRecordError& e) {
@@ -222,7 +227,7 @@ private:
         "Make the record writable (disk space, permissions, the program that holds it) and start "
         "the station again; a reader that is NOT recorded is to be programmed again.";
 
-    StationRecord& record_;
+    UnitStore& record_;
     std::ostream& out_;
     std::ostream& err_;
     UnitTally tally_;
@@ -230,7 +235,7 @@ private:
     std::int64_t startedId_ = 0;
 };
 
-int RunStation(const StationOptions& o, const ScriptLines& script, StationRecord& record,
+int RunStation(const StationOptions& o, const ScriptLines& script, UnitStore& record,
                std::ostream& out, std::ostream& err) {
     std::unique_ptr<LockLights> lights = CreateLockLights();
     if (!lights->HasLockKeys()) {
@@ -240,8 +245,8 @@ int RunStation(const StationOptions& o, const ScriptLines& script, StationRecord
     StationSetup setup{script, std::filesystem::path(o.script).filename().string(),
                        StationHostName(), LockKeysOf(*lights), nullptr};
     if (o.oncePerSerial) {
-        setup.verifiedBefore = [&record](const std::string& serial, const std::string& block) {
-            return record.Verified(serial, block);
+        setup.claim = [&record](const UnitRecord& unit, bool retake) {
+            return record.Claim(unit, retake);
         };
     }
     ReaderQueue queue;
@@ -261,7 +266,7 @@ int RunStation(const StationOptions& o, const ScriptLines& script, StationRecord
         err << "kardiv-cli provision: " << abandoned << " unit(s) of a station that ended while "
             << "writing them are now recorded as interrupted: check those readers\n";
     }
-    out << "Provisioning with " << setup.scriptName << ", record " << *o.db
+    out << "Provisioning with " << setup.scriptName << ", record " << record.Path()
         << "; plug the readers in one after another, Ctrl-C ends." << std::endl;
     StationLog log(record, out, err);
     bool stopped = false;
@@ -313,8 +318,12 @@ int RunProvisionCommand(std::span<const std::string_view> args, std::ostream& ou
         if (std::string error; options.defaultDb && !MakeDataFolder(error)) {
             throw StationRecordError(error);
         }
-        StationRecord record(*options.db, StationRecord::Mode::Create);
-        status = RunStation(options, *script, record, out, err);
+        RecordPlace place{*options.db, options.station, options.spool,
+                          [&err](const std::string& notice) {
+                              err << "kardiv-cli provision: " << notice << std::endl;
+                          }};
+        const std::unique_ptr<UnitStore> record = OpenRecord(place, StationRecord::Mode::Create);
+        status = RunStation(options, *script, *record, out, err);
     } catch (const StationRecordError& e) {
         err << "kardiv-cli provision: " << e.what() << '\n';
         status = ExitRecordUnusable;
@@ -327,8 +336,9 @@ int RunReportCommand(std::span<const std::string_view> args, std::ostream& out, 
     StationOptions options;
     try {
         options = ParseStationOptions(args, false);
-        StationRecord record(*options.db, StationRecord::Mode::Existing);
-        const std::vector<UnitRecord> units = record.Units();
+        const std::unique_ptr<UnitStore> record =
+            OpenRecord({*options.db, options.station, {}}, StationRecord::Mode::Existing);
+        const std::vector<UnitRecord> units = record->Units();
         switch (options.format) {
         case StationOptions::Format::Table:
             WriteUnitTable(units, out);

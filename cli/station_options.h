@@ -13,16 +13,19 @@ namespace kardiv {
 
 struct StationOptions {
     std::string script;
-    std::optional<std::string> db;
-    bool defaultDb = false; // the data folder's, made by the station when missing
-    int count = 0;          // 0: until Ctrl-C
+    std::optional<std::string> db; // a file, or a PostgreSQL server (postgresql://, host=...)
+    std::string station;           // the name a server's units carry; the host name by default
+    std::string spool;             // where units wait while the server does not answer
+    bool defaultDb = false;        // the data folder's, made by the station when missing
+    int count = 0;                 // 0: until Ctrl-C
     bool oncePerSerial = false;
     std::uint16_t vid = 0;
     enum class Format { Table, Csv, Json } format = Format::Table;
 };
 
 // provision's options when provision is set, report's otherwise. Throws BadArgument; db is set
-// on return (the data folder's record when --db is not given).
+// on return (the data folder's record when --db is not given), and for a server the station's
+// name and its spool (station-spool.sqlite in the data folder when --spool is not given).
 StationOptions ParseStationOptions(std::span<const std::string_view> args, bool provision);
 
 } // namespace kardiv

@@ -58,6 +58,7 @@ public:
 };
 
 UnitRecord Unit(std::string serial, UnitResult result, std::string blockHex = "AB01") {
+    std::string unitId = "unit-" + serial;
     return {"2026-12-14T14:30:05.123Z",
             "bench-3",
             "VRK-652",
@@ -72,7 +73,8 @@ UnitRecord Unit(std::string serial, UnitResult result, std::string blockHex = "A
             1432,
             "",
             "device",
-            result == UnitResult::Done ? "" : "no-answer"};
+            result == UnitResult::Done ? "" : "no-answer",
+            std::move(unitId)};
 }
 
 // The first version's table, as stations before the warning and the started units wrote it.
@@ -202,9 +204,9 @@ TEST_F(StationRecordTest, RefusesFilesThatAreNoRecordOfThisVersion) {
         {"newer record",
          [](StationRecordTest& t) {
              { StationRecord record(t.path, StationRecord::Mode::Create); }
-             t.Execute("PRAGMA user_version = 4");
+             t.Execute("PRAGMA user_version = 5");
          },
-         StationRecord::Mode::Create, "newer version of kardiv-cli (record version 4)"},
+         StationRecord::Mode::Create, "newer version of kardiv-cli (record version 5)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
