@@ -42,7 +42,7 @@ struct UnitRecord {
     // unit and in rows of older stations, which have the reason's text alone.
     std::string reasonCode;
     // Made by the station when the unit starts (NewUnitId); empty in rows of older stations.
-    std::string unitId;
+    std::string unitId{};
 
     bool operator==(const UnitRecord&) const = default;
 };
