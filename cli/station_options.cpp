@@ -71,7 +71,7 @@ StationOptions ParseStationOptions(std::span<const std::string_view> args, bool 
             o.defaultDb = true;
         }
     }
-    if (!o.spool.empty() && (!o.db || !IsServerTarget(*o.db)) && !o.defaultDb) {
+    if (!o.spool.empty() && !(o.db && IsServerTarget(*o.db))) {
         throw BadArgument{"--spool keeps units for a PostgreSQL record: --db names none"};
     }
     if (!o.db) {

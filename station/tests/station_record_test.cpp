@@ -317,6 +317,25 @@ TEST_F(StationRecordTest, FirstVersionIsBroughtUpInPlaceKeepingItsRows) {
     sqlite3_close(db);
 }
 
+TEST_F(StationRecordTest, ThirdVersionGetsUnitIdsAndUnitsSentOnLeaveIt) {
+    UnitRecord old = Unit("OLD1", UnitResult::Done);
+    {
+        StationRecord record(path, StationRecord::Mode::Create);
+        record.Add(old);
+    }
+    Execute("ALTER TABLE units DROP COLUMN unit_id; PRAGMA user_version = 3;");
+    StationRecord record(path, StationRecord::Mode::Create);
+    EXPECT_EQ(IntOf("PRAGMA user_version"), StationRecord::SchemaVersion);
+    old.unitId.clear();
+    record.Add(Unit("NEW1", UnitResult::Failed));
+    ASSERT_EQ(record.Units(), (std::vector<UnitRecord>{old, Unit("NEW1", UnitResult::Failed)}));
+    // Only a unit with this id leaves; rows of older stations have none and stay.
+    EXPECT_FALSE(record.Forget(""));
+    EXPECT_TRUE(record.Forget("unit-NEW1"));
+    EXPECT_FALSE(record.Forget("unit-NEW1"));
+    EXPECT_EQ(record.Units(), std::vector<UnitRecord>{old});
+}
+
 TEST_F(StationRecordTest, SecondVersionGetsItsReasonCodesInPlaceOldRowsKeepingTheirText) {
     Execute(Version2Schema);
     struct Row {
