@@ -80,10 +80,17 @@ PgRecord::PgRecord(const std::string& target, std::string station, StationRecord
 }
 
 void PgRecord::Connect() {
-    // The target's own settings come last and win; a server that does not answer costs a few
-    // seconds, not the system's TCP time-out.
-    const char* keys[] = {"connect_timeout", "application_name", "dbname", nullptr};
-    const char* values[] = {"5", "kardiv-cli", target_.c_str(), nullptr};
+    // The target's own settings come last and win. A server that does not answer costs a few
+    // seconds, not the system's TCP time-out, and one lost on the network mid-query is noticed
+    // within about ten seconds rather than after the kernel's retransmissions (minutes).
+    const char* keys[] = {"connect_timeout",
+                          "tcp_user_timeout",
+                          "keepalives_idle",
+                          "keepalives_interval",
+                          "application_name",
+                          "dbname",
+                          nullptr};
+    const char* values[] = {"5", "10000", "10", "5", "kardiv-cli", target_.c_str(), nullptr};
     conn_.reset(PQconnectdbParams(keys, values, 1));
     if (!conn_) {
         throw StationRecordError(shown_ + ": out of memory");
