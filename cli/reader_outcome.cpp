@@ -32,6 +32,13 @@ constexpr OutcomeRow Rows[] = {
     {ReaderOutcome::KeyboardReader, "keyboard-reader",
      "the reader types its cards as a keyboard (USB HID); its monitor is the window's",
      ExitNoReader},
+    {ReaderOutcome::ClaimedElsewhere, "claimed-elsewhere",
+     "another station is programming a reader with this serial number; this one is not touched",
+     ExitRefused},
+    {ReaderOutcome::NoClaim, "no-claim",
+     "the shared record does not answer, so the serial number cannot be claimed; the reader is "
+     "not touched",
+     ExitNoReader},
 };
 
 } // namespace

@@ -11,19 +11,21 @@ namespace kardiv {
 
 enum class ReaderOutcome {
     Done,
-    NoAnswer,        // the knock's probe came back on no attempt
-    NoLockLights,    // the same, where the knock had no keyboard lights to flash
-    NoAck,           // the block was sent and not acknowledged
-    ShortReply,      // fewer than the 60 bytes of a read-back arrived
-    BadCrc,          // the read-back's CRC does not match
-    Unplugged,       // the port read as gone: the reader was pulled out
-    Interrupted,     // a signal asked the program to end
-    GateRefused,     // the reader's firmware cannot take the settings; nothing was written
-    Mismatch,        // the reader holds other values than were sent
-    PortUnavailable, // the port could not be opened
-    ScriptRefused,   // the script does not load; the reader is not touched
-    VerifiedBefore,  // the station skipped a reader that holds the block already
-    KeyboardReader,  // monitor: the reader types its cards (HID); there are no bytes to show
+    NoAnswer,         // the knock's probe came back on no attempt
+    NoLockLights,     // the same, where the knock had no keyboard lights to flash
+    NoAck,            // the block was sent and not acknowledged
+    ShortReply,       // fewer than the 60 bytes of a read-back arrived
+    BadCrc,           // the read-back's CRC does not match
+    Unplugged,        // the port read as gone: the reader was pulled out
+    Interrupted,      // a signal asked the program to end
+    GateRefused,      // the reader's firmware cannot take the settings; nothing was written
+    Mismatch,         // the reader holds other values than were sent
+    PortUnavailable,  // the port could not be opened
+    ScriptRefused,    // the script does not load; the reader is not touched
+    VerifiedBefore,   // the station skipped a reader that holds the block already
+    KeyboardReader,   // monitor: the reader types its cards (HID); there are no bytes to show
+    ClaimedElsewhere, // another station is programming a reader with this serial number
+    NoClaim,          // the shared record could not be asked for the serial; nothing written
 };
 
 struct OutcomeRow {

@@ -12,6 +12,7 @@
 #include "reader_form.h"
 #include "reader_ids.h"
 #include "reader_outcome.h"
+#include "record_open.h"
 #include "replaced_file.h"
 #include "script_file.h"
 #include "station_options.h"
@@ -110,7 +111,7 @@ std::string Shown(std::string_view text) {
     return DelimiterDisplayText(text);
 }
 
-std::string UnitLine(const UnitRecord& unit, const UnitTally& tally) {
+std::string UnitLine(const UnitRecord& unit, const UnitTally& tally, std::size_t spooled) {
     std::ostringstream line;
     line << unit.port << ' ' << Shown(unit.model) << ' ' << unit.firmware << ' '
          << Shown(unit.serial) << ' ' << UnitResultName(unit.result) << ' '
@@ -123,6 +124,9 @@ std::string UnitLine(const UnitRecord& unit, const UnitTally& tally) {
         line << " (warning: " << Shown(unit.warning) << ')';
     }
     line << " | " << tally.Text();
+    if (spooled > 0) {
+        line << " | " << spooled << " in the spool";
+    }
     return line.str();
 }
 
@@ -147,7 +151,7 @@ std::string RescuePath(const std::string& record) {
 // in hand is shown whole and the station stops.
 class StationLog : public UnitLog {
 public:
-    StationLog(StationRecord& record, std::ostream& out, std::ostream& err)
+    StationLog(UnitStore& record, std::ostream& out, std::ostream& err)
         : record_(record), out_(out), err_(err) {}
 
     void Started(const UnitRecord& unit) override {
@@ -165,12 +169,13 @@ public:
         tally_.Count(unit.result);
         allDone_ =
             allDone_ && (unit.result == UnitResult::Done || unit.result == UnitResult::Skipped);
-        out_ << UnitLine(unit, tally_) << std::endl;
         const std::int64_t id = std::exchange(startedId_, 0);
         try {
             KeepRecordAtPath(&unit, id);
             Record(unit, id);
+            out_ << UnitLine(unit, tally_, record_.Waiting()) << std::endl;
         } catch (const StationRecordError& e) {
+            out_ << UnitLine(unit, tally_, 0) << std::endl;
             err_ << "kardiv-cli provision: " << UnitName(unit) << " " << UnitResultName(unit.result)
                  << ", but NOT recorded: " << e.what() << "\nkardiv-cli provision: the record "
                  << "would hold: ";
@@ -193,10 +198,10 @@ private:
             Record(*inHand, id);
         }
         const std::vector<UnitRecord> units = record_.Units();
-        err_ << "kardiv-cli provision: " << record_.Path()
+        err_ << "kardiv-cli provision: " << record_.FilePath()
              << " is no longer the record this station opened (deleted or replaced)";
         try {
-            const std::string copy = RescuePath(record_.Path());
+            const std::string copy = RescuePath(record_.FilePath());
             record_.SaveCopy(copy);
             err_ << "; its " << units.size() << " units are saved in " << copy << '\n';
         } catch (const StationRecordError& e) {
@@ -225,7 +230,7 @@ private:
         "Make the record writable (disk space, permissions, the program that holds it) and start "
         "the station again; a reader that is NOT recorded is to be programmed again.";
 
-    StationRecord& record_;
+    UnitStore& record_;
     std::ostream& out_;
     std::ostream& err_;
     UnitTally tally_;
@@ -233,7 +238,7 @@ private:
     std::int64_t startedId_ = 0;
 };
 
-int RunStation(const StationOptions& o, const ScriptLines& script, StationRecord& record,
+int RunStation(const StationOptions& o, const ScriptLines& script, UnitStore& record,
                std::ostream& out, std::ostream& err) {
     std::unique_ptr<LockLights> lights = CreateLockLights();
     if (!lights->HasLockKeys()) {
@@ -243,8 +248,8 @@ int RunStation(const StationOptions& o, const ScriptLines& script, StationRecord
     StationSetup setup{script, std::filesystem::path(o.script).filename().string(),
                        StationHostName(), LockKeysOf(*lights), nullptr};
     if (o.oncePerSerial) {
-        setup.verifiedBefore = [&record](const std::string& serial, const std::string& block) {
-            return record.Verified(serial, block);
+        setup.claim = [&record](const UnitRecord& unit, bool retake) {
+            return record.Claim(unit, retake);
         };
     }
     ReaderQueue queue;
@@ -264,7 +269,7 @@ int RunStation(const StationOptions& o, const ScriptLines& script, StationRecord
         err << "kardiv-cli provision: " << abandoned << " unit(s) of a station that ended while "
             << "writing them are now recorded as interrupted: check those readers\n";
     }
-    out << "Provisioning with " << setup.scriptName << ", record " << *o.db
+    out << "Provisioning with " << setup.scriptName << ", record " << record.Path()
         << "; plug the readers in one after another, Ctrl-C ends." << std::endl;
     StationLog log(record, out, err);
     bool stopped = false;
@@ -332,8 +337,12 @@ int RunProvisionCommand(std::span<const std::string_view> args, std::ostream& ou
         if (std::string error; options.defaultDb && !MakeDataFolder(error)) {
             throw StationRecordError(error);
         }
-        StationRecord record(*options.db, StationRecord::Mode::Create);
-        status = RunStation(options, *script, record, out, err);
+        RecordPlace place{*options.db, options.station, options.spool,
+                          [&err](const std::string& notice) {
+                              err << "kardiv-cli provision: " << notice << std::endl;
+                          }};
+        const std::unique_ptr<UnitStore> record = OpenRecord(place, StationRecord::Mode::Create);
+        status = RunStation(options, *script, *record, out, err);
     } catch (const StationRecordError& e) {
         err << "kardiv-cli provision: " << e.what() << '\n';
         status = ExitRecordUnusable;
@@ -346,8 +355,9 @@ int RunReportCommand(std::span<const std::string_view> args, std::ostream& out, 
     StationOptions options;
     try {
         options = ParseStationOptions(args, false);
-        StationRecord record(*options.db, StationRecord::Mode::Existing);
-        const std::vector<UnitRecord> units = record.Units();
+        const std::unique_ptr<UnitStore> record =
+            OpenRecord({*options.db, options.station, {}}, StationRecord::Mode::Existing);
+        const std::vector<UnitRecord> units = record->Units();
         if (options.html) {
             return WriteReportPage(SummariseUnits(units), options, out, err);
         }

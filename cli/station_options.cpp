@@ -2,6 +2,8 @@
 
 #include "cli_options.h"
 #include "reader_ids.h"
+#include "record_open.h"
+#include "record_target.h"
 #include "station_place.h"
 
 #include <charconv>
@@ -17,6 +19,12 @@ StationOptions ParseStationOptions(std::span<const std::string_view> args, bool 
             o.db = value;
             if (o.db->empty()) {
                 throw BadArgument{"--db needs a file name"};
+            }
+        } else if (name == "--station" || name == "--spool") {
+            (name == "--station" ? o.station : o.spool) = value;
+            if (value.empty()) {
+                throw BadArgument{std::string(name) + " needs a " +
+                                  (name == "--station" ? "name" : "file name")};
             }
         } else if (name == "--count") {
             const auto [end, ec] =
@@ -68,6 +76,26 @@ StationOptions ParseStationOptions(std::span<const std::string_view> args, bool 
     }
     if (provision && o.script.empty()) {
         throw BadArgument{"provision needs a .tvk script"};
+    }
+    if (o.db && IsServerTarget(*o.db)) {
+        if (!ServerRecordBuilt()) {
+            throw BadArgument{MaskedTarget(*o.db) + ": PostgreSQL is not available in this build; "
+                                                    "--db names an SQLite file here"};
+        }
+        if (o.station.empty()) {
+            o.station = StationHostName();
+        }
+        if (provision && o.spool.empty()) {
+            const std::string folder = StationDataFolder();
+            if (folder.empty()) {
+                throw BadArgument{"no data folder for the spool: name it with --spool FILE"};
+            }
+            o.spool = folder + "/station-spool.sqlite";
+            o.defaultDb = true;
+        }
+    }
+    if (!o.spool.empty() && !(o.db && IsServerTarget(*o.db))) {
+        throw BadArgument{"--spool keeps units for a PostgreSQL record: --db names none"};
     }
     if (!o.db) {
         o.db = DefaultRecordPath();

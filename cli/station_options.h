@@ -13,9 +13,11 @@ namespace kardiv {
 
 struct StationOptions {
     std::string script;
-    std::optional<std::string> db;
-    bool defaultDb = false; // the data folder's, made by the station when missing
-    int count = 0;          // 0: until Ctrl-C
+    std::optional<std::string> db; // a file, or a PostgreSQL server (postgresql://, host=...)
+    std::string station;           // the name a server's units carry; the host name by default
+    std::string spool;             // where units wait while the server does not answer
+    bool defaultDb = false;        // the data folder's, made by the station when missing
+    int count = 0;                 // 0: until Ctrl-C
     bool oncePerSerial = false;
     std::uint16_t vid = 0;
     enum class Format { Table, Csv, Json } format = Format::Table;
@@ -25,7 +27,8 @@ struct StationOptions {
 
 // provision's options when provision is set, report's otherwise (which may name the record as
 // its operand instead of --db). Throws BadArgument; db is set on return (the data folder's
-// record when neither names one).
+// record when neither names one), and for a server the station's name and its spool
+// (station-spool.sqlite in the data folder when --spool is not given).
 StationOptions ParseStationOptions(std::span<const std::string_view> args, bool provision);
 
 } // namespace kardiv

@@ -8,6 +8,7 @@
 #include "reader_form.h"
 #include "reader_ids.h"
 #include "reader_session.h"
+#include "unit_id.h"
 
 #include <cstdio>
 #include <optional>
@@ -68,6 +69,30 @@ bool HoldsBlock(ReaderSession& session, const std::string& blockHex) {
            HexBytes(std::span(held.reply.data(), ConfigBlockSize)) == blockHex;
 }
 
+// The record's word on the serial; a reader done before that lost its block is programmed again
+// when its claim passes to this unit.
+SerialClaim ClaimSerial(ReaderSession& session, const StationSetup& setup, const UnitRecord& unit) {
+    const SerialClaim claim = setup.claim(unit, false);
+    if (claim == SerialClaim::DoneBefore && !HoldsBlock(session, unit.blockHex)) {
+        return setup.claim(unit, true);
+    }
+    return claim;
+}
+
+ReaderOutcome OutcomeOfClaim(SerialClaim claim) {
+    switch (claim) {
+    case SerialClaim::DoneBefore:
+        return ReaderOutcome::VerifiedBefore;
+    case SerialClaim::Busy:
+        return ReaderOutcome::ClaimedElsewhere;
+    case SerialClaim::Unreachable:
+        return ReaderOutcome::NoClaim;
+    case SerialClaim::Claimed:
+        break;
+    }
+    return ReaderOutcome::Done;
+}
+
 SerialSource SourceOf(const T_Attributes& reader) {
     if (reader.SerialNumber.empty()) {
         return SerialSource::None;
@@ -103,6 +128,7 @@ UnitRecord ProvisionUnit(const T_Attributes& reader, const StationSetup& setup, 
     unit.serialSource = std::string(SerialSourceName(SourceOf(reader)));
     unit.port = "COM" + std::to_string(reader.Com);
     unit.script = setup.scriptName;
+    unit.unitId = NewUnitId();
 
     // The session closes the reader (and releases its port) on every way out, exceptions of the
     // log included, but only after the log had the unit.
@@ -119,13 +145,16 @@ UnitRecord ProvisionUnit(const T_Attributes& reader, const StationSetup& setup, 
         const bool built = !unit.blockHex.empty();
         // Only a serial number of the reader's own names the unit, and only the reader itself
         // shows that it still holds the block.
-        if (built && setup.verifiedBefore && SourceOf(reader) == SerialSource::Device &&
-            setup.verifiedBefore(unit.serial, unit.blockHex) &&
-            HoldsBlock(session, unit.blockHex)) {
-            SetOutcome(unit, UnitResult::Skipped, {ReaderOutcome::VerifiedBefore, {}});
-        } else if (built) {
+        const SerialClaim claim = built && setup.claim && SourceOf(reader) == SerialSource::Device
+                                      ? ClaimSerial(session, setup, unit)
+                                      : SerialClaim::Claimed;
+        if (built && claim == SerialClaim::Claimed) {
             log.Started(unit);
             Exchange(session, form, unit);
+        } else if (built) {
+            SetOutcome(unit,
+                       claim == SerialClaim::DoneBefore ? UnitResult::Skipped : UnitResult::Failed,
+                       {OutcomeOfClaim(claim), {}});
         }
     }
     unit.durationMs = std::chrono::duration_cast<std::chrono::milliseconds>(

@@ -5,6 +5,7 @@
 #include "lock_keys.h"
 #include "script_text.h"
 #include "unit_record.h"
+#include "unit_store.h"
 
 #include <chrono>
 #include <functional>
@@ -31,8 +32,9 @@ struct StationSetup {
     std::string scriptName; // as the record names it
     std::string host;
     LockKeys lockKeys;
-    // Set with --once-per-serial: whether this serial number was done with this block before.
-    std::function<bool(const std::string& serial, const std::string& blockHex)> verifiedBefore;
+    // Set with --once-per-serial: the record's claim on the unit's serial number and block
+    // (UnitStore::Claim), asked before the reader is written.
+    std::function<SerialClaim(const UnitRecord& unit, bool retake)> claim;
 };
 
 // The unit's time is when it started; a unit not done has a reason code and its English text.

@@ -124,7 +124,8 @@ constexpr std::string_view ReaderStopWindows =
 )";
 
 constexpr std::string_view StationCommands = R"(Provisioning station:
-  provision SCRIPT.tvk [--db FILE] [--count N] [--once-per-serial] [--vid HHHH]
+  provision SCRIPT.tvk [--db FILE|URI] [--count N] [--once-per-serial]
+                       [--vid HHHH] [--station NAME] [--spool FILE]
         waits for readers to be plugged in and takes each in turn: the knock,
         the script programmed, read back and compared, and the unit recorded.
         One line per unit (port, model, firmware, serial number, result, time,
@@ -136,7 +137,7 @@ constexpr std::string_view StationCommands = R"(Provisioning station:
         read-back shows that it still holds it, is skipped (and recorded as
         skipped); a reader without a serial number of its own is always
         programmed.
-  report [RECORD] [--db FILE] [--csv|--json] [--summary] [--html FILE]
+  report [RECORD] [--db FILE|URI] [--csv|--json] [--summary] [--html FILE]
         the record (RECORD or --db, else the default one): a table with the
         tally; --csv every column with a heading line; --json one JSON object
         per unit per line. --summary: the batch counted by station, model,
@@ -161,6 +162,16 @@ constexpr std::string_view StationRecordLinux =
   (station-rescued-TIME.sqlite). --csv is safe to open in a spreadsheet
   (UTF-8 mark, formulas made inert, serial numbers and firmware kept as
   text).
+  --db postgresql://USER@HOST/DB (or a libpq string, "host=... dbname=...")
+  keeps one record for the whole line on a PostgreSQL server, each unit with
+  its station (--station NAME, the host name by default); the password is
+  never shown. There --once-per-serial is the server's decision: of stations
+  taking readers with one serial number, one programs it, the others record
+  claimed-elsewhere. While the server does not answer, the station goes on
+  and keeps each unit in its spool (--spool FILE, by default
+  station-spool.sqlite beside the default record; report --db FILE reads it);
+  the unit lines say how many wait there, and they are sent on, each once,
+  when the server answers again.
   Exit status: 0 every reader was done or skipped, 1 the system does not
   report devices, 2 bad arguments or a script that fails its check, 3 a
   reader was not done (failed or interrupted), 6 the record could not be
@@ -178,7 +189,8 @@ constexpr std::string_view StationRecordWindows =
   record deleted while the station runs is copied out beside it
   (station-rescued-TIME.sqlite). --csv is safe to open in a spreadsheet
   (UTF-8 mark, formulas made inert, serial numbers and firmware kept as
-  text).
+  text). A PostgreSQL record (--db postgresql://...) is not available in
+  this build; --station and --spool belong to it.
   Exit status: 0 every reader was done or skipped, 1 the system does not
   report devices, 2 bad arguments or a script that fails its check, 3 a
   reader was not done (failed or interrupted), 6 the record could not be

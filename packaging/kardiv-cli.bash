@@ -26,11 +26,11 @@ _kardiv_cli() {
         mapfile -t COMPREPLY < <(compgen -W "json settings tvk block" -- "$cur")
         return
         ;;
-    --trace | --db | --html)
+    --trace | --db | --html | --spool)
         mapfile -t COMPREPLY < <(compgen -f -- "$cur")
         return
         ;;
-    --vid | --firmware | --seconds | --count)
+    --vid | --firmware | --seconds | --count | --station)
         return
         ;;
     esac
@@ -43,7 +43,7 @@ _kardiv_cli() {
     program | check) options="--port --model --firmware --vid --trace" ;;
     monitor) options="--port --model --firmware --vid --plain --seconds --trace" ;;
     encode) options="--hid --vcp" ;;
-    provision) options="--db --count --once-per-serial --vid" ;;
+    provision) options="--db --count --once-per-serial --vid --station --spool" ;;
     report) options="--db --csv --json --summary --html" ;;
     esac
     mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")

@@ -28,7 +28,8 @@ CREATE TABLE {table} (
     duration_ms   INTEGER NOT NULL,
     warning       TEXT    NOT NULL DEFAULT '',
     serial_source TEXT    NOT NULL DEFAULT '',
-    reason_code   TEXT    NOT NULL DEFAULT ''
+    reason_code   TEXT    NOT NULL DEFAULT '',
+    unit_id       TEXT    NOT NULL DEFAULT ''
 );
 )";
 
@@ -39,22 +40,15 @@ constexpr const char* Version2Columns = "time, host, model, firmware, serial, po
                                         "warning, serial_source";
 constexpr const char* UnitColumns = "time, host, model, firmware, serial, port, script, block_hex, "
                                     "block_crc, result, reason, duration_ms, warning, "
-                                    "serial_source, reason_code";
+                                    "serial_source, reason_code, unit_id";
+constexpr const char* Version3Columns = "time, host, model, firmware, serial, port, script, "
+                                        "block_hex, block_crc, result, reason, duration_ms, "
+                                        "warning, serial_source, reason_code";
 constexpr const char* UnitsIndex = "CREATE INDEX units_by_serial ON units (serial, block_hex);";
-
-// What a started row says when it is read: its station ended (or is still at work) before the
-// outcome was written.
-constexpr const char* NoOutcome = "no outcome recorded: the station ended while it was writing "
-                                  "this reader (or is writing it now)";
-constexpr const char* Abandoned = "the station ended while it was writing this reader; check "
-                                  "the reader before it is used";
-// Their reason codes, beside those of the units' own outcomes.
-constexpr const char* NoOutcomeCode = "no-outcome";
-constexpr const char* AbandonedCode = "abandoned";
 
 std::string InsertUnit() {
     return std::string("INSERT INTO units (") + UnitColumns +
-           ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)";
+           ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16)";
 }
 
 std::string VersionPragma() {
@@ -148,26 +142,19 @@ std::string ImmutableUri(const std::string& path) {
 
 // The units of an older record, read as the current version's: what it did not record is empty.
 std::string SelectUnits(int version) {
-    const std::string columns = version == 1   ? std::string(Version1Columns) + ", '', '', ''"
-                                : version == 2 ? std::string(Version2Columns) + ", ''"
+    const std::string columns = version == 1   ? std::string(Version1Columns) + ", '', '', '', ''"
+                                : version == 2 ? std::string(Version2Columns) + ", '', ''"
+                                : version == 3 ? std::string(Version3Columns) + ", ''"
                                                : std::string(UnitColumns);
     return "SELECT " + columns + " FROM units ORDER BY id";
 }
 
 UnitRecord RowToUnit(const Statement& row) {
-    UnitRecord unit{row.Text(0),  row.Text(1), row.Text(2),  row.Text(3),  row.Text(4),
-                    row.Text(5),  row.Text(6), row.Text(7),  row.Text(8),  UnitResult::Failed,
-                    row.Text(10), row.Int(11), row.Text(12), row.Text(13), row.Text(14)};
-    const std::string result = row.Text(9);
-    if (result == "started") {
-        unit.result = UnitResult::Interrupted;
-        unit.reason = NoOutcome;
-        unit.reasonCode = NoOutcomeCode;
-    } else if (!ParseUnitResult(result, unit.result)) {
-        unit.result = UnitResult::Unknown;
-        unit.reason = "result \"" + result + "\" is not one this kardiv-cli writes" +
-                      (unit.reason.empty() ? "" : "; " + unit.reason);
-    }
+    UnitRecord unit{row.Text(0),  row.Text(1),        row.Text(2),  row.Text(3),
+                    row.Text(4),  row.Text(5),        row.Text(6),  row.Text(7),
+                    row.Text(8),  UnitResult::Failed, row.Text(10), row.Int(11),
+                    row.Text(12), row.Text(13),       row.Text(14), row.Text(15)};
+    ReadStoredResult(row.Text(9), unit);
     return unit;
 }
 
@@ -273,9 +260,13 @@ void StationRecord::Prepare(Mode mode) {
                 std::string("cannot bring the record to this version: ") + sqlite3_errmsg(db_);
         }
         version_ = SchemaVersion;
-    } else if (version_ == 2 && mode == Mode::Create) {
-        // Rows of older stations keep their reason's text, with no code.
-        if (!Exec(db_, "ALTER TABLE units ADD COLUMN reason_code TEXT NOT NULL DEFAULT ''; " +
+    } else if ((version_ == 2 || version_ == 3) && mode == Mode::Create) {
+        // Rows of older stations keep their reason's text, with no code, and have no unit id.
+        const std::string reasonCode =
+            version_ == 2 ? "ALTER TABLE units ADD COLUMN reason_code TEXT NOT NULL DEFAULT ''; "
+                          : "";
+        if (!Exec(db_, reasonCode +
+                           "ALTER TABLE units ADD COLUMN unit_id TEXT NOT NULL DEFAULT ''; " +
                            VersionPragma())) {
             problem =
                 std::string("cannot bring the record to this version: ") + sqlite3_errmsg(db_);
@@ -311,6 +302,7 @@ void StationRecord::Write(const std::string& sql, const UnitRecord& unit, std::s
             write.Bind(index++, unit.warning);
             write.Bind(index++, unit.serialSource);
             write.Bind(index++, unit.reasonCode);
+            write.Bind(index++, unit.unitId);
             if (id != 0) {
                 write.Bind(index, id);
             }
@@ -342,7 +334,8 @@ std::int64_t StationRecord::Start(const UnitRecord& unit) {
 void StationRecord::Finish(std::int64_t id, const UnitRecord& unit) {
     Write("UPDATE units SET time = ?1, host = ?2, model = ?3, firmware = ?4, serial = ?5, "
           "port = ?6, script = ?7, block_hex = ?8, block_crc = ?9, result = ?10, reason = ?11, "
-          "duration_ms = ?12, warning = ?13, serial_source = ?14, reason_code = ?15 WHERE id = ?16",
+          "duration_ms = ?12, warning = ?13, serial_source = ?14, reason_code = ?15, unit_id = ?16 "
+          "WHERE id = ?17",
           unit, UnitResultName(unit.result), id);
 }
 
@@ -352,8 +345,8 @@ int StationRecord::MarkAbandoned() {
     if (!mark.Ok()) {
         Fail("cannot update the record");
     }
-    mark.Bind(1, std::string_view(Abandoned));
-    mark.Bind(2, std::string_view(AbandonedCode));
+    mark.Bind(1, AbandonedReason);
+    mark.Bind(2, AbandonedCode);
     if (mark.Step() != SQLITE_DONE) {
         Fail("cannot update the record");
     }
@@ -389,6 +382,18 @@ bool StationRecord::Verified(std::string_view serial, std::string_view blockHex)
         Fail("cannot read the record");
     }
     return step == SQLITE_ROW;
+}
+
+bool StationRecord::Forget(std::string_view unitId) {
+    Statement forget(db_, "DELETE FROM units WHERE unit_id = ?1 AND unit_id <> ''");
+    if (!forget.Ok()) {
+        Fail("cannot update the record");
+    }
+    forget.Bind(1, unitId);
+    if (forget.Step() != SQLITE_DONE) {
+        Fail("cannot update the record");
+    }
+    return sqlite3_changes(db_) > 0;
 }
 
 bool StationRecord::StillAtPath() const {

@@ -4,7 +4,7 @@
 // the reader it was writing; the schema carries its version in the database's user_version.
 #pragma once
 
-#include "unit_record.h"
+#include "unit_store.h"
 
 #include <cstdint>
 #include <stdexcept>
@@ -22,12 +22,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-class StationRecord {
+class StationRecord : public UnitStore {
 public:
     // The user_version this program writes and reads. Version 1 records (no warning, no serial
-    // source, no started units) and version 2 records (no reason code) are brought to it in
-    // place when a station opens them.
-    static constexpr int SchemaVersion = 3;
+    // source, no started units), version 2 records (no reason code) and version 3 records (no
+    // unit id) are brought to it in place when a station opens them.
+    static constexpr int SchemaVersion = 4;
 
     enum class Mode {
         Create,  // the station: a missing file (not its folder) is made, with the schema
@@ -37,29 +37,32 @@ public:
     // The path is taken as a file name, never as an SQLite URI or the in-memory name. Throws
     // StationRecordError when the file cannot be opened or is no record of this version.
     StationRecord(const std::string& path, Mode mode);
-    ~StationRecord();
+    ~StationRecord() override;
     StationRecord(const StationRecord&) = delete;
     StationRecord& operator=(const StationRecord&) = delete;
 
     // Throws StationRecordError; nothing of the unit stays when it does.
-    void Add(const UnitRecord& unit);
+    void Add(const UnitRecord& unit) override;
     // The unit as started, before its reader is written: a row that stays "started" when the
     // station ends without Finish. Returns the row's id.
-    std::int64_t Start(const UnitRecord& unit);
+    std::int64_t Start(const UnitRecord& unit) override;
     // The started row given its outcome. Throws StationRecordError; the row stays started then.
-    void Finish(std::int64_t id, const UnitRecord& unit);
+    void Finish(std::int64_t id, const UnitRecord& unit) override;
     // Started units left by a station that ended before their outcome: marked interrupted. A
     // station still at work on one of them overwrites the mark when it finishes. Returns how many.
-    int MarkAbandoned();
+    int MarkAbandoned() override;
     // Every unit, in the order they were recorded; a started unit reads as interrupted.
-    std::vector<UnitRecord> Units() const;
+    std::vector<UnitRecord> Units() const override;
     // Whether a unit with this serial number was done with exactly this block.
-    bool Verified(std::string_view serial, std::string_view blockHex) const;
+    bool Verified(std::string_view serial, std::string_view blockHex) const override;
     // False when the path no longer names the open file (deleted, or replaced by another).
-    bool StillAtPath() const;
+    bool StillAtPath() const override;
     // A copy of everything the open record holds, written to a new file.
-    void SaveCopy(const std::string& path) const;
-    const std::string& Path() const { return path_; }
+    void SaveCopy(const std::string& path) const override;
+    const std::string& Path() const override { return path_; }
+    // The unit with this unit id taken out (it was sent on to the shared record); false when
+    // no unit has it.
+    bool Forget(std::string_view unitId);
 
 private:
     void Open(const std::string& name, int flags);

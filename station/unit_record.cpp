@@ -1,6 +1,7 @@
 #include "unit_record.h"
 
 #include <array>
+#include <string>
 #include <utility>
 
 namespace kardiv {
@@ -12,6 +13,12 @@ constexpr std::array<std::pair<UnitResult, std::string_view>, 4> ResultNames = {
     {UnitResult::Interrupted, "interrupted"},
     {UnitResult::Skipped, "skipped"},
 }};
+
+// What a started row says when it is read: its station ended (or is still at work) before the
+// outcome was written.
+constexpr std::string_view NoOutcome = "no outcome recorded: the station ended while it was "
+                                       "writing this reader (or is writing it now)";
+constexpr std::string_view NoOutcomeCode = "no-outcome";
 
 } // namespace
 
@@ -32,6 +39,18 @@ bool ParseUnitResult(std::string_view name, UnitResult& result) {
         }
     }
     return false;
+}
+
+void ReadStoredResult(std::string_view stored, UnitRecord& unit) {
+    if (stored == "started") {
+        unit.result = UnitResult::Interrupted;
+        unit.reason = NoOutcome;
+        unit.reasonCode = NoOutcomeCode;
+    } else if (!ParseUnitResult(stored, unit.result)) {
+        unit.result = UnitResult::Unknown;
+        unit.reason = "result \"" + std::string(stored) + "\" is not one this kardiv-cli writes" +
+                      (unit.reason.empty() ? "" : "; " + unit.reason);
+    }
 }
 
 std::string_view SerialSourceName(SerialSource source) {

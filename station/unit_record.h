@@ -41,8 +41,20 @@ struct UnitRecord {
     // Why the unit was not done, as a stable word ("no-answer", "mismatch"); empty for a done
     // unit and in rows of older stations, which have the reason's text alone.
     std::string reasonCode;
+    // Made by the station when the unit starts (NewUnitId); empty in rows of older stations.
+    std::string unitId{};
 
     bool operator==(const UnitRecord&) const = default;
 };
+
+// What a started unit of a station that ended is marked with when the next station starts.
+inline constexpr std::string_view AbandonedReason =
+    "the station ended while it was writing this reader; check the reader before it is used";
+inline constexpr std::string_view AbandonedCode = "abandoned";
+
+// The result column as a record stores it, read into the unit: "started" (a station ended, or
+// is still at work, before the outcome was written) reads as interrupted, a result no version
+// writes as Unknown with the stored reason kept after why.
+void ReadStoredResult(std::string_view stored, UnitRecord& unit);
 
 } // namespace kardiv

@@ -18,6 +18,12 @@ TEST(StationOptions, ValuesInEitherForm) {
         EXPECT_EQ(o.db, "r.sqlite");
         EXPECT_EQ(o.count, 3);
     }
+    // A server: its units carry the station's name, and wait in the spool while it is away.
+    const std::vector<std::string_view> server = {
+        "s.tvk", "--db", "host=/run/pg dbname=line", "--station=bench-2", "--spool", "sp.sqlite"};
+    const StationOptions line = ParseStationOptions(server, true);
+    EXPECT_EQ(line.station, "bench-2");
+    EXPECT_EQ(line.spool, "sp.sqlite");
     const std::vector<std::string_view> report = {"--db=r.sqlite", "--json"};
     EXPECT_EQ(ParseStationOptions(report, false).format, StationOptions::Format::Json);
 }
@@ -29,6 +35,11 @@ TEST(StationOptions, RefusedWithTheReason) {
         {{"s.tvk", "--csv"}, "unknown argument --csv"},
         {{"s.tvk", "t.tvk"}, "unknown argument t.tvk"},
         {{"--db=r.sqlite"}, "provision needs a .tvk script"},
+        {{"s.tvk", "--spool=sp.sqlite"},
+         "--spool keeps units for a PostgreSQL record: --db names none"},
+        {{"s.tvk", "--db=r.sqlite", "--spool=sp.sqlite"},
+         "--spool keeps units for a PostgreSQL record: --db names none"},
+        {{"s.tvk", "--db=postgresql://db/line", "--station="}, "--station needs a name"},
     };
     for (const auto& [args, message] : cases) {
         try {

@@ -146,12 +146,33 @@ TEST(StationUnit, RefusedScriptAndVerifiedReaderAreNotWritten) {
 
     StationSetup once = SetupFor("vcp-crlf.tvk");
     ASSERT_EQ(ProvisionUnit(Reader(3), once, log).result, UnitResult::Done);
-    once.verifiedBefore = [](const std::string&, const std::string&) { return true; };
-    unit = ProvisionUnit(Reader(3), once, log);
-    EXPECT_EQ(unit.result, UnitResult::Skipped);
-    EXPECT_EQ(unit.reasonCode, "verified-before");
-    EXPECT_EQ(unit.reason, "verified before with this block; the reader holds it");
-    EXPECT_EQ(log.started.size(), 1u);
+    // The record's claim on the serial decides; the reader is written only when it is had.
+    const struct {
+        SerialClaim claim;
+        UnitResult result;
+        const char* code;
+    } claims[] = {
+        {SerialClaim::DoneBefore, UnitResult::Skipped, "verified-before"},
+        {SerialClaim::Busy, UnitResult::Failed, "claimed-elsewhere"},
+        {SerialClaim::Unreachable, UnitResult::Failed, "no-claim"},
+    };
+    for (const auto& c : claims) {
+        SCOPED_TRACE(c.code);
+        std::vector<bool> asked;
+        once.claim = [&](const UnitRecord& claimed, bool retake) {
+            EXPECT_EQ(claimed.serial, "ST01");
+            EXPECT_FALSE(claimed.unitId.empty());
+            asked.push_back(retake);
+            return c.claim;
+        };
+        unit = ProvisionUnit(Reader(3), once, log);
+        EXPECT_EQ(unit.result, c.result);
+        EXPECT_EQ(unit.reasonCode, c.code);
+        EXPECT_EQ(asked, std::vector<bool>{false});
+        EXPECT_EQ(log.started.size(), 1u);
+    }
+    EXPECT_EQ(unit.reason, "the shared record does not answer, so the serial number cannot be "
+                           "claimed; the reader is not touched");
 }
 
 } // namespace

@@ -58,6 +58,7 @@ public:
 };
 
 UnitRecord Unit(std::string serial, UnitResult result, std::string blockHex = "AB01") {
+    std::string unitId = "unit-" + serial;
     return {"2026-12-14T14:30:05.123Z",
             "bench-3",
             "VRK-652",
@@ -72,7 +73,8 @@ UnitRecord Unit(std::string serial, UnitResult result, std::string blockHex = "A
             1432,
             "",
             "device",
-            result == UnitResult::Done ? "" : "no-answer"};
+            result == UnitResult::Done ? "" : "no-answer",
+            std::move(unitId)};
 }
 
 // The first version's table, as stations before the warning and the started units wrote it.
@@ -202,9 +204,9 @@ TEST_F(StationRecordTest, RefusesFilesThatAreNoRecordOfThisVersion) {
         {"newer record",
          [](StationRecordTest& t) {
              { StationRecord record(t.path, StationRecord::Mode::Create); }
-             t.Execute("PRAGMA user_version = 4");
+             t.Execute("PRAGMA user_version = 5");
          },
-         StationRecord::Mode::Create, "newer version of kardiv-cli (record version 4)"},
+         StationRecord::Mode::Create, "newer version of kardiv-cli (record version 5)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -313,6 +315,25 @@ TEST_F(StationRecordTest, FirstVersionIsBroughtUpInPlaceKeepingItsRows) {
     EXPECT_EQ(sqlite3_column_int(stmt, 1), StationRecord::SchemaVersion);
     sqlite3_finalize(stmt);
     sqlite3_close(db);
+}
+
+TEST_F(StationRecordTest, ThirdVersionGetsUnitIdsAndUnitsSentOnLeaveIt) {
+    UnitRecord old = Unit("OLD1", UnitResult::Done);
+    {
+        StationRecord record(path, StationRecord::Mode::Create);
+        record.Add(old);
+    }
+    Execute("ALTER TABLE units DROP COLUMN unit_id; PRAGMA user_version = 3;");
+    StationRecord record(path, StationRecord::Mode::Create);
+    EXPECT_EQ(IntOf("PRAGMA user_version"), StationRecord::SchemaVersion);
+    old.unitId.clear();
+    record.Add(Unit("NEW1", UnitResult::Failed));
+    ASSERT_EQ(record.Units(), (std::vector<UnitRecord>{old, Unit("NEW1", UnitResult::Failed)}));
+    // Only a unit with this id leaves; rows of older stations have none and stay.
+    EXPECT_FALSE(record.Forget(""));
+    EXPECT_TRUE(record.Forget("unit-NEW1"));
+    EXPECT_FALSE(record.Forget("unit-NEW1"));
+    EXPECT_EQ(record.Units(), std::vector<UnitRecord>{old});
 }
 
 TEST_F(StationRecordTest, SecondVersionGetsItsReasonCodesInPlaceOldRowsKeepingTheirText) {

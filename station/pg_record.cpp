@@ -1,0 +1,351 @@
+#include "pg_record.h"
+
+#include "record_target.h"
+
+#include <libpq-fe.h>
+#include <string>
+#include <vector>
+
+namespace kardiv {
+namespace {
+
+// The schema of this version: the units of the SQLite record with the writing station and the
+// unit id the station made (the key that makes a unit sent twice land once), and one claim row
+// per serial number and block.
+constexpr const char* Schema[] = {R"(
+CREATE TABLE units (
+    id            BIGSERIAL PRIMARY KEY,
+    unit_id       TEXT   NOT NULL UNIQUE,
+    station       TEXT   NOT NULL,
+    time          TEXT   NOT NULL,
+    host          TEXT   NOT NULL,
+    model         TEXT   NOT NULL,
+    firmware      TEXT   NOT NULL,
+    serial        TEXT   NOT NULL,
+    port          TEXT   NOT NULL,
+    script        TEXT   NOT NULL,
+    block_hex     TEXT   NOT NULL,
+    block_crc     TEXT   NOT NULL,
+    result        TEXT   NOT NULL
+                  CHECK (result IN ('done', 'failed', 'interrupted', 'skipped', 'started')),
+    reason        TEXT   NOT NULL,
+    duration_ms   BIGINT NOT NULL,
+    warning       TEXT   NOT NULL DEFAULT '',
+    serial_source TEXT   NOT NULL DEFAULT '',
+    reason_code   TEXT   NOT NULL DEFAULT ''
+))",
+                                  "CREATE INDEX units_by_serial ON units (serial, block_hex)",
+                                  R"(
+CREATE TABLE serial_claims (
+    serial    TEXT    NOT NULL,
+    block_hex TEXT    NOT NULL,
+    unit_id   TEXT    NOT NULL,
+    station   TEXT    NOT NULL,
+    done      BOOLEAN NOT NULL,
+    PRIMARY KEY (serial, block_hex)
+))"};
+
+constexpr const char* Columns = "unit_id, station, time, host, model, firmware, serial, port, "
+                                "script, block_hex, block_crc, result, reason, duration_ms, "
+                                "warning, serial_source, reason_code";
+constexpr const char* Updated = "time = EXCLUDED.time, host = EXCLUDED.host, model = "
+                                "EXCLUDED.model, firmware = EXCLUDED.firmware, serial = "
+                                "EXCLUDED.serial, port = EXCLUDED.port, script = EXCLUDED.script, "
+                                "block_hex = EXCLUDED.block_hex, block_crc = EXCLUDED.block_crc, "
+                                "result = EXCLUDED.result, reason = EXCLUDED.reason, duration_ms "
+                                "= EXCLUDED.duration_ms, warning = EXCLUDED.warning, "
+                                "serial_source = EXCLUDED.serial_source, reason_code = "
+                                "EXCLUDED.reason_code";
+// Stations starting together create the schema once: the first holds this lock while it does.
+constexpr const char* SchemaLock = "SELECT pg_advisory_xact_lock(4127306521)";
+
+std::string Int(std::int64_t value) {
+    return std::to_string(value);
+}
+
+} // namespace
+
+void PgRecord::ResultFree::operator()(pg_result* r) const {
+    PQclear(r);
+}
+
+void PgRecord::ConnectionClose::operator()(pg_conn* c) const {
+    PQfinish(c);
+}
+
+PgRecord::PgRecord(const std::string& target, std::string station, StationRecord::Mode mode)
+    : target_(target), shown_(MaskedTarget(target)), station_(std::move(station)) {
+    Connect();
+    Prepare(mode);
+}
+
+void PgRecord::Connect() {
+    // The target's own settings come last and win. A server that does not answer costs a few
+    // seconds, not the system's TCP time-out, and one lost on the network mid-query is noticed
+    // within about ten seconds rather than after the kernel's retransmissions (minutes).
+    const char* keys[] = {"connect_timeout",
+                          "tcp_user_timeout",
+                          "keepalives_idle",
+                          "keepalives_interval",
+                          "application_name",
+                          "dbname",
+                          nullptr};
+    const char* values[] = {"5", "10000", "10", "5", "kardiv-cli", target_.c_str(), nullptr};
+    conn_.reset(PQconnectdbParams(keys, values, 1));
+    if (!conn_) {
+        throw StationRecordError(shown_ + ": out of memory");
+    }
+    if (PQstatus(conn_.get()) != CONNECTION_OK) {
+        std::string why = PQerrorMessage(conn_.get());
+        while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) {
+            why.pop_back();
+        }
+        // Connected and refused (a password, a missing database) is no outage to wait out.
+        if (PQconnectionUsedPassword(conn_.get()) ||
+            why.find("does not exist") != std::string::npos) {
+            throw StationRecordError(shown_ + ": " + why);
+        }
+        throw RecordUnreachable(shown_ + ": the server does not answer: " + why);
+    }
+    Run("SET client_min_messages = warning", {});
+}
+
+void PgRecord::Reconnect() {
+    Connect();
+}
+
+PgRecord::Result PgRecord::Run(const char* sql,
+                               std::initializer_list<std::string_view> params) const {
+    // libpq reads each value up to its NUL: the values are copied to strings that end in one.
+    return RunValues(sql, std::vector<std::string>(params.begin(), params.end()));
+}
+
+PgRecord::Result PgRecord::RunValues(const char* sql,
+                                     const std::vector<std::string>& copies) const {
+    std::vector<const char*> values;
+    for (const std::string& copy : copies) {
+        values.push_back(copy.c_str());
+    }
+    Result result(PQexecParams(conn_.get(), sql, static_cast<int>(values.size()), nullptr,
+                               values.data(), nullptr, nullptr, 0));
+    const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+        return result;
+    }
+    std::string why = PQerrorMessage(conn_.get());
+    while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) {
+        why.pop_back();
+    }
+    if (PQstatus(conn_.get()) == CONNECTION_BAD) {
+        throw RecordUnreachable(shown_ + ": the server went away: " + why);
+    }
+    throw StationRecordError(shown_ + ": " + why);
+}
+
+void PgRecord::Transaction(const std::function<void()>& work) {
+    Run("BEGIN", {});
+    try {
+        work();
+        Run("COMMIT", {});
+    } catch (const StationRecordError&) {
+        if (PQstatus(conn_.get()) == CONNECTION_OK) {
+            PQclear(PQexec(conn_.get(), "ROLLBACK"));
+        }
+        throw;
+    }
+}
+
+void PgRecord::Prepare(StationRecord::Mode mode) {
+    const std::string current = Int(StationRecord::SchemaVersion);
+    Transaction([&] {
+        if (mode == StationRecord::Mode::Create) {
+            Run(SchemaLock, {});
+            Run("CREATE TABLE IF NOT EXISTS kardiv_meta (name TEXT PRIMARY KEY, value TEXT NOT "
+                "NULL)",
+                {});
+        } else if (PQgetisnull(Run("SELECT to_regclass('kardiv_meta')", {}).get(), 0, 0)) {
+            throw StationRecordError(shown_ + ": not a station record (no units were written)");
+        }
+        const Result version =
+            Run("SELECT value FROM kardiv_meta WHERE name = 'schema_version'", {});
+        if (PQntuples(version.get()) == 1) {
+            const std::string stored = PQgetvalue(version.get(), 0, 0);
+            if (stored != current) {
+                throw StationRecordError(shown_ +
+                                         ": written by another version of kardiv-cli "
+                                         "(record version " +
+                                         stored + ")");
+            }
+            return;
+        }
+        if (mode == StationRecord::Mode::Existing) {
+            throw StationRecordError(shown_ + ": not a station record");
+        }
+        if (!PQgetisnull(Run("SELECT to_regclass('units')", {}).get(), 0, 0)) {
+            throw StationRecordError(shown_ + ": not a station record (it has a table of units "
+                                              "of another program)");
+        }
+        for (const char* statement : Schema) {
+            Run(statement, {});
+        }
+        Run("INSERT INTO kardiv_meta (name, value) VALUES ('schema_version', $1)", {current});
+    });
+}
+
+std::string PgRecord::Insert(std::string_view onConflict) {
+    return std::string("INSERT INTO units (") + Columns +
+           ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, "
+           "$17) " +
+           std::string(onConflict) + " RETURNING id";
+}
+
+std::vector<std::string> PgRecord::Values(const UnitRecord& unit, std::string_view result) const {
+    return {unit.unitId,    station_,
+            unit.time,      unit.host,
+            unit.model,     unit.firmware,
+            unit.serial,    unit.port,
+            unit.script,    unit.blockHex,
+            unit.blockCrc,  std::string(result),
+            unit.reason,    Int(unit.durationMs),
+            unit.warning,   unit.serialSource,
+            unit.reasonCode};
+}
+
+void PgRecord::Add(const UnitRecord& unit) {
+    Forward(unit);
+}
+
+std::int64_t PgRecord::Start(const UnitRecord& unit) {
+    const Result row = RunValues(Insert("").c_str(), Values(unit, "started"));
+    return std::stoll(PQgetvalue(row.get(), 0, 0));
+}
+
+void PgRecord::Finish(std::int64_t id, const UnitRecord& unit) {
+    Transaction([&] {
+        const Result row =
+            Run("UPDATE units SET time = $1, host = $2, model = $3, firmware = $4, serial = $5, "
+                "port = $6, script = $7, block_hex = $8, block_crc = $9, result = $10, reason = "
+                "$11, duration_ms = $12, warning = $13, serial_source = $14, reason_code = $15 "
+                "WHERE id = $16 AND unit_id = $17",
+                {unit.time, unit.host, unit.model, unit.firmware, unit.serial, unit.port,
+                 unit.script, unit.blockHex, unit.blockCrc, UnitResultName(unit.result),
+                 unit.reason, Int(unit.durationMs), unit.warning, unit.serialSource,
+                 unit.reasonCode, Int(id), unit.unitId});
+        if (std::string_view(PQcmdTuples(row.get())) != "1") {
+            throw StationRecordError(shown_ + ": cannot record the unit: its started row is gone");
+        }
+        SettleClaim(unit);
+    });
+}
+
+void PgRecord::Forward(const UnitRecord& unit) {
+    const std::string sql = Insert(std::string("ON CONFLICT (unit_id) DO UPDATE SET ") + Updated +
+                                   " WHERE units.result = 'started'");
+    Transaction([&] {
+        RunValues(sql.c_str(), Values(unit, UnitResultName(unit.result)));
+        SettleClaim(unit);
+    });
+}
+
+void PgRecord::SettleClaim(const UnitRecord& unit) {
+    if (unit.result == UnitResult::Done) {
+        Run("UPDATE serial_claims SET done = TRUE WHERE unit_id = $1", {unit.unitId});
+    } else {
+        Run("DELETE FROM serial_claims WHERE unit_id = $1 AND NOT done", {unit.unitId});
+    }
+}
+
+int PgRecord::MarkAbandoned() {
+    int marked = 0;
+    Transaction([&] {
+        const Result rows = Run("UPDATE units SET result = 'interrupted', reason = $1, "
+                                "reason_code = $2 WHERE result = 'started' AND station = $3",
+                                {AbandonedReason, AbandonedCode, station_});
+        marked = std::stoi(PQcmdTuples(rows.get()));
+        Run("DELETE FROM serial_claims WHERE NOT done AND station = $1", {station_});
+    });
+    return marked;
+}
+
+std::vector<UnitRecord> PgRecord::Units() const {
+    const Result rows = Run("SELECT time, host, model, firmware, serial, port, script, block_hex, "
+                            "block_crc, result, reason, duration_ms, warning, serial_source, "
+                            "reason_code, unit_id FROM units ORDER BY id",
+                            {});
+    std::vector<UnitRecord> units;
+    for (int r = 0; r < PQntuples(rows.get()); ++r) {
+        const auto text = [&](int column) {
+            return std::string(PQgetvalue(rows.get(), r, column));
+        };
+        UnitRecord unit{text(0),  text(1),
+                        text(2),  text(3),
+                        text(4),  text(5),
+                        text(6),  text(7),
+                        text(8),  UnitResult::Failed,
+                        text(10), std::stoll(text(11)),
+                        text(12), text(13),
+                        text(14), text(15)};
+        ReadStoredResult(text(9), unit);
+        units.push_back(std::move(unit));
+    }
+    return units;
+}
+
+bool PgRecord::Verified(std::string_view serial, std::string_view blockHex) const {
+    return PQntuples(Run("SELECT 1 FROM units WHERE serial = $1 AND block_hex = $2 AND result = "
+                         "'done' LIMIT 1",
+                         {serial, blockHex})
+                         .get()) > 0;
+}
+
+// The claim row is taken before the reader is written and held until the unit's outcome. Its
+// primary key decides between stations: of two racing to insert the same serial and block, the
+// server lets exactly one insert, whatever each read before. A done claim stays (the serial was
+// programmed); one of a unit that was not done is given up, and one left by a station that died
+// is given up when that station starts again.
+SerialClaim PgRecord::Claim(const UnitRecord& unit, bool retake) {
+    const std::initializer_list<std::string_view> key = {unit.serial, unit.blockHex, unit.unitId,
+                                                         station_};
+    try {
+        // A claim given up between the insert and the look is tried again.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const Result taken =
+                Run("INSERT INTO serial_claims (serial, block_hex, unit_id, station, done) VALUES "
+                    "($1, $2, $3, $4, FALSE) ON CONFLICT DO NOTHING",
+                    key);
+            if (std::string_view(PQcmdTuples(taken.get())) == "1") {
+                return SerialClaim::Claimed;
+            }
+            if (retake) {
+                // Only one station moves a done claim to its unit: the row is locked while the
+                // first does, and the second then finds it not done.
+                const Result moved = Run("UPDATE serial_claims SET unit_id = $3, station = $4, "
+                                         "done = FALSE WHERE serial = $1 AND block_hex = $2 AND "
+                                         "done",
+                                         key);
+                return std::string_view(PQcmdTuples(moved.get())) == "1" ? SerialClaim::Claimed
+                                                                         : SerialClaim::Busy;
+            }
+            const Result held = Run("SELECT done FROM serial_claims WHERE serial = $1 AND "
+                                    "block_hex = $2",
+                                    {unit.serial, unit.blockHex});
+            if (PQntuples(held.get()) == 1) {
+                return std::string_view(PQgetvalue(held.get(), 0, 0)) == "t"
+                           ? SerialClaim::DoneBefore
+                           : SerialClaim::Busy;
+            }
+        }
+        return SerialClaim::Busy;
+    } catch (const RecordUnreachable&) {
+        return SerialClaim::Unreachable;
+    }
+}
+
+void PgRecord::SaveCopy(const std::string& path) const {
+    StationRecord copy(path, StationRecord::Mode::Create);
+    for (const UnitRecord& unit : Units()) {
+        copy.Add(unit);
+    }
+}
+
+} // namespace kardiv

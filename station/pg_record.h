@@ -1,0 +1,81 @@
+// The line's shared record on a PostgreSQL server, through libpq: the units table of the SQLite
+// record with the station that wrote each unit and the unit id the station made, a meta table
+// with the schema version, and the claims that keep two stations off one serial number.
+#pragma once
+
+#include "station_record.h"
+#include "unit_store.h"
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct pg_conn;
+struct pg_result;
+
+namespace kardiv {
+
+// The server went away (or never answered): the unit was not written. A spool can take it.
+class RecordUnreachable : public StationRecordError {
+public:
+    using StationRecordError::StationRecordError;
+};
+
+class PgRecord : public UnitStore {
+public:
+    // target: a postgresql:// URI or a libpq connection string; station: the name written with
+    // every unit. Throws RecordUnreachable when the server cannot be reached, StationRecordError
+    // when it refuses (authentication, not a station's database, a newer schema).
+    PgRecord(const std::string& target, std::string station, StationRecord::Mode mode);
+    PgRecord(const PgRecord&) = delete;
+    PgRecord& operator=(const PgRecord&) = delete;
+
+    void Add(const UnitRecord& unit) override;
+    std::int64_t Start(const UnitRecord& unit) override;
+    void Finish(std::int64_t id, const UnitRecord& unit) override;
+    // Only this station's started units: other stations may be at work on theirs.
+    int MarkAbandoned() override;
+    std::vector<UnitRecord> Units() const override;
+    bool Verified(std::string_view serial, std::string_view blockHex) const override;
+    SerialClaim Claim(const UnitRecord& unit, bool retake) override;
+    void SaveCopy(const std::string& path) const override;
+    const std::string& Path() const override { return shown_; }
+
+    // A new connection after the server went away. Throws RecordUnreachable while it does not
+    // answer.
+    void Reconnect();
+    // A unit written aside while the server was away: stored once, however often it is sent
+    // (a unit the server holds as started takes the outcome).
+    void Forward(const UnitRecord& unit);
+
+private:
+    struct ResultFree {
+        void operator()(pg_result* r) const;
+    };
+    using Result = std::unique_ptr<pg_result, ResultFree>;
+    struct ConnectionClose {
+        void operator()(pg_conn* c) const;
+    };
+
+    void Connect();
+    void Prepare(StationRecord::Mode mode);
+    // The statement with its parameters as data, never as SQL text. Throws RecordUnreachable
+    // when the connection is lost, StationRecordError on any other failure.
+    Result Run(const char* sql, std::initializer_list<std::string_view> params) const;
+    Result RunValues(const char* sql, const std::vector<std::string>& values) const;
+    void Transaction(const std::function<void()>& work);
+    // The unit's claim, if it has one, settled by its outcome: kept as done, or given up.
+    void SettleClaim(const UnitRecord& unit);
+    // An insert of a unit's Values, $1 to $17, with what a conflict on its unit id does.
+    static std::string Insert(std::string_view onConflict);
+    std::vector<std::string> Values(const UnitRecord& unit, std::string_view result) const;
+
+    std::string target_;
+    std::string shown_;
+    std::string station_;
+    std::unique_ptr<pg_conn, ConnectionClose> conn_;
+};
+
+} // namespace kardiv

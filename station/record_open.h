@@ -1,0 +1,28 @@
+// The station's record as --db names it: an SQLite file, or a PostgreSQL server with a spool.
+#pragma once
+
+#include "station_record.h"
+#include "unit_store.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace kardiv {
+
+// Whether this build reaches PostgreSQL servers (the Windows builds do not link libpq).
+bool ServerRecordBuilt();
+
+struct RecordPlace {
+    std::string db;      // a file, a postgresql:// URI or a connection string
+    std::string station; // the name a server's units carry
+    std::string spool;   // the station's spool for a server
+    // The station's notices of a server that went away or answers again.
+    std::function<void(const std::string&)> notice = [](const std::string&) {};
+};
+
+// Throws StationRecordError (RecordUnreachable when the server does not answer at the start).
+// A report (Mode::Existing) of a server reads the server alone.
+std::unique_ptr<UnitStore> OpenRecord(const RecordPlace& place, StationRecord::Mode mode);
+
+} // namespace kardiv

@@ -1,0 +1,62 @@
+// The shared record with a local spool: while the server does not answer, each unit is written
+// to an SQLite record beside the station (an ordinary record: report reads it), and the spooled
+// units are sent on when the server answers again, each stored there once by its unit id.
+#pragma once
+
+#include "pg_record.h"
+#include "station_record.h"
+#include "unit_store.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace kardiv {
+
+class SpooledRecord : public UnitStore {
+public:
+    // The server answered when the station started; the spool is made when missing, and what
+    // it holds from an earlier run is sent on at once. notice: one line on each change (the
+    // server gone, back, units sent on).
+    SpooledRecord(std::unique_ptr<PgRecord> server, const std::string& spoolPath,
+                  std::function<void(const std::string&)> notice);
+
+    void Add(const UnitRecord& unit) override;
+    // Row ids of the spool are negative, the server's positive.
+    std::int64_t Start(const UnitRecord& unit) override;
+    void Finish(std::int64_t id, const UnitRecord& unit) override;
+    int MarkAbandoned() override;
+    // The spool's units: the part of the record only this station holds.
+    std::vector<UnitRecord> Units() const override;
+    bool Verified(std::string_view serial, std::string_view blockHex) const override;
+    // Unreachable while the server is: no serial is claimed without it.
+    SerialClaim Claim(const UnitRecord& unit, bool retake) override;
+    std::size_t Waiting() const override;
+    bool StillAtPath() const override { return spool_.StillAtPath(); }
+    void SaveCopy(const std::string& path) const override { spool_.SaveCopy(path); }
+    const std::string& Path() const override { return shown_; }
+    const std::string& FilePath() const override { return spool_.Path(); }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    // Whether the server answers; a lost one is asked again at most every RetryTime, and the
+    // spool is sent on when it answers.
+    bool Online();
+    void WentAway(const StationRecordError& why);
+    void SendSpool();
+
+    static constexpr std::chrono::seconds RetryTime{2};
+
+    std::unique_ptr<PgRecord> server_;
+    StationRecord spool_;
+    std::function<void(const std::string&)> notice_;
+    std::string shown_;
+    bool online_ = true;
+    Clock::time_point lastTry_{};
+    int spoolStarted_ = 0;          // units started in the spool and not finished yet
+    std::set<std::string> refused_; // spooled units the server refused this run (not outages)
+};
+
+} // namespace kardiv

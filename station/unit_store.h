@@ -1,0 +1,57 @@
+// Where a station keeps its units: the embedded SQLite record or a server shared by the line.
+// Every call stands alone (a unit is named by its row id and its unit id), so several readers'
+// sessions may use one store as long as they do not call it at the same moment.
+#pragma once
+
+#include "unit_record.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kardiv {
+
+// What the store says of a serial number about to be programmed with a block.
+enum class SerialClaim {
+    Claimed,    // the unit may program the reader: no other unit holds the serial
+    DoneBefore, // a unit was done with this block before; the reader may still hold it
+    Busy,       // another station is programming a reader with this serial number now
+    Unreachable // the store that decides cannot be reached: the reader is not to be touched
+};
+
+class UnitStore {
+public:
+    virtual ~UnitStore() = default;
+
+    // Each throws StationRecordError; nothing of the unit stays when it does.
+    virtual void Add(const UnitRecord& unit) = 0;
+    // The unit as started, before its reader is written. Returns the row's id for Finish.
+    virtual std::int64_t Start(const UnitRecord& unit) = 0;
+    virtual void Finish(std::int64_t id, const UnitRecord& unit) = 0;
+    // Started units left by a station that ended before their outcome: marked interrupted.
+    virtual int MarkAbandoned() = 0;
+    // Every unit, in the order they were recorded; a started unit reads as interrupted.
+    virtual std::vector<UnitRecord> Units() const = 0;
+    // Whether a unit with this serial number was done with exactly this block.
+    virtual bool Verified(std::string_view serial, std::string_view blockHex) const = 0;
+    // The serial for this unit (its serial, block and unit id). With retake, a claim of a done
+    // unit passes to this one (its reader lost the block). A record written by one station at a
+    // time decides from its units alone.
+    virtual SerialClaim Claim(const UnitRecord& unit, bool retake) {
+        return !retake && Verified(unit.serial, unit.blockHex) ? SerialClaim::DoneBefore
+                                                               : SerialClaim::Claimed;
+    }
+    // Units written aside while the store could not be reached, not yet in it.
+    virtual std::size_t Waiting() const { return 0; }
+    // False when the record is no longer where it was opened (a file deleted or replaced).
+    virtual bool StillAtPath() const { return true; }
+    // A copy of everything the record holds, written to a new SQLite file.
+    virtual void SaveCopy(const std::string& path) const = 0;
+    // The record's name as messages show it (no password).
+    virtual const std::string& Path() const = 0;
+    // The local file that StillAtPath watches and SaveCopy copies.
+    virtual const std::string& FilePath() const { return Path(); }
+};
+
+} // namespace kardiv
