@@ -60,23 +60,7 @@ start_server() {
 sql() {
     psql -X -q -A -t -h "$sock" -U kardiv -d line -c "$1"
 }
-plug() {
-    local serial=$1
-    shift
-    local output=$work/${serial//[^A-Za-z0-9]/_}.out
-    "$readersim" --announce --model VRK-652 --serial "$serial" "$@" >"$output" &
-    sims[$serial]=$!
-    for _ in $(seq 50); do
-        [ -s "$output" ] && return 0
-        sleep 0.1
-    done
-    fail "the stand-in $serial did not start"
-}
-unplug() {
-    kill "${sims[$1]}" 2>/dev/null
-    wait "${sims[$1]}" 2>/dev/null
-    unset "sims[$1]"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/station_readers.sh"
 # wait_lines FILE N: until FILE has N unit lines.
 wait_lines() {
     for _ in $(seq 300); do

@@ -35,25 +35,7 @@ run() {
     status=$?
     err=$(cat "$work/err")
 }
-# plug SERIAL [stand-in options]: a VRK-652 with that serial number, announced to the watch.
-# Its output goes to $work/SERIAL.out, other bytes than letters and digits made "_".
-plug() {
-    local serial=$1
-    shift
-    local output=$work/${serial//[^A-Za-z0-9]/_}.out
-    "$readersim" --announce --model VRK-652 --serial "$serial" "$@" >"$output" &
-    sims[$serial]=$!
-    for _ in $(seq 50); do
-        [ -s "$output" ] && return 0
-        sleep 0.1
-    done
-    fail "the stand-in $serial did not start"
-}
-unplug() {
-    kill "${sims[$1]}" 2>/dev/null
-    wait "${sims[$1]}" 2>/dev/null
-    unset "sims[$1]"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/station_readers.sh"
 # Waits until the station's output has N unit lines (lines with a tally).
 wait_units() {
     for _ in $(seq 300); do
