@@ -1,3 +1,5 @@
+#include "bad_argument.h"
+#include "record_open.h"
 #include "station_options.h"
 
 #include <gtest/gtest.h>
@@ -21,9 +23,14 @@ TEST(StationOptions, ValuesInEitherForm) {
     // A server: its units carry the station's name, and wait in the spool while it is away.
     const std::vector<std::string_view> server = {
         "s.tvk", "--db", "host=/run/pg dbname=line", "--station=bench-2", "--spool", "sp.sqlite"};
-    const StationOptions line = ParseStationOptions(server, true);
-    EXPECT_EQ(line.station, "bench-2");
-    EXPECT_EQ(line.spool, "sp.sqlite");
+    if (ServerRecordBuilt()) {
+        const StationOptions line = ParseStationOptions(server, true);
+        EXPECT_EQ(line.station, "bench-2");
+        EXPECT_EQ(line.spool, "sp.sqlite");
+    } else {
+        // A build without libpq says so rather than taking the string for a file name.
+        EXPECT_THROW(ParseStationOptions(server, true), BadArgument);
+    }
     const std::vector<std::string_view> report = {"--db=r.sqlite", "--json"};
     EXPECT_EQ(ParseStationOptions(report, false).format, StationOptions::Format::Json);
 }
