@@ -54,23 +54,24 @@ private:
     bool started_ = false;
 };
 
+// One child of a message box: its static control's text, when it has one, into *found. A
+// function of its own, as a lambda does not convert to the x86 calling convention of the callback.
+BOOL CALLBACK TakeStaticText(HWND child, LPARAM found) {
+    wchar_t name[16] = {};
+    GetClassNameW(child, name, 16);
+    if (std::wstring(name) == L"Static" && GetWindowTextLengthW(child) > 0) {
+        std::wstring& out = *reinterpret_cast<std::wstring*>(found);
+        out.resize(static_cast<std::size_t>(GetWindowTextLengthW(child)) + 1);
+        out.resize(static_cast<std::size_t>(
+            GetWindowTextW(child, out.data(), static_cast<int>(out.size()))));
+    }
+    return TRUE;
+}
+
 // The text of the message box a copy shows (its static control's).
 std::wstring BoxText(HWND box) {
     std::wstring text;
-    EnumChildWindows(
-        box,
-        [](HWND child, LPARAM found) {
-            wchar_t name[16] = {};
-            GetClassNameW(child, name, 16);
-            if (std::wstring(name) == L"Static" && GetWindowTextLengthW(child) > 0) {
-                std::wstring& out = *reinterpret_cast<std::wstring*>(found);
-                out.resize(static_cast<std::size_t>(GetWindowTextLengthW(child)) + 1);
-                out.resize(static_cast<std::size_t>(
-                    GetWindowTextW(child, out.data(), static_cast<int>(out.size()))));
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&text));
+    EnumChildWindows(box, TakeStaticText, reinterpret_cast<LPARAM>(&text));
     return text;
 }
 
