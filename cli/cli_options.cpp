@@ -5,25 +5,25 @@
 namespace kardiv {
 namespace {
 
-constexpr OptionSpec Vid{"--vid", "HHHH", ""};
-constexpr OptionSpec Json{"--json", "", ""};
-constexpr OptionSpec Port{"--port", "PORT", ""};
-constexpr OptionSpec Model{"--model", "M", "VRN-418|VRK-652"};
-constexpr OptionSpec Firmware{"--firmware", "HHHH", ""};
-constexpr OptionSpec Print{"--print", "FORMAT", "json|settings|tvk|block"};
-constexpr OptionSpec Trace{"--trace", "FILE[:LEVEL]", ""};
-constexpr OptionSpec Plain{"--plain", "", ""};
-constexpr OptionSpec Seconds{"--seconds", "N", ""};
-constexpr OptionSpec Db{"--db", "FILE|URI", ""};
-constexpr OptionSpec Station{"--station", "NAME", ""};
-constexpr OptionSpec Spool{"--spool", "FILE", ""};
-constexpr OptionSpec Count{"--count", "N", ""};
-constexpr OptionSpec OncePerSerial{"--once-per-serial", "", ""};
-constexpr OptionSpec Csv{"--csv", "", ""};
-constexpr OptionSpec Summary{"--summary", "", ""};
-constexpr OptionSpec Html{"--html", "FILE", ""};
-constexpr OptionSpec Hid{"--hid", "", ""};
-constexpr OptionSpec Vcp{"--vcp", "", ""};
+constexpr OptionEntry Vid{"--vid", "HHHH", ""};
+constexpr OptionEntry Json{"--json", "", ""};
+constexpr OptionEntry Port{"--port", "PORT", ""};
+constexpr OptionEntry Model{"--model", "M", "VRN-418|VRK-652"};
+constexpr OptionEntry Firmware{"--firmware", "HHHH", ""};
+constexpr OptionEntry Print{"--print", "FORMAT", "json|settings|tvk|block"};
+constexpr OptionEntry Trace{"--trace", "FILE[:LEVEL]", ""};
+constexpr OptionEntry Plain{"--plain", "", ""};
+constexpr OptionEntry Seconds{"--seconds", "N", ""};
+constexpr OptionEntry Db{"--db", "FILE|URI", ""};
+constexpr OptionEntry Station{"--station", "NAME", ""};
+constexpr OptionEntry Spool{"--spool", "FILE", ""};
+constexpr OptionEntry Count{"--count", "N", ""};
+constexpr OptionEntry OncePerSerial{"--once-per-serial", "", ""};
+constexpr OptionEntry Csv{"--csv", "", ""};
+constexpr OptionEntry Summary{"--summary", "", ""};
+constexpr OptionEntry Html{"--html", "FILE", ""};
+constexpr OptionEntry Hid{"--hid", "", ""};
+constexpr OptionEntry Vcp{"--vcp", "", ""};
 
 constexpr std::array DeviceOptions{Vid, Json};
 constexpr std::array EditOptions{Firmware, Model, Print};
@@ -56,7 +56,7 @@ std::span<const CommandOptions> CliOptionTable() {
     return Table;
 }
 
-std::span<const OptionSpec> CliOptionsOf(std::string_view command) {
+std::span<const OptionEntry> CliOptionsOf(std::string_view command) {
     for (const CommandOptions& entry : Table) {
         if (entry.command == command) {
             return entry.options;

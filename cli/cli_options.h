@@ -11,12 +11,12 @@ namespace kardiv {
 
 struct CommandOptions {
     std::string_view command;
-    std::span<const OptionSpec> options;
+    std::span<const OptionEntry> options;
 };
 
 // Every command of kardiv-cli, those without options included.
 std::span<const CommandOptions> CliOptionTable();
 // The options of one command; empty for a command not in the table.
-std::span<const OptionSpec> CliOptionsOf(std::string_view command);
+std::span<const OptionEntry> CliOptionsOf(std::string_view command);
 
 } // namespace kardiv

@@ -50,8 +50,8 @@ std::string ReaderJsonFields(const T_Attributes& reader) {
 std::optional<DeviceOptions> ParseDeviceOptions(std::span<const std::string_view> args,
                                                 std::string_view command, std::ostream& err) {
     DeviceOptions options;
-    const auto option = [&](const OptionSpec& spec, std::string_view value) {
-        if (spec.name == "--json") {
+    const auto option = [&](const OptionEntry& entry, std::string_view value) {
+        if (entry.name == "--json") {
             options.json = true;
             return;
         }

@@ -62,7 +62,7 @@ int RunDoctorCommand(std::span<const std::string_view> args, std::ostream& out, 
     try {
         ReadOptions(
             args, CliOptionsOf("doctor"),
-            [&](const OptionSpec&, std::string_view value) {
+            [&](const OptionEntry&, std::string_view value) {
                 const auto vid = ParseUsbId(value);
                 if (!vid) {
                     throw BadArgument{"--vid takes one to four hex digits, not " +

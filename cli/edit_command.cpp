@@ -105,20 +105,20 @@ void CheckAction(const Action& a) {
 
 EditOptions ParseEditOptions(std::span<const std::string_view> args) {
     EditOptions options;
-    const auto option = [&](const OptionSpec& spec, std::string_view value) {
-        if (spec.name == "--firmware") {
+    const auto option = [&](const OptionEntry& entry, std::string_view value) {
+        if (entry.name == "--firmware") {
             const auto firmware = ParseHex16(value);
             if (!firmware) {
                 throw BadArgument{"--firmware takes four hex digits"};
             }
             options.firmware = *firmware;
-        } else if (spec.name == "--model") {
+        } else if (entry.name == "--model") {
             const auto pid = ParseModelName(value);
             if (!pid) {
                 throw BadArgument{"--model is VRN-418 or VRK-652"};
             }
             options.pid = *pid;
-        } else if (spec.name == "--print") {
+        } else if (entry.name == "--print") {
             options.print = ParsePrintFormat(value);
             if (!options.print) {
                 throw BadArgument{std::string(PrintFormatError)};

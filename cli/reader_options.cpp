@@ -39,8 +39,8 @@ ReaderOptions ParseReaderOptions(std::string_view command, std::span<const std::
                                  bool wantsScript) {
     ReaderOptions o;
     o.reader.vid = DefaultReaderVid();
-    const auto option = [&](const OptionSpec& spec, std::string_view value) {
-        const std::string_view name = spec.name;
+    const auto option = [&](const OptionEntry& entry, std::string_view value) {
+        const std::string_view name = entry.name;
         if (name == "--port") {
             o.reader.port = value;
         } else if (name == "--model") {

@@ -13,8 +13,8 @@ namespace kardiv {
 StationOptions ParseStationOptions(std::span<const std::string_view> args, bool provision) {
     StationOptions o;
     o.vid = DefaultReaderVid();
-    const auto option = [&](const OptionSpec& spec, std::string_view value) {
-        const std::string_view name = spec.name;
+    const auto option = [&](const OptionEntry& entry, std::string_view value) {
+        const std::string_view name = entry.name;
         if (name == "--db") {
             o.db = value;
             if (o.db->empty()) {

@@ -5,10 +5,10 @@
 namespace kardiv {
 namespace {
 
-const OptionSpec* Find(std::span<const OptionSpec> table, std::string_view name) {
-    for (const OptionSpec& spec : table) {
-        if (spec.name == name) {
-            return &spec;
+const OptionEntry* Find(std::span<const OptionEntry> table, std::string_view name) {
+    for (const OptionEntry& entry : table) {
+        if (entry.name == name) {
+            return &entry;
         }
     }
     return nullptr;
@@ -16,7 +16,7 @@ const OptionSpec* Find(std::span<const OptionSpec> table, std::string_view name)
 
 } // namespace
 
-void ReadOptions(std::span<const std::string_view> args, std::span<const OptionSpec> table,
+void ReadOptions(std::span<const std::string_view> args, std::span<const OptionEntry> table,
                  const OptionHandler& option, const OperandHandler& operand) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
@@ -26,19 +26,19 @@ void ReadOptions(std::span<const std::string_view> args, std::span<const OptionS
         }
         const std::size_t equals = arg.find('=');
         const std::string_view name = arg.substr(0, equals);
-        const OptionSpec* spec = Find(table, name);
-        if (spec == nullptr) {
+        const OptionEntry* entry = Find(table, name);
+        if (entry == nullptr) {
             throw BadArgument{"unknown argument " + std::string(arg)};
         }
-        if (!spec->TakesValue()) {
+        if (!entry->TakesValue()) {
             if (equals != std::string_view::npos) {
                 throw BadArgument{std::string(name) + " takes no value"};
             }
-            option(*spec, {});
+            option(*entry, {});
         } else if (equals != std::string_view::npos) {
-            option(*spec, arg.substr(equals + 1));
+            option(*entry, arg.substr(equals + 1));
         } else if (i + 1 < args.size()) {
-            option(*spec, args[++i]);
+            option(*entry, args[++i]);
         } else {
             throw BadArgument{std::string(name) + " needs a value"};
         }

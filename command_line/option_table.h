@@ -10,14 +10,14 @@
 
 namespace kardiv {
 
-struct OptionSpec {
+struct OptionEntry {
     std::string_view name;    // "--vid"
     std::string_view value;   // what the help calls the value ("HHHH"); empty for a plain flag
     std::string_view choices; // "json|settings|tvk|block" where the value is one of a set
     bool TakesValue() const { return !value.empty(); }
 };
 
-using OptionHandler = std::function<void(const OptionSpec& option, std::string_view value)>;
+using OptionHandler = std::function<void(const OptionEntry& option, std::string_view value)>;
 using OperandHandler = std::function<void(std::string_view operand)>;
 
 // Reads args by the table, in order: an option with a value as "--opt value" or "--opt=value"
@@ -25,7 +25,7 @@ using OperandHandler = std::function<void(std::string_view operand)>;
 // begin with "--" goes to operand. Throws BadArgument for an argument beginning with "--" that
 // is not in the table ("unknown argument X"), a value missing ("X needs a value") or a value
 // given to a plain flag ("X takes no value"); the handlers may throw it for a bad value.
-void ReadOptions(std::span<const std::string_view> args, std::span<const OptionSpec> table,
+void ReadOptions(std::span<const std::string_view> args, std::span<const OptionEntry> table,
                  const OptionHandler& option, const OperandHandler& operand);
 
 // An operand handler for a command that takes none.

@@ -8,19 +8,19 @@
 namespace kardiv {
 namespace {
 
-constexpr std::array Table{OptionSpec{"--vid", "HHHH", ""}, OptionSpec{"--version", "", ""}};
+constexpr std::array Table{OptionEntry{"--vid", "HHHH", ""}, OptionEntry{"--version", "", ""}};
 
 } // namespace
 
-std::span<const OptionSpec> WindowOptionTable() {
+std::span<const OptionEntry> WindowOptionTable() {
     return Table;
 }
 
 WindowOptions ParseWindowOptions(std::span<const std::string_view> args) {
     WindowOptions options;
     options.vid = DefaultReaderVid();
-    const auto option = [&](const OptionSpec& spec, std::string_view value) {
-        if (spec.name == "--version") {
+    const auto option = [&](const OptionEntry& entry, std::string_view value) {
+        if (entry.name == "--version") {
             options.version = true;
             return;
         }
@@ -40,7 +40,7 @@ WindowOptions ParseWindowOptions(std::span<const std::string_view> args) {
 
 std::string WindowOptionsSynopsis() {
     std::string text;
-    for (const OptionSpec& option : Table) {
+    for (const OptionEntry& option : Table) {
         text += (text.empty() ? "[" : " [") + std::string(option.name) +
                 (option.TakesValue() ? " " + std::string(option.value) : "") + "]";
     }

@@ -17,7 +17,7 @@ struct WindowOptions {
     std::string error;    // empty when the arguments were good
 };
 
-std::span<const OptionSpec> WindowOptionTable();
+std::span<const OptionEntry> WindowOptionTable();
 // Reads the arguments after the program's name; vid is the build's default unless given.
 WindowOptions ParseWindowOptions(std::span<const std::string_view> args);
 // The table as a usage line's options: "[--vid HHHH] [--version]".

@@ -139,9 +139,9 @@ const std::map<std::string, SimOption>& Options() {
 
 // The table the parser reads the command line by, made from the options above and --tvk, whose
 // script is read once every other option is known.
-const std::vector<OptionSpec>& Table() {
-    static const std::vector<OptionSpec> table = [] {
-        std::vector<OptionSpec> made{{"--tvk", "FILE", ""}};
+const std::vector<OptionEntry>& Table() {
+    static const std::vector<OptionEntry> table = [] {
+        std::vector<OptionEntry> made{{"--tvk", "FILE", ""}};
         for (const auto& [name, option] : Options()) {
             made.push_back({name, option.takesValue ? "VALUE" : "", ""});
         }
@@ -186,14 +186,14 @@ SimOptionsResult ParseSimOptions(const std::vector<std::string>& args) {
     SimOptionsResult result;
     std::string tvk;
     const std::vector<std::string_view> words(args.begin(), args.end());
-    const auto option = [&](const OptionSpec& spec, std::string_view value) {
-        if (spec.name == "--tvk") {
+    const auto option = [&](const OptionEntry& entry, std::string_view value) {
+        if (entry.name == "--tvk") {
             tvk = value;
             return;
         }
         const std::string text(value);
-        if (!Options().at(std::string(spec.name)).set(result.options, text)) {
-            throw BadArgument{"bad value for " + std::string(spec.name) + ": " + text};
+        if (!Options().at(std::string(entry.name)).set(result.options, text)) {
+            throw BadArgument{"bad value for " + std::string(entry.name) + ": " + text};
         }
     };
     try {
@@ -212,7 +212,7 @@ SimOptionsResult ParseSimOptions(const std::vector<std::string>& args) {
 
 std::vector<std::string_view> SimOptionNames() {
     std::vector<std::string_view> names;
-    for (const OptionSpec& option : Table()) {
+    for (const OptionEntry& option : Table()) {
         names.push_back(option.name);
     }
     return names;

@@ -12,7 +12,7 @@
 namespace kardiv {
 namespace {
 
-constexpr OptionSpec Table[] = {{"--vid", "HHHH", ""}, {"--json", "", ""}};
+constexpr OptionEntry Table[] = {{"--vid", "HHHH", ""}, {"--json", "", ""}};
 
 // What ReadOptions saw, one word per option or operand: "--vid:1209", "--json", "op:x".
 std::string Read(std::vector<std::string_view> args) {
@@ -20,9 +20,9 @@ std::string Read(std::vector<std::string_view> args) {
     try {
         ReadOptions(
             args, Table,
-            [&](const OptionSpec& spec, std::string_view value) {
-                seen += std::string(spec.name) +
-                        (spec.TakesValue() ? ":" + std::string(value) : "") + ' ';
+            [&](const OptionEntry& entry, std::string_view value) {
+                seen += std::string(entry.name) +
+                        (entry.TakesValue() ? ":" + std::string(value) : "") + ' ';
             },
             [&](std::string_view operand) { seen += "op:" + std::string(operand) + ' '; });
     } catch (const BadArgument& bad) {
@@ -59,7 +59,7 @@ TEST(OptionTable, EveryOptionOfTheHelpIsInTheTableAndBack) {
             (command.command == "doctor" && !Advertised(UsagePart::Doctor))) {
             continue;
         }
-        for (const OptionSpec& option : command.options) {
+        for (const OptionEntry& option : command.options) {
             inTable.insert(std::string(option.name));
             EXPECT_NE(help.find(std::string(option.name)), std::string::npos)
                 << command.command << ' ' << option.name;

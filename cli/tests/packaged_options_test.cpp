@@ -64,7 +64,7 @@ std::set<std::string> Words(const std::string& text, char separator) {
     return words;
 }
 
-std::set<std::string> Choices(const OptionSpec& option) {
+std::set<std::string> Choices(const OptionEntry& option) {
     return Words(std::string(option.choices), '|');
 }
 
@@ -89,7 +89,7 @@ TEST(PackagedOptions, ManPageNamesEachCommandsOptionsAndChoices) {
         ASSERT_TRUE(synopsis.contains(std::string(command.command)));
         const std::string& line = synopsis[std::string(command.command)];
         std::set<std::string> inTable;
-        for (const OptionSpec& option : command.options) {
+        for (const OptionEntry& option : command.options) {
             inTable.insert(std::string(option.name));
             EXPECT_TRUE(OptionsIn(line).contains(std::string(option.name)) ||
                         described.contains(std::string(option.name)))
@@ -147,7 +147,7 @@ TEST(PackagedOptions, CompletionOffersEachCommandsOptionsAndChoices) {
         SCOPED_TRACE(command.command);
         EXPECT_TRUE(commands.contains(std::string(command.command)));
         std::set<std::string> inTable;
-        for (const OptionSpec& option : command.options) {
+        for (const OptionEntry& option : command.options) {
             inTable.insert(std::string(option.name));
             // A value is typed after an option that takes one, not another option.
             EXPECT_EQ(afterOption.contains(std::string(option.name)), option.TakesValue())
@@ -168,7 +168,7 @@ TEST(PackagedOptions, WindowManPageNamesItsOptions) {
         named.insert(here.begin(), here.end());
     }
     std::set<std::string> inTable;
-    for (const OptionSpec& option : WindowOptionTable()) {
+    for (const OptionEntry& option : WindowOptionTable()) {
         inTable.insert(std::string(option.name));
     }
     EXPECT_EQ(named, inTable);
