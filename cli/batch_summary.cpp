@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <ostream>
 
@@ -20,12 +21,10 @@ constexpr std::size_t NameWidth = 36;
 
 // Days since 1970-01-01 of a proleptic Gregorian date.
 std::int64_t DaysFromCivil(int y, int m, int d) {
-    y -= m <= 2;
-    const int era = (y >= 0 ? y : y - 399) / 400;
-    const int yoe = y - era * 400;
-    const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return static_cast<std::int64_t>(era) * 146097 + doe - 719468;
+    using namespace std::chrono;
+    const year_month_day date{year{y}, month{static_cast<unsigned>(m)},
+                              day{static_cast<unsigned>(d)}};
+    return sys_days{date}.time_since_epoch().count();
 }
 
 bool ReadNumber(std::string_view text, std::size_t at, std::size_t digits, int& value) {
@@ -153,16 +152,10 @@ std::optional<std::int64_t> ParseRecordTime(std::string_view text) {
 std::string StepLabel(std::int64_t ms, StepForm form) {
     const std::int64_t days = ms / DayMs - (ms % DayMs < 0 ? 1 : 0);
     const std::int64_t inDay = ms - days * DayMs;
-    // The civil date of a day number, the inverse of DaysFromCivil.
-    const std::int64_t z = days + 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const std::int64_t doe = z - era * 146097;
-    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const std::int64_t mp = (5 * doy + 2) / 153;
-    const int day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    const int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    const long long year = yoe + era * 400 + (month <= 2);
+    const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{days}}};
+    const int day = static_cast<int>(static_cast<unsigned>(date.day()));
+    const int month = static_cast<int>(static_cast<unsigned>(date.month()));
+    const long long year = static_cast<int>(date.year());
     const int hour = static_cast<int>(inDay / HourMs);
     const int minute = static_cast<int>(inDay % HourMs / MinuteMs);
     char text[48];
