@@ -2,9 +2,12 @@
 #include "reader_session.h"
 
 #include "end_request.h"
-#include "u_serialst.h"
+#include "knock_lights.h"
+#include "library_port.h"
+#include "shared_knock.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kardiv {
 namespace {
@@ -16,74 +19,70 @@ constexpr std::uint8_t ProgramCommand = 0x50;
 constexpr std::uint8_t ReadBackCommand = 0x60;
 constexpr std::uint8_t CloseCommand = 0x77;
 constexpr int KnockAttempts = 5;
-constexpr int KnockStepMs = 100;
-constexpr int ByteTries = 100;
-constexpr int ReplyTries = 500;
-constexpr int DrainTries = 10;
-
-struct LockStates {
-    int caps;
-    int num;
-    int scroll;
-};
-
-// One tap when a key that was on or off shows the other state; a key whose state cannot be read
-// is left alone.
-template <typename Tap> void RestoreLockKeys(int before, int now, Tap tap) {
-    if ((before == 0 || before == 1) && (now == 0 || now == 1) && before != now) {
-        tap();
-    }
-}
+constexpr int ByteLimitMs = 100;
+constexpr int ReplyLimitMs = 500;
+constexpr int DrainLimitMs = 10;
 
 } // namespace
 
-ReaderSession::ReaderSession(LockKeys keys) : keys_(std::move(keys)) {}
+ReaderSession::ReaderSession(LockKeys keys)
+    : keys_(std::move(keys)), link_(std::make_unique<LibraryPort>()) {}
+
+ReaderSession::ReaderSession(std::unique_ptr<ReaderPort> port, SharedKnock& knock)
+    : link_(std::move(port)), sharedKnock_(&knock) {}
 
 ReaderSession::~ReaderSession() {
     Close();
 }
 
 bool ReaderSession::Open(int port) {
-    // A failed second open would mark the port closed in the serial library while its handle
-    // stays open: the port this session holds is refused here instead.
-    if (open_ && port == port_) {
+    if (!link_->Open(port)) {
         return false;
     }
-    if (!Open_Comm(port, 9600, 8, 0, 2, 0, 5, 25)) {
-        return false;
-    }
-    Close();
     port_ = port;
     open_ = true;
     return true;
 }
 
 void ReaderSession::Close() {
+    ReleaseSharedKnock();
     if (open_) {
-        Close_Comm(port_);
+        link_->Close();
         open_ = false;
     }
 }
 
 bool ReaderSession::IsOpen() const {
-    return open_ && Is_Comm_Open(port_);
+    return open_ && link_->IsOpen();
 }
 
 bool ReaderSession::PortGone() {
     std::uint8_t byte = 0;
-    return !IsOpen() || Get_Data_Rs(port_, &byte, 1) < 0;
+    return !IsOpen() || link_->ReadNow(&byte, 1) < 0;
 }
 
 int ReaderSession::ReadByte(std::uint8_t& byte) {
-    return open_ ? Get_Data_Rs(port_, &byte, 1) : -1;
+    return open_ ? link_->ReadNow(&byte, 1) : -1;
+}
+
+void ReaderSession::Step(SessionStep step) {
+    if (listener_) {
+        listener_(step);
+    }
 }
 
 ExchangeOutcome ReaderSession::Program(const std::function<std::optional<ConfigBuffer>()>& build) {
-    return Exchange([&](ExchangeOutcome& outcome) { ProgramBody(build, outcome); });
+    return Exchange([&](ExchangeOutcome& outcome) {
+        Step(SessionStep::Programming);
+        ProgramBody(build, outcome);
+    });
 }
 
 ExchangeOutcome ReaderSession::ReadBack() {
-    return Exchange([this](ExchangeOutcome& outcome) { ReadBackBody(outcome); });
+    return Exchange([this](ExchangeOutcome& outcome) {
+        Step(SessionStep::ReadingBack);
+        ReadBackBody(outcome);
+    });
 }
 
 template <typename Body> ExchangeOutcome ReaderSession::Exchange(Body body) {
@@ -97,6 +96,7 @@ template <typename Body> ExchangeOutcome ReaderSession::Exchange(Body body) {
         outcome.result = ExchangeResult::PortGone;
         return outcome;
     }
+    Step(SessionStep::Knocking);
     outcome.answered = Knock();
     if (EndRequested()) {
         // The knock may have woken the reader before it was cut short: it gets its close command
@@ -127,91 +127,67 @@ template <typename Body> ExchangeOutcome ReaderSession::Exchange(Body body) {
 }
 
 bool ReaderSession::Knock() {
-    auto state = [this] {
-        return LockStates{keys_.GetKeyState(CapsLockVk), keys_.GetKeyState(NumLockVk),
-                          keys_.GetKeyState(ScrollLockVk)};
-    };
-    auto tapCaps = [this] { keys_.TapLockKey(CapsLockVk, CapsLockScan); };
-    auto tapNum = [this] { keys_.TapLockKey(NumLockVk, NumLockScan); };
-    auto tapScroll = [this] { keys_.TapLockKey(ScrollLockVk, ScrollLockScan); };
-    auto tapAll = [&] {
-        tapCaps();
-        tapNum();
-        tapScroll();
-    };
-    // A request to end is looked at after every pause: the pattern stops where it is.
-    auto pause = [] {
-        Wait_ms(KnockStepMs);
-        return !EndRequested();
-    };
-
-    const LockStates before = state();
     bool answered = false;
-    for (int attempt = 0; attempt < KnockAttempts && !answered && !EndRequested(); ++attempt) {
-        const LockStates now = state();
-        if (now.scroll == 1) {
-            tapScroll();
-        }
-        if (now.caps == 1 && now.num == 1 && now.scroll == 1 && !pause()) {
-            break;
-        }
-        if (now.num == 1) {
-            tapNum();
-        }
-        if (now.caps == 1) {
-            tapCaps();
-        }
-        // All off, all on, all off, then Num and Scroll on: the pattern a HID reader waits for.
-        if (!pause()) {
-            break;
-        }
-        tapAll();
-        if (!pause()) {
-            break;
-        }
-        tapAll();
-        if (!pause()) {
-            break;
-        }
-        tapNum();
-        tapScroll();
-        if (!pause()) {
-            break;
-        }
-        send_data_rs(port_, KnockProbe);
-        const int got = Wait_Data_Rs(port_, buffer_.data(), 1, ByteTries);
-        answered = got >= 1 && buffer_[0] == KnockProbe;
-        if (got < 0) {
-            // The reader was pulled out: no later attempt can be answered, and a station would
-            // wait out every pattern before it hears of the removal.
-            gone_ = true;
-            break;
-        }
+    if (sharedKnock_) {
+        answered = sharedKnock_->Knock([this] { return Probe(); });
+        underWay_ = answered;
+    } else {
+        answered = KnockAlone();
     }
-    if (EndRequested()) {
-        // Cut short anywhere in the pattern: each key is put back by what it shows now.
-        RestoreLockKeys(before.caps, state().caps, tapCaps);
-        RestoreLockKeys(before.num, state().num, tapNum);
-        RestoreLockKeys(before.scroll, state().scroll, tapScroll);
-        return answered;
+    if (!EndRequested()) {
+        DrainInput();
     }
-    // The pattern ends with Caps off and the other two on; these taps bring back what was there.
-    if (before.caps == 1) {
-        tapCaps();
-    }
-    if (before.num == 0) {
-        tapNum();
-    }
-    if (before.scroll == 0) {
-        tapScroll();
-    }
-    Wait_ms(KnockStepMs);
-    DrainInput();
     return answered;
 }
 
+// The probe after a pattern: 1 when it came back, 0 when not, -1 when the port is gone.
+int ReaderSession::Probe() {
+    link_->SendByte(KnockProbe);
+    const int got = link_->Wait(buffer_.data(), 1, ByteLimitMs);
+    if (got < 0) {
+        // The reader was pulled out: no later attempt can be answered, and a station would
+        // wait out every pattern before it hears of the removal.
+        gone_ = true;
+        return -1;
+    }
+    return got >= 1 && buffer_[0] == KnockProbe ? 1 : 0;
+}
+
+bool ReaderSession::KnockAlone() {
+    // A request to end is looked at after every pause: the pattern stops where it is.
+    KnockLights lights(keys_, [this] {
+        link_->Pause(KnockStepMs);
+        return !EndRequested();
+    });
+    const LockStates before = lights.Read();
+    bool answered = false;
+    bool gone = false;
+    for (int attempt = 0; attempt < KnockAttempts && !answered && !gone && !EndRequested();
+         ++attempt) {
+        if (!lights.Play()) {
+            break;
+        }
+        const int probe = Probe();
+        answered = probe == 1;
+        gone = probe < 0;
+    }
+    if (EndRequested()) {
+        lights.RestoreCutShort(before);
+        return answered;
+    }
+    lights.RestoreAfterPattern(before);
+    link_->Pause(KnockStepMs);
+    return answered;
+}
+
+void ReaderSession::ReleaseSharedKnock() {
+    if (std::exchange(underWay_, false)) {
+        sharedKnock_->ExchangeEnded();
+    }
+}
+
 bool ReaderSession::WaitForByte(std::uint8_t expected) {
-    const int got = Wait_Data_Rs(port_, buffer_.data(), 1, ByteTries);
+    const int got = link_->Wait(buffer_.data(), 1, ByteLimitMs);
     gone_ = gone_ || got < 0;
     return got >= 1 && buffer_[0] == expected;
 }
@@ -219,24 +195,26 @@ bool ReaderSession::WaitForByte(std::uint8_t expected) {
 void ReaderSession::DrainInput() {
     int n = 0;
     do {
-        Flush(port_);
-        n = Wait_Data_Rs(port_, buffer_.data(), static_cast<int>(ConfigBlockSize), DrainTries);
+        link_->FlushOutput();
+        n = link_->Wait(buffer_.data(), static_cast<int>(ConfigBlockSize), DrainLimitMs);
     } while (n > 0);
 }
 
 void ReaderSession::SendCommand(std::uint8_t command) {
     buffer_[0] = CommandPrefix;
     buffer_[1] = command;
-    send_buffer_rs(port_, buffer_.data(), 2);
+    link_->Send(buffer_.data(), 2);
 }
 
 void ReaderSession::EndExchange() {
     buffer_[0] = CommandPrefix;
     buffer_[1] = CloseCommand;
-    Flush(port_);
-    send_buffer_rs(port_, buffer_.data(), 2);
+    link_->FlushOutput();
+    link_->Send(buffer_.data(), 2);
     DrainInput();
-    Wait_ms(KnockStepMs);
+    link_->Pause(KnockStepMs);
+    Step(SessionStep::Closed);
+    ReleaseSharedKnock();
 }
 
 void ReaderSession::ProgramBody(const std::function<std::optional<ConfigBuffer>()>& build,
@@ -250,15 +228,14 @@ void ReaderSession::ProgramBody(const std::function<std::optional<ConfigBuffer>(
     }
     buffer_ = *block;
     outcome.blockSent = *block;
-    send_buffer_rs(port_, buffer_.data(), static_cast<int>(ConfigBlockSize));
+    link_->Send(buffer_.data(), static_cast<int>(ConfigBlockSize));
     outcome.result = WaitForByte(Ack) ? ExchangeResult::Done : ExchangeResult::NoAck;
 }
 
 void ReaderSession::ReadBackBody(ExchangeOutcome& outcome) {
     SendCommand(ReadBackCommand);
-    Wait_ms(KnockStepMs);
-    const int n =
-        Wait_Data_Rs(port_, buffer_.data(), static_cast<int>(ConfigBlockSize), ReplyTries);
+    link_->Pause(KnockStepMs);
+    const int n = link_->Wait(buffer_.data(), static_cast<int>(ConfigBlockSize), ReplyLimitMs);
     gone_ = gone_ || n < 0;
     outcome.replyCount = n;
     outcome.reply.fill(0xFF);

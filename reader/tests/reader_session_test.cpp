@@ -2,7 +2,9 @@
 // ends, the knock's lock keys and timing, the monitor's byte feed, two readers side by side.
 #include "end_request.h"
 #include "fake_keyboard.h"
+#include "kernel_wait_port.h"
 #include "reader_session.h"
+#include "shared_knock.h"
 #include "sim_process.h"
 
 #include <chrono>
@@ -13,6 +15,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace kardiv {
@@ -40,7 +43,13 @@ bool SameBlock(const ConfigBuffer& a, const ConfigBuffer& b) {
 
 class SessionTest : public ::testing::Test {
 protected:
-    SessionTest() : session(keyboard.Keys()) {}
+    // shared: the station's session, on a port that waits in the kernel, knocking through a
+    // shared knock.
+    explicit SessionTest(bool shared = false)
+        : knock(keyboard.Keys()),
+          owned(shared ? std::make_unique<ReaderSession>(std::make_unique<KernelWaitPort>(), knock)
+                       : std::make_unique<ReaderSession>(keyboard.Keys())),
+          session(*owned) {}
 
     // Starts a VRK-652 stand-in with the options and opens its port.
     void Plug(std::vector<std::string> options) {
@@ -54,8 +63,10 @@ protected:
     }
 
     FakeKeyboard keyboard;
+    SharedKnock knock;
     std::unique_ptr<SimProcess> reader;
-    ReaderSession session;
+    std::unique_ptr<ReaderSession> owned;
+    ReaderSession& session;
 };
 
 TEST_F(SessionTest, ProgramThenReadBackRoundTrips) {
@@ -183,10 +194,15 @@ void PrintTo(const FailureCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class SessionFailureTest : public SessionTest, public ::testing::WithParamInterface<FailureCase> {};
+// Each row on the window's session and on the station's.
+class SessionFailureTest : public SessionTest,
+                           public ::testing::WithParamInterface<std::tuple<FailureCase, bool>> {
+protected:
+    SessionFailureTest() : SessionTest(std::get<1>(GetParam())) {}
+};
 
 TEST_P(SessionFailureTest, EndsWithItsOutcomeAndTheLockKeysBack) {
-    const FailureCase& c = GetParam();
+    const FailureCase& c = std::get<0>(GetParam());
     Plug(c.options);
     const ConfigBuffer block = Block(0x41);
     const ExchangeOutcome outcome = c.program ? Program(block) : session.ReadBack();
@@ -204,29 +220,33 @@ TEST_P(SessionFailureTest, EndsWithItsOutcomeAndTheLockKeysBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, SessionFailureTest,
-    ::testing::Values(
-        FailureCase{"NoEcho", {"--no-echo"}, true, ExchangeResult::NoAnswer, false, 0},
-        FailureCase{"NoAck", {"--no-ack"}, true, ExchangeResult::NoAck, true, 0},
-        FailureCase{
-            "ShortReply", {"--short-reply", "59"}, false, ExchangeResult::ShortReply, true, 59},
-        FailureCase{
-            "EmptyReply", {"--short-reply", "0"}, false, ExchangeResult::ShortReply, true, 0},
-        FailureCase{"WrongCrc", {"--wrong-crc"}, false, ExchangeResult::BadCrc, true, 60},
-        // After the echo and 11 bytes of the reply.
-        FailureCase{"HangUpDuringReadBack",
-                    {"--hangup-after", "12"},
-                    false,
-                    ExchangeResult::PortGone,
-                    true,
-                    -1},
-        // After the echo: the block goes nowhere and no acknowledgement can come.
-        FailureCase{"HangUpBeforeTheAck",
-                    {"--hangup-after", "1"},
-                    true,
-                    ExchangeResult::PortGone,
-                    true,
-                    0}),
-    [](const auto& p) { return std::string(p.param.name); });
+    ::testing::Combine(
+        ::testing::Values(
+            FailureCase{"NoEcho", {"--no-echo"}, true, ExchangeResult::NoAnswer, false, 0},
+            FailureCase{"NoAck", {"--no-ack"}, true, ExchangeResult::NoAck, true, 0},
+            FailureCase{
+                "ShortReply", {"--short-reply", "59"}, false, ExchangeResult::ShortReply, true, 59},
+            FailureCase{
+                "EmptyReply", {"--short-reply", "0"}, false, ExchangeResult::ShortReply, true, 0},
+            FailureCase{"WrongCrc", {"--wrong-crc"}, false, ExchangeResult::BadCrc, true, 60},
+            // After the echo and 11 bytes of the reply.
+            FailureCase{"HangUpDuringReadBack",
+                        {"--hangup-after", "12"},
+                        false,
+                        ExchangeResult::PortGone,
+                        true,
+                        -1},
+            // After the echo: the block goes nowhere and no acknowledgement can come.
+            FailureCase{"HangUpBeforeTheAck",
+                        {"--hangup-after", "1"},
+                        true,
+                        ExchangeResult::PortGone,
+                        true,
+                        0}),
+        ::testing::Bool()),
+    [](const auto& p) {
+        return std::string(std::get<0>(p.param).name) + (std::get<1>(p.param) ? "Shared" : "");
+    });
 
 // No block (a firmware gate said no, after the command went out): the reader gets the command
 // and then the close, nothing between.

@@ -1,0 +1,31 @@
+// The reader's port for a station that talks to many readers at once, each from its own thread.
+// The serial library opens and closes it (its table is shared, so one thread at a time does);
+// the bytes then go straight to the port's handle, and every wait sleeps in the kernel with the
+// library's millisecond limits.
+#pragma once
+
+#include "port_backend.h"
+#include "reader_port.h"
+
+namespace kardiv {
+
+class KernelWaitPort final : public ReaderPort {
+public:
+    ~KernelWaitPort() override;
+
+    bool Open(int port) override;
+    void Close() override;
+    bool IsOpen() const override;
+    void FlushOutput() override;
+    void SendByte(std::uint8_t byte) override;
+    void Send(const std::uint8_t* data, int count) override;
+    int Wait(std::uint8_t* buffer, int count, int limitMs) override;
+    int ReadNow(std::uint8_t* buffer, int count) override;
+    void Pause(int milliseconds) override;
+
+private:
+    int port_ = 0;
+    PortHandle handle_ = InvalidPortHandle;
+};
+
+} // namespace kardiv
