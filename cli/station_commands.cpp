@@ -15,17 +15,25 @@
 #include "record_open.h"
 #include "replaced_file.h"
 #include "script_file.h"
+#include "shared_knock.h"
 #include "station_options.h"
 #include "station_place.h"
 #include "station_record.h"
 #include "station_unit.h"
+#include "station_view.h"
+#include "terminal.h"
 #include "unit_report.h"
+#include "unit_threads.h"
 #include "watch_start.h"
 
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <filesystem>
+#include <iostream>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -58,21 +66,25 @@ class ReaderQueue {
 public:
     using Clock = std::chrono::steady_clock;
 
-    // The watch's list after a pump. Readers present at the first look are ready at once, later
-    // ones after the settling time an arriving port needs for its access rights.
-    void Follow(const std::vector<T_Attributes>& listed) {
+    // The watch's list after a pump; the readers new to it are returned. Readers present at the
+    // first look are ready at once, later ones after the settling time an arriving port needs
+    // for its access rights.
+    std::vector<T_Attributes> Follow(const std::vector<T_Attributes>& listed) {
         const Clock::time_point ready = first_ ? Clock::now() : Clock::now() + SettleTime;
         first_ = false;
         std::set<Key> present;
+        std::vector<T_Attributes> arrived;
         for (const T_Attributes& reader : listed) {
             present.insert(KeyOf(reader));
             if (seen_.insert(KeyOf(reader)).second) {
                 waiting_.push_back({reader, ready});
+                arrived.push_back(reader);
             }
         }
         std::erase_if(seen_, [&](const Key& key) { return !present.contains(key); });
         std::erase_if(waiting_,
                       [&](const Waiting& w) { return !present.contains(KeyOf(w.reader)); });
+        return arrived;
     }
     std::optional<T_Attributes> Next() {
         if (waiting_.empty() || waiting_.front().ready > Clock::now()) {
@@ -134,8 +146,35 @@ std::string UnitName(const UnitRecord& unit) {
     return unit.port + ' ' + Shown(unit.model) + ' ' + Shown(unit.serial);
 }
 
+// Where the reader is, as the slot board names it.
+std::string PlaceOf(const UnitRecord& unit) {
+    return unit.port;
+}
+
+// The reader in the slot board's line.
+std::string WhoOf(const UnitRecord& unit) {
+    return Shown(unit.model) + ' ' + Shown(unit.serial);
+}
+
+SlotState EndState(UnitResult result) {
+    switch (result) {
+    case UnitResult::Done:
+        return SlotState::Done;
+    case UnitResult::Interrupted:
+        return SlotState::Interrupted;
+    case UnitResult::Skipped:
+        return SlotState::Skipped;
+    case UnitResult::Failed:
+    case UnitResult::Unknown:
+        break;
+    }
+    return SlotState::Failed;
+}
+
 // The station stops taking readers: the record can no longer be trusted with them.
-struct StationStopped {};
+struct StationStopped {
+    bool untouched = false; // the reader of the thread that hears it was left as it was
+};
 
 // A file beside the record for a copy of it, named by the moment: "station-rescued-
 // 20261214T143005.sqlite".
@@ -148,16 +187,22 @@ std::string RescuePath(const std::string& record) {
 }
 
 // The units go to the record while the reader's port is held; when the record fails, the unit
-// in hand is shown whole and the station stops.
+// in hand is shown whole and the station stops. The readers' threads take turns with it.
 class StationLog : public UnitLog {
 public:
-    StationLog(UnitStore& record, std::ostream& out, std::ostream& err)
-        : record_(record), out_(out), err_(err) {}
+    StationLog(UnitStore& record, StationView& view, std::ostream& err)
+        : record_(record), view_(view), err_(err) {}
 
+    // Started gives the unit's row to the thread that writes its outcome.
     void Started(const UnitRecord& unit) override {
+        const std::lock_guard lock(mutex_);
+        if (stopping_) {
+            // Another reader's unit failed the record: this reader is left as it is.
+            throw StationStopped{true};
+        }
         try {
             KeepRecordAtPath(nullptr, 0);
-            startedId_ = record_.Start(unit);
+            startedIds_[unit.unitId] = record_.Start(unit);
         } catch (const StationRecordError& e) {
             err_ << "kardiv-cli provision: " << UnitName(unit) << " was not written: " << e.what()
                  << '\n';
@@ -166,16 +211,21 @@ public:
     }
 
     void Finished(const UnitRecord& unit) override {
+        const std::lock_guard lock(mutex_);
         tally_.Count(unit.result);
         allDone_ =
             allDone_ && (unit.result == UnitResult::Done || unit.result == UnitResult::Skipped);
-        const std::int64_t id = std::exchange(startedId_, 0);
+        const std::int64_t id = TakeStartedId(unit);
+        const auto show = [&](std::size_t spooled) {
+            view_.Ended(PlaceOf(unit), EndState(unit.result), WhoOf(unit),
+                        UnitLine(unit, tally_, spooled));
+        };
         try {
             KeepRecordAtPath(&unit, id);
             Record(unit, id);
-            out_ << UnitLine(unit, tally_, record_.Waiting()) << std::endl;
+            show(record_.Waiting());
         } catch (const StationRecordError& e) {
-            out_ << UnitLine(unit, tally_, 0) << std::endl;
+            show(0);
             err_ << "kardiv-cli provision: " << UnitName(unit) << " " << UnitResultName(unit.result)
                  << ", but NOT recorded: " << e.what() << "\nkardiv-cli provision: the record "
                  << "would hold: ";
@@ -184,10 +234,30 @@ public:
         }
     }
 
-    const UnitTally& Tally() const { return tally_; }
-    bool AllDone() const { return allDone_; }
+    SerialClaim Claim(const UnitRecord& unit, bool retake) {
+        const std::lock_guard lock(mutex_);
+        return record_.Claim(unit, retake);
+    }
+    UnitTally Tally() const {
+        const std::lock_guard lock(mutex_);
+        return tally_;
+    }
+    bool AllDone() const {
+        const std::lock_guard lock(mutex_);
+        return allDone_;
+    }
 
 private:
+    std::int64_t TakeStartedId(const UnitRecord& unit) {
+        const auto it = startedIds_.find(unit.unitId);
+        if (it == startedIds_.end()) {
+            return 0;
+        }
+        const std::int64_t id = it->second;
+        startedIds_.erase(it);
+        return id;
+    }
+
     // A record deleted or replaced while the station runs takes every unit with it when the
     // station ends: the units (the one in hand too) are copied out, and the station stops.
     void KeepRecordAtPath(const UnitRecord* inHand, std::int64_t id) {
@@ -220,6 +290,7 @@ private:
     }
 
     [[noreturn]] void StopTaking(std::string_view advice = WriteAdvice) {
+        stopping_ = true;
         err_ << "kardiv-cli provision: the station takes no more readers; those not taken yet are "
                 "untouched. "
              << advice << '\n';
@@ -230,14 +301,42 @@ private:
         "Make the record writable (disk space, permissions, the program that holds it) and start "
         "the station again; a reader that is NOT recorded is to be programmed again.";
 
+    mutable std::mutex mutex_;
     UnitStore& record_;
-    std::ostream& out_;
+    StationView& view_;
     std::ostream& err_;
     UnitTally tally_;
     bool allDone_ = true;
-    std::int64_t startedId_ = 0;
+    bool stopping_ = false;
+    std::map<std::string, std::int64_t> startedIds_; // by unit id
 };
 
+// One reader, on the thread given to it: the slot board follows its steps.
+void RunUnit(const T_Attributes& reader, const StationSetup& setup, StationLog& log,
+             StationView& view, std::atomic<bool>& stopped) {
+    const UnitRecord named = NamedUnit(reader);
+    view.Set(PlaceOf(named), SlotState::Knocking, WhoOf(named));
+    const auto onStep = [&](SessionStep step) {
+        if (step == SessionStep::Knocking || step == SessionStep::Programming ||
+            step == SessionStep::ReadingBack) {
+            view.Set(PlaceOf(named),
+                     step == SessionStep::Knocking      ? SlotState::Knocking
+                     : step == SessionStep::Programming ? SlotState::Programming
+                                                        : SlotState::Verifying,
+                     WhoOf(named));
+        }
+    };
+    try {
+        ProvisionUnit(reader, setup, log, onStep);
+    } catch (const StationStopped& stop) {
+        stopped = true;
+        if (stop.untouched) {
+            view.Set(PlaceOf(named), SlotState::Waiting, WhoOf(named));
+        }
+    }
+}
+
+// Every reader of the hub at once, each on a thread of its own; the lock-light knock is shared.
 int RunStation(const StationOptions& o, const ScriptLines& script, UnitStore& record,
                std::ostream& out, std::ostream& err) {
     std::unique_ptr<LockLights> lights = CreateLockLights();
@@ -245,11 +344,15 @@ int RunStation(const StationOptions& o, const ScriptLines& script, UnitStore& re
         err << "kardiv-cli provision: no keyboard display (DISPLAY): readers in keyboard mode "
                "cannot be woken and will fail\n";
     }
-    StationSetup setup{script, std::filesystem::path(o.script).filename().string(),
-                       StationHostName(), LockKeysOf(*lights), nullptr};
+    SharedKnock knock(LockKeysOf(*lights));
+    StationView view(out, &out == &std::cout && StandardOutputIsTerminal());
+    StationLog log(record, view, err);
+    StationSetup setup{
+        script, std::filesystem::path(o.script).filename().string(), StationHostName(), &knock, {},
+        nullptr};
     if (o.oncePerSerial) {
-        setup.claim = [&record](const UnitRecord& unit, bool retake) {
-            return record.Claim(unit, retake);
+        setup.claim = [&log](const UnitRecord& unit, bool retake) {
+            return log.Claim(unit, retake);
         };
     }
     ReaderQueue queue;
@@ -269,25 +372,31 @@ int RunStation(const StationOptions& o, const ScriptLines& script, UnitStore& re
         err << "kardiv-cli provision: " << abandoned << " unit(s) of a station that ended while "
             << "writing them are now recorded as interrupted: check those readers\n";
     }
-    out << "Provisioning with " << setup.scriptName << ", record " << record.Path()
-        << "; plug the readers in one after another, Ctrl-C ends." << std::endl;
-    StationLog log(record, out, err);
-    bool stopped = false;
-    while (!stopped && !EndRequested() && (o.count == 0 || log.Tally().Total() < o.count)) {
-        // A reader pulled out while it waited is not knocked at.
-        PumpDeviceEvents(0);
-        queue.Follow(DeviceWatch().Attributes_List());
-        const std::optional<T_Attributes> reader = queue.Next();
-        if (!reader) {
-            PumpDeviceEvents(50);
-            continue;
+    view.Say("Provisioning with " + setup.scriptName + ", record " + record.Path() +
+             "; plug the readers in, a hub of them at once if you like, Ctrl-C ends.");
+    std::atomic<bool> stopped = false;
+    int taken = 0;
+    {
+        UnitThreads units;
+        const auto moreWanted = [&] { return o.count == 0 || taken < o.count; };
+        while (!stopped && !EndRequested() && (moreWanted() || units.Running() > 0)) {
+            // A reader pulled out while it waited is not knocked at.
+            PumpDeviceEvents(0);
+            for (const T_Attributes& arrived : queue.Follow(DeviceWatch().Attributes_List())) {
+                view.Set(PlaceOf(NamedUnit(arrived)), SlotState::Waiting,
+                         WhoOf(NamedUnit(arrived)));
+            }
+            const std::optional<T_Attributes> reader = moreWanted() ? queue.Next() : std::nullopt;
+            if (!reader) {
+                PumpDeviceEvents(50);
+                continue;
+            }
+            ++taken;
+            units.Start([&, reader = *reader] { RunUnit(reader, setup, log, view, stopped); });
         }
-        try {
-            ProvisionUnit(*reader, setup, log);
-        } catch (const StationStopped&) {
-            stopped = true;
-        }
+        // The readers at work finish their units, interrupted ones included.
     }
+    view.Leave();
     out << "Station ended: " << log.Tally().Text() << std::endl;
     if (stopped) {
         return ExitRecordUnusable;

@@ -3,6 +3,7 @@
 #include "device_report.h"
 #include "end_request.h"
 #include "hex_text.h"
+#include "kernel_wait_port.h"
 #include "open_failure.h"
 #include "program_verify.h"
 #include "reader_form.h"
@@ -11,6 +12,7 @@
 #include "unit_id.h"
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 namespace kardiv {
@@ -100,6 +102,13 @@ SerialSource SourceOf(const T_Attributes& reader) {
     return reader.SerialMadeUp ? SerialSource::Socket : SerialSource::Device;
 }
 
+std::unique_ptr<ReaderSession> SessionFor(const StationSetup& setup) {
+    if (setup.knock) {
+        return std::make_unique<ReaderSession>(std::make_unique<KernelWaitPort>(), *setup.knock);
+    }
+    return std::make_unique<ReaderSession>(setup.lockKeys);
+}
+
 } // namespace
 
 std::string UtcTimeText(std::chrono::system_clock::time_point when) {
@@ -117,22 +126,30 @@ std::string UtcTimeText(std::chrono::system_clock::time_point when) {
     return text;
 }
 
-UnitRecord ProvisionUnit(const T_Attributes& reader, const StationSetup& setup, UnitLog& log) {
-    const auto start = std::chrono::steady_clock::now();
+UnitRecord NamedUnit(const T_Attributes& reader) {
     UnitRecord unit;
-    unit.time = UtcTimeText(std::chrono::system_clock::now());
-    unit.host = setup.host;
     unit.model = ReaderModelName(reader.Pid);
     unit.firmware = RevisionText(reader.Revision);
     unit.serial = reader.SerialNumber;
     unit.serialSource = std::string(SerialSourceName(SourceOf(reader)));
     unit.port = "COM" + std::to_string(reader.Com);
+    return unit;
+}
+
+UnitRecord ProvisionUnit(const T_Attributes& reader, const StationSetup& setup, UnitLog& log,
+                         std::function<void(SessionStep)> onStep) {
+    const auto start = std::chrono::steady_clock::now();
+    UnitRecord unit = NamedUnit(reader);
+    unit.time = UtcTimeText(std::chrono::system_clock::now());
+    unit.host = setup.host;
     unit.script = setup.scriptName;
     unit.unitId = NewUnitId();
 
     // The session closes the reader (and releases its port) on every way out, exceptions of the
     // log included, but only after the log had the unit.
-    ReaderSession session(setup.lockKeys);
+    const std::unique_ptr<ReaderSession> owned = SessionFor(setup);
+    ReaderSession& session = *owned;
+    session.SetStepListener(std::move(onStep));
     ReaderForm form(reader.Pid, reader.Revision);
     unit.result = UnitResult::Failed;
     if (!session.Open(reader.Com)) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "lock_keys.h"
+#include "reader_session.h"
 #include "script_text.h"
 #include "unit_record.h"
 #include "unit_store.h"
@@ -14,6 +15,7 @@
 namespace kardiv {
 
 struct T_Attributes;
+class SharedKnock;
 
 // Where the station keeps its units. Both are called while the reader's port is still held, so
 // that no other station takes the reader before its unit is recorded.
@@ -31,15 +33,23 @@ struct StationSetup {
     ScriptLines script;     // the .tvk file's lines, read once when the station starts
     std::string scriptName; // as the record names it
     std::string host;
+    // The knock of a station whose readers run side by side, each on its own thread and on a
+    // port that waits in the kernel; without one the unit's session knocks with lockKeys itself.
+    SharedKnock* knock = nullptr;
     LockKeys lockKeys;
     // Set with --once-per-serial: the record's claim on the unit's serial number and block
     // (UnitStore::Claim), asked before the reader is written.
     std::function<SerialClaim(const UnitRecord& unit, bool retake)> claim;
 };
 
+// The unit as its reader names it: model, firmware, serial number and its source, port.
+UnitRecord NamedUnit(const T_Attributes& reader);
+
 // The unit's time is when it started; a unit not done has a reason code and its English text.
 // The unit goes to the log before the reader's port is released; exceptions of the log pass.
-UnitRecord ProvisionUnit(const T_Attributes& reader, const StationSetup& setup, UnitLog& log);
+// onStep hears each step of the reader's exchanges as it starts.
+UnitRecord ProvisionUnit(const T_Attributes& reader, const StationSetup& setup, UnitLog& log,
+                         std::function<void(SessionStep)> onStep = {});
 
 // "2026-12-14T14:30:05.123Z" for the moment given.
 std::string UtcTimeText(std::chrono::system_clock::time_point when);

@@ -338,22 +338,26 @@ case_write_failed() {
     sqlite3 "$refusing" "CREATE TRIGGER refuse BEFORE UPDATE ON units WHEN NEW.result <> 'started'
         BEGIN SELECT RAISE(ABORT, 'disk full'); END" || fail "the trigger"
     unplug WF0
+    # Both readers are taken at once; the station stops at the first failed write instead of
+    # waiting for a third reader, and the other reader's unit, written too, is not lost either.
     plug WF1
     plug WF2
-    run "$cli" provision "$script" --db "$refusing" --count 2
+    run timeout 60 "$cli" provision "$script" --db "$refusing" --count 3
     [ "$status" -eq 6 ] || fail "failed write: $status $out $err"
-    grep -q '^COM[0-9]* VRK-652 01.50 WF[12] done ' <<<"$out" ||
-        fail "failed write, the unit's line: $out"
     local unit
-    unit=$(grep -o 'WF[12]' <<<"$out")
-    grep -q "^kardiv-cli provision: COM[0-9]* VRK-652 $unit done, but NOT recorded: .*disk full" \
-        <<<"$err" && grep -q "would hold: {.*\"serialNumber\":\"$unit\".*\"result\":\"done\"" \
-        <<<"$err" && grep -q 'start the station again' <<<"$err" ||
-        fail "failed write, the message: $err"
-    [ "$(grep -c ' | ' <<<"$out")" -eq 1 ] || fail "a reader taken after the failed write: $out"
+    for unit in WF1 WF2; do
+        grep -q "^COM[0-9]* VRK-652 01.50 $unit done " <<<"$out" ||
+            fail "failed write, the unit's line: $out"
+        grep -q "^kardiv-cli provision: COM[0-9]* VRK-652 $unit done, but NOT recorded: .*disk full" \
+            <<<"$err" && grep -q "would hold: {.*\"serialNumber\":\"$unit\".*\"result\":\"done\"" \
+            <<<"$err" || fail "failed write, the message: $err"
+    done
+    grep -q 'start the station again' <<<"$err" || fail "failed write, the advice: $err"
     run "$cli" report --db "$refusing" --csv
-    grep -q ",$unit,.*,interrupted,no outcome recorded" <<<"$out" ||
-        fail "failed write, the record: $out"
+    for unit in WF1 WF2; do
+        grep -q ",$unit,.*,interrupted,no outcome recorded" <<<"$out" ||
+            fail "failed write, the record: $out"
+    done
 }
 
 # Serial numbers from the device: inert in a spreadsheet, named on a terminal. The stand-in's
