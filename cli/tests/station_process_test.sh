@@ -402,6 +402,23 @@ case_two_stations() {
     done
 }
 
+# On a terminal the station keeps a line per socket below the unit lines, drawn again as each
+# reader goes from waiting through knocking and programming to its end.
+case_live_board() {
+    plug LB1
+    plug LB2 --no-echo
+    local screen
+    screen=$(timeout 60 script -qec "'$cli' provision '$script' --db '$work/live.sqlite' --count 2" \
+        /dev/null | tr -d '\r')
+    for line in "knocking  *VRK-652 LB1" "programming  VRK-652 LB1" "verifying  *VRK-652 LB1" \
+        "done  *VRK-652 LB1" "failed  *VRK-652 LB2"; do
+        grep -q "^\(.\[[0-9]*F.\[J\)*COM[0-9]*  *$line\$" <<<"$screen" ||
+            fail "the live board, $line: $screen"
+    done
+    grep -q "^\(.\[[0-9]*F.\[J\)*COM[0-9]* VRK-652 01.50 LB2 failed .*no-answer" <<<"$screen" ||
+        fail "the unit line above the board: $screen"
+}
+
 # A reader without a serial number of its own is named by where it is plugged in: recorded so,
 # and never skipped on that name.
 case_no_serial() {
@@ -423,7 +440,8 @@ for entry in \
     "a failed write names the unit:case_write_failed" \
     "formula cells:case_formula_cells" \
     "one done per reader with two stations:case_two_stations" \
-    "a reader without a serial number:case_no_serial"; do
+    "a reader without a serial number:case_no_serial" \
+    "the live board on a terminal:case_live_board"; do
     echo "case: ${entry%%:*}"
     "${entry#*:}"
     unplug_all
