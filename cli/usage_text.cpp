@@ -147,8 +147,8 @@ constexpr std::string_view StationCommands = R"(Provisioning station:
         per unit per line; each unit with its slot, else its USB location.
         --summary: the batch counted by station, model, script, slot (when a
         unit has one) and reason code, with units per hour and the first and
-        last time (--json: one object). --html FILE: the summary as one page that
-        loads nothing, with charts of units per hour and of failures by
+        last time (--json: one object). --html FILE: the summary as one page
+        that loads nothing, with charts of units per hour and of failures by
         reason, written whole or not at all. Exit status: 0 printed, 2 bad
         arguments, 6 the record could not be read, 7 the page could not be
         written
