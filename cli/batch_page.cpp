@@ -211,6 +211,9 @@ void WriteBatchPage(const BatchSummary& s, std::string_view recordName, std::ost
     WriteGroupTable("station", s.byStation, out);
     WriteGroupTable("model", s.byModel, out);
     WriteGroupTable("script", s.byScript, out);
+    if (!s.bySlot.empty()) {
+        WriteGroupTable("slot", s.bySlot, out);
+    }
     if (!s.byReason.empty()) {
         WriteGroupTable("reason code", s.byReason, out);
     }

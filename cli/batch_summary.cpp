@@ -180,7 +180,8 @@ BatchSummary SummariseUnits(std::span<const UnitRecord> units) {
     std::optional<std::int64_t> first, last;
     for (const UnitRecord& u : units) {
         s.tally.Count(u.result);
-        CountIn(s.byStation, u.host, u.result);
+        CountIn(s.byStation, u.station.empty() ? u.host : u.station, u.result);
+        CountIn(s.bySlot, u.slot.empty() ? std::string(NoReasonCode) : u.slot, u.result);
         CountIn(s.byModel, u.model, u.result);
         CountIn(s.byScript, u.script, u.result);
         if (u.result != UnitResult::Done) {
@@ -199,6 +200,10 @@ BatchSummary SummariseUnits(std::span<const UnitRecord> units) {
             }
         }
     }
+    if (std::none_of(units.begin(), units.end(),
+                     [](const UnitRecord& u) { return !u.slot.empty(); })) {
+        s.bySlot.clear();
+    }
     FillPace(s, times);
     return s;
 }
@@ -216,6 +221,9 @@ void WriteSummaryText(const BatchSummary& s, std::ostream& out) {
     WriteGroups("station", s.byStation, out);
     WriteGroups("model", s.byModel, out);
     WriteGroups("script", s.byScript, out);
+    if (!s.bySlot.empty()) {
+        WriteGroups("slot", s.bySlot, out);
+    }
     if (!s.byReason.empty()) {
         WriteGroups("reason code", s.byReason, out);
     }
@@ -236,6 +244,7 @@ void WriteSummaryJson(const BatchSummary& s, std::ostream& out) {
     WriteGroupsJson("byModel", s.byModel, out);
     WriteGroupsJson("byScript", s.byScript, out);
     WriteGroupsJson("byReason", s.byReason, out);
+    WriteGroupsJson("bySlot", s.bySlot, out);
     out << ",\"stepMinutes\":" << s.stepMs / MinuteMs << ",\"pace\":[";
     for (std::size_t i = 0; i < s.pace.size(); ++i) {
         out << (i ? "," : "")

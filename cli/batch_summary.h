@@ -14,7 +14,8 @@
 
 namespace kardiv {
 
-// The name rows of older stations carry in the reason code column (they have the text alone).
+// The name rows of older stations carry in the reason code column (they have the text alone),
+// and units without a slot in the slot column.
 inline constexpr std::string_view NoReasonCode = "(none)";
 
 struct SummaryGroup {
@@ -30,11 +31,16 @@ struct PaceStep {
 
 struct BatchSummary {
     UnitTally tally;
-    std::vector<SummaryGroup> byStation; // each list in order of first appearance
+    // Each list in order of first appearance. A unit's station is the record's station column,
+    // or its host where the record has none (SQLite records).
+    std::vector<SummaryGroup> byStation;
     std::vector<SummaryGroup> byModel;
     std::vector<SummaryGroup> byScript;
     // Units that were not done, by reason code; a row without a code counts under NoReasonCode.
     std::vector<SummaryGroup> byReason;
+    // Units by their slot's label, a unit without one under NoReasonCode; none at all when no
+    // unit has a label.
+    std::vector<SummaryGroup> bySlot;
     std::string first; // the earliest and latest time as recorded; empty without a readable time
     std::string last;
     // Units over the time from first to last; none with fewer than two distinct times.

@@ -13,12 +13,18 @@ namespace kardiv {
 StationOptions ParseStationOptions(std::span<const std::string_view> args, bool provision) {
     StationOptions o;
     o.vid = DefaultReaderVid();
+    std::string slots; // the slot map's file, read once the command line is known good
     const auto option = [&](const OptionEntry& entry, std::string_view value) {
         const std::string_view name = entry.name;
         if (name == "--db") {
             o.db = value;
             if (o.db->empty()) {
                 throw BadArgument{"--db needs a file name"};
+            }
+        } else if (name == "--slots") {
+            slots = value;
+            if (value.empty()) {
+                throw BadArgument{"--slots needs a file name"};
             }
         } else if (name == "--station" || name == "--spool") {
             (name == "--station" ? o.station : o.spool) = value;
@@ -102,6 +108,13 @@ StationOptions ParseStationOptions(std::span<const std::string_view> args, bool 
         o.defaultDb = true;
         if (o.db->empty()) {
             throw BadArgument{"no data folder for the record: name it with --db FILE"};
+        }
+    }
+    if (!slots.empty()) {
+        try {
+            o.slots = SlotMap::Load(slots);
+        } catch (const SlotMapError& e) {
+            throw BadArgument{e.what()};
         }
     }
     return o;

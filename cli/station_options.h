@@ -2,6 +2,7 @@
 #pragma once
 
 #include "bad_argument.h"
+#include "slot_map.h"
 
 #include <cstdint>
 #include <optional>
@@ -23,12 +24,14 @@ struct StationOptions {
     enum class Format { Table, Csv, Json } format = Format::Table;
     bool summary = false;            // report: the batch counted instead of one line per unit
     std::optional<std::string> html; // report: the summary's page written to this file
+    SlotMap slots;                   // provision: the sockets' labels (--slots); empty without
 };
 
 // provision's options when provision is set, report's otherwise (which may name the record as
 // its operand instead of --db). Throws BadArgument; db is set on return (the data folder's
 // record when neither names one), and for a server the station's name and its spool
-// (station-spool.sqlite in the data folder when --spool is not given).
+// (station-spool.sqlite in the data folder when --spool is not given). A slot map that cannot be
+// read or has a wrong line is refused with the message naming the file and the line.
 StationOptions ParseStationOptions(std::span<const std::string_view> args, bool provision);
 
 } // namespace kardiv

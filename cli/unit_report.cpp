@@ -45,6 +45,12 @@ std::string CsvField(const std::string& text) {
     return quoted + '"';
 }
 
+// The table's first column: where the reader was plugged in, by its label where it has one.
+std::string SocketText(const UnitRecord& u) {
+    const std::string& socket = u.slot.empty() ? u.location : u.slot;
+    return socket.empty() ? "-" : socket;
+}
+
 // The table's last column: why a unit was not done, and what the window warned of.
 std::string ReasonText(const UnitRecord& u) {
     if (u.warning.empty()) {
@@ -88,16 +94,17 @@ std::string UnitTally::Text() const {
 }
 
 void WriteUnitTable(std::span<const UnitRecord> units, std::ostream& out) {
-    constexpr std::size_t Columns = 9;
-    std::vector<std::array<std::string, Columns>> rows = {
-        {"time", "port", "model", "firmware", "serial", "result", "duration", "code", "reason"}};
+    constexpr std::size_t Columns = 10;
+    std::vector<std::array<std::string, Columns>> rows = {{"slot", "time", "port", "model",
+                                                           "firmware", "serial", "result",
+                                                           "duration", "code", "reason"}};
     UnitTally tally;
     for (const UnitRecord& u : units) {
-        rows.push_back({DelimiterDisplayText(u.time), DelimiterDisplayText(u.port),
-                        DelimiterDisplayText(u.model), DelimiterDisplayText(u.firmware),
-                        DelimiterDisplayText(u.serial), std::string(UnitResultName(u.result)),
-                        DurationText(u.durationMs), DelimiterDisplayText(u.reasonCode),
-                        DelimiterDisplayText(ReasonText(u))});
+        rows.push_back({DelimiterDisplayText(SocketText(u)), DelimiterDisplayText(u.time),
+                        DelimiterDisplayText(u.port), DelimiterDisplayText(u.model),
+                        DelimiterDisplayText(u.firmware), DelimiterDisplayText(u.serial),
+                        std::string(UnitResultName(u.result)), DurationText(u.durationMs),
+                        DelimiterDisplayText(u.reasonCode), DelimiterDisplayText(ReasonText(u))});
         tally.Count(u.result);
     }
     std::array<std::size_t, Columns> width{};
@@ -122,7 +129,7 @@ void WriteUnitCsv(std::span<const UnitRecord> units, std::ostream& out) {
     // The mark tells spreadsheets that the file is UTF-8 ("não", not "nÃ£o").
     out << "\xEF\xBB\xBF"
            "time,host,model,firmware,serial,port,script,block_hex,block_crc,result,reason,"
-           "duration_ms,warning,serial_source,reason_code\n";
+           "duration_ms,warning,serial_source,reason_code,location,slot,station\n";
     for (const UnitRecord& u : units) {
         const std::string fields[] = {
             u.time,
@@ -140,6 +147,9 @@ void WriteUnitCsv(std::span<const UnitRecord> units, std::ostream& out) {
             InertText(u.warning),
             InertText(u.serialSource),
             InertText(u.reasonCode),
+            InertText(u.location),
+            InertText(u.slot),
+            InertText(u.station),
         };
         std::string line;
         for (const std::string& field : fields) {
@@ -160,7 +170,9 @@ void WriteUnitJson(std::span<const UnitRecord> units, std::ostream& out) {
             << ",\"reason\":" << JsonString(u.reason)
             << ",\"reasonCode\":" << JsonString(u.reasonCode) << ",\"durationMs\":" << u.durationMs
             << ",\"warning\":" << JsonString(u.warning)
-            << ",\"serialSource\":" << JsonString(u.serialSource) << "}\n";
+            << ",\"serialSource\":" << JsonString(u.serialSource)
+            << ",\"location\":" << JsonString(u.location) << ",\"slot\":" << JsonString(u.slot)
+            << ",\"station\":" << JsonString(u.station) << "}\n";
     }
 }
 

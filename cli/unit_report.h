@@ -26,8 +26,9 @@ struct UnitTally {
 // "1.43 s"
 std::string DurationText(std::int64_t ms);
 
-// One line per unit (time, port, model, firmware, serial, result, seconds, reason code, reason)
-// under a heading, and the tally. Control bytes in the texts are shown by name: a line is a unit.
+// One line per unit (slot, else location, time, port, model, firmware, serial, result, seconds,
+// reason code, reason) under a heading, and the tally. Control bytes in the texts are shown by
+// name: a line is a unit.
 void WriteUnitTable(std::span<const UnitRecord> units, std::ostream& out);
 // Every column, a heading line first; fields quoted as RFC 4180 has it where they need to be. For
 // spreadsheets: a UTF-8 byte order mark first, a text that would start a formula (= + - @ tab CR)

@@ -126,6 +126,7 @@ constexpr std::string_view ReaderStopWindows =
 constexpr std::string_view StationCommands = R"(Provisioning station:
   provision SCRIPT.tvk [--db FILE|URI] [--count N] [--once-per-serial]
                        [--vid HHHH] [--station NAME] [--spool FILE]
+                       [--slots FILE]
         waits for readers to be plugged in and takes each in turn: the knock,
         the script programmed, read back and compared, and the unit recorded.
         One line per unit (port, model, firmware, serial number, result, time,
@@ -136,14 +137,18 @@ constexpr std::string_view StationCommands = R"(Provisioning station:
         whose own serial number was done before with the same block, and whose
         read-back shows that it still holds it, is skipped (and recorded as
         skipped); a reader without a serial number of its own is always
-        programmed.
+        programmed. --slots FILE: the hub's sockets named, one
+        "LOCATION = LABEL" a line (# starts a comment), LOCATION the USB
+        location as the record shows it (1-2.3 on Linux); each unit is
+        recorded with its location and that label.
   report [RECORD] [--db FILE|URI] [--csv|--json] [--summary] [--html FILE]
         the record (RECORD or --db, else the default one): a table with the
         tally; --csv every column with a heading line; --json one JSON object
-        per unit per line. --summary: the batch counted by station, model,
-        script and reason code, with units per hour and the first and last
-        time (--json: one object). --html FILE: the summary as one page that
-        loads nothing, with charts of units per hour and of failures by
+        per unit per line; each unit with its slot, else its USB location.
+        --summary: the batch counted by station, model, script, slot (when a
+        unit has one) and reason code, with units per hour and the first and
+        last time (--json: one object). --html FILE: the summary as one page
+        that loads nothing, with charts of units per hour and of failures by
         reason, written whole or not at all. Exit status: 0 printed, 2 bad
         arguments, 6 the record could not be read, 7 the page could not be
         written

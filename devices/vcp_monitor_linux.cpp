@@ -220,7 +220,9 @@ void TLinuxVCPMonitor::FoundVirtual(const std::string& name) {
     a.Pid = reader->Pid;
     a.Revision = reader->Revision;
     a.Mi = -1;
-    a.LocationInformation = "virtual " + reader->TtyPath;
+    // A stand-in given a port path stands in for a reader in that socket of a hub.
+    a.LocationInformation =
+        reader->Location.empty() ? "virtual " + reader->TtyPath : "usb " + reader->Location;
     a.InstanceId =
         Upper(reader->SerialNumber.empty() ? name.substr(0, name.find('.')) : reader->SerialNumber);
     a.SerialMadeUp = reader->SerialNumber.empty();

@@ -1,6 +1,7 @@
 #include "virtual_reader.h"
 
 #include "reader_ids.h"
+#include "usb_location.h"
 
 #include <atomic>
 #include <cerrno>
@@ -71,7 +72,8 @@ std::string VirtualReaderFolder() {
 std::string FormatDescriptor(const TVirtualReader& reader) {
     return "owner=" + std::to_string(reader.Owner) + "\nvid=" + Hex4(reader.Vid) +
            "\nproduct=" + Hex4(reader.Pid) + "\nrevision=" + Hex4(reader.Revision) +
-           "\nserial=" + reader.SerialNumber + "\ntty=" + reader.TtyPath + "\n";
+           "\nserial=" + reader.SerialNumber + "\ntty=" + reader.TtyPath + "\n" +
+           (reader.Location.empty() ? "" : "location=" + reader.Location + "\n");
 }
 
 std::optional<TVirtualReader> ParseDescriptor(const std::string& text) {
@@ -95,11 +97,14 @@ std::optional<TVirtualReader> ParseDescriptor(const std::string& text) {
             reader.SerialNumber = value;
         } else if (key == "tty") {
             reader.TtyPath = value;
+        } else if (key == "location") {
+            reader.Location = value;
         }
     }
     if (!owner || !vid || !pid || !revision || reader.TtyPath.empty() || reader.TtyPath[0] != '/' ||
         !SafeText(reader.TtyPath) || !SafeText(reader.SerialNumber) ||
-        reader.SerialNumber.size() > 100) {
+        reader.SerialNumber.size() > 100 ||
+        (!reader.Location.empty() && !IsUsbPortPath(reader.Location))) {
         return std::nullopt;
     }
     reader.Owner = *owner;

@@ -17,6 +17,9 @@ struct TVirtualReader {
     std::string SerialNumber;
     std::string TtyPath; // the port's device path, absolute
     long Owner = 0;      // process id of the announcer
+    // The USB port path the device watch reports it at ("1-2.3"); empty: its tty names it.
+    // Descriptors of stand-ins from before the path was announced have none.
+    std::string Location{};
 
     bool operator==(const TVirtualReader&) const = default;
 };

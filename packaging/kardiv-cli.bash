@@ -26,7 +26,7 @@ _kardiv_cli() {
         mapfile -t COMPREPLY < <(compgen -W "json settings tvk block" -- "$cur")
         return
         ;;
-    --trace | --db | --html | --spool)
+    --trace | --db | --html | --spool | --slots)
         mapfile -t COMPREPLY < <(compgen -f -- "$cur")
         return
         ;;
@@ -43,7 +43,7 @@ _kardiv_cli() {
     program | check) options="--port --model --firmware --vid --trace" ;;
     monitor) options="--port --model --firmware --vid --plain --seconds --trace" ;;
     encode) options="--hid --vcp" ;;
-    provision) options="--db --count --once-per-serial --vid --station --spool" ;;
+    provision) options="--db --count --once-per-serial --vid --station --spool --slots" ;;
     report) options="--db --csv --json --summary --html" ;;
     esac
     mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")

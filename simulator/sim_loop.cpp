@@ -81,7 +81,7 @@ bool ReaderSimulator::Start() {
         try {
             announcement = std::make_unique<TVirtualReaderAnnouncement>(
                 TVirtualReader{options.vid, options.pid, options.revision, options.serialNumber,
-                               pty.SlavePath(), 0});
+                               pty.SlavePath(), 0, options.location});
         } catch (const std::exception& e) {
             std::cerr << "kardiv-readersim: " << e.what() << '\n';
             return false;

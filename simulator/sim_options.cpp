@@ -4,6 +4,7 @@
 #include "option_table.h"
 #include "reader_ids.h"
 #include "script_block.h"
+#include "usb_location.h"
 
 #include <charconv>
 #include <functional>
@@ -91,6 +92,12 @@ const std::map<std::string, SimOption>& Options() {
           }}},
         {"--announce",
          {false, [](SimOptions& o, const std::string&) { return o.announce = true; }}},
+        {"--location",
+         {true,
+          [](SimOptions& o, const std::string& v) {
+              o.location = v;
+              return IsUsbPortPath(v);
+          }}},
         {"--watch-lights",
          {false, [](SimOptions& o, const std::string&) { return o.watchLights = true; }}},
         {"--no-echo",
@@ -202,6 +209,10 @@ SimOptionsResult ParseSimOptions(const std::vector<std::string>& args) {
         result.error = bad.message;
         return result;
     }
+    if (!result.options.location.empty() && !result.options.announce) {
+        result.error = "--location is where the reader is announced: it needs --announce";
+        return result;
+    }
     if (!tvk.empty()) {
         ScriptBlock loaded = LoadScriptBlock(tvk, result.options.revision);
         result.options.block = loaded.block;
@@ -233,6 +244,8 @@ std::string SimUsage() {
            "  --tvk FILE             starting configuration from a script\n"
            "  --announce             plug the reader in for the device watch (kardiv-cli watch,\n"
            "                         the configurator) until the stand-in ends\n"
+           "  --location PATH        with --announce: the USB port path the device watch reports\n"
+           "                         the reader at (1-2.3), as a reader in a hub's socket\n"
            "  --watch-lights         in HID mode, answer the knock only after the lock lights\n"
            "                         showed it on the X display\n"
            "  --no-echo              never answer the knock\n"

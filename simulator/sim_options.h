@@ -22,6 +22,7 @@ struct SimOptions {
     std::optional<ConfigBuffer> block; // from --block or --tvk; else the factory block
     bool watchLights = false;
     bool announce = false; // publish the reader to the device watch while it runs
+    std::string location;  // the USB port path it is announced at ("1-2.3"); empty: none
     ReaderFaults faults;
     int slowMs = 0;       // pause after each byte sent
     int hangUpAfter = -1; // bytes sent before the line is dropped; -1: never

@@ -32,7 +32,9 @@ CREATE TABLE units (
     duration_ms   BIGINT NOT NULL,
     warning       TEXT   NOT NULL DEFAULT '',
     serial_source TEXT   NOT NULL DEFAULT '',
-    reason_code   TEXT   NOT NULL DEFAULT ''
+    reason_code   TEXT   NOT NULL DEFAULT '',
+    location      TEXT   NOT NULL DEFAULT '',
+    slot          TEXT   NOT NULL DEFAULT ''
 ))",
                                   "CREATE INDEX units_by_serial ON units (serial, block_hex)",
                                   R"(
@@ -47,7 +49,7 @@ CREATE TABLE serial_claims (
 
 constexpr const char* Columns = "unit_id, station, time, host, model, firmware, serial, port, "
                                 "script, block_hex, block_crc, result, reason, duration_ms, "
-                                "warning, serial_source, reason_code";
+                                "warning, serial_source, reason_code, location, slot";
 constexpr const char* Updated = "time = EXCLUDED.time, host = EXCLUDED.host, model = "
                                 "EXCLUDED.model, firmware = EXCLUDED.firmware, serial = "
                                 "EXCLUDED.serial, port = EXCLUDED.port, script = EXCLUDED.script, "
@@ -55,7 +57,14 @@ constexpr const char* Updated = "time = EXCLUDED.time, host = EXCLUDED.host, mod
                                 "result = EXCLUDED.result, reason = EXCLUDED.reason, duration_ms "
                                 "= EXCLUDED.duration_ms, warning = EXCLUDED.warning, "
                                 "serial_source = EXCLUDED.serial_source, reason_code = "
-                                "EXCLUDED.reason_code";
+                                "EXCLUDED.reason_code, location = EXCLUDED.location, slot = "
+                                "EXCLUDED.slot";
+// The first schema version a server held: its units have no location or slot, which a station
+// adds in place.
+constexpr int FirstServerVersion = 4;
+constexpr const char* AddLocation = "ALTER TABLE units ADD COLUMN location TEXT NOT NULL DEFAULT "
+                                    "'', ADD COLUMN slot TEXT NOT NULL DEFAULT ''";
+
 // Stations starting together create the schema once: the first holds this lock while it does.
 constexpr const char* SchemaLock = "SELECT pg_advisory_xact_lock(4127306521)";
 
@@ -170,7 +179,16 @@ void PgRecord::Prepare(StationRecord::Mode mode) {
             Run("SELECT value FROM kardiv_meta WHERE name = 'schema_version'", {});
         if (PQntuples(version.get()) == 1) {
             const std::string stored = PQgetvalue(version.get(), 0, 0);
-            if (stored != current) {
+            if (stored == Int(FirstServerVersion)) {
+                // The report reads it as it is; a station brings it to this version.
+                version_ = FirstServerVersion;
+                if (mode == StationRecord::Mode::Create) {
+                    Run(AddLocation, {});
+                    Run("UPDATE kardiv_meta SET value = $1 WHERE name = 'schema_version'",
+                        {current});
+                    version_ = StationRecord::SchemaVersion;
+                }
+            } else if (stored != current) {
                 throw StationRecordError(shown_ +
                                          ": written by another version of kardiv-cli "
                                          "(record version " +
@@ -195,20 +213,21 @@ void PgRecord::Prepare(StationRecord::Mode mode) {
 std::string PgRecord::Insert(std::string_view onConflict) {
     return std::string("INSERT INTO units (") + Columns +
            ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, "
-           "$17) " +
+           "$17, $18, $19) " +
            std::string(onConflict) + " RETURNING id";
 }
 
 std::vector<std::string> PgRecord::Values(const UnitRecord& unit, std::string_view result) const {
-    return {unit.unitId,    station_,
-            unit.time,      unit.host,
-            unit.model,     unit.firmware,
-            unit.serial,    unit.port,
-            unit.script,    unit.blockHex,
-            unit.blockCrc,  std::string(result),
-            unit.reason,    Int(unit.durationMs),
-            unit.warning,   unit.serialSource,
-            unit.reasonCode};
+    return {unit.unitId,     station_,
+            unit.time,       unit.host,
+            unit.model,      unit.firmware,
+            unit.serial,     unit.port,
+            unit.script,     unit.blockHex,
+            unit.blockCrc,   std::string(result),
+            unit.reason,     Int(unit.durationMs),
+            unit.warning,    unit.serialSource,
+            unit.reasonCode, unit.location,
+            unit.slot};
 }
 
 void PgRecord::Add(const UnitRecord& unit) {
@@ -225,12 +244,12 @@ void PgRecord::Finish(std::int64_t id, const UnitRecord& unit) {
         const Result row =
             Run("UPDATE units SET time = $1, host = $2, model = $3, firmware = $4, serial = $5, "
                 "port = $6, script = $7, block_hex = $8, block_crc = $9, result = $10, reason = "
-                "$11, duration_ms = $12, warning = $13, serial_source = $14, reason_code = $15 "
-                "WHERE id = $16 AND unit_id = $17",
+                "$11, duration_ms = $12, warning = $13, serial_source = $14, reason_code = $15, "
+                "location = $16, slot = $17 WHERE id = $18 AND unit_id = $19",
                 {unit.time, unit.host, unit.model, unit.firmware, unit.serial, unit.port,
                  unit.script, unit.blockHex, unit.blockCrc, UnitResultName(unit.result),
                  unit.reason, Int(unit.durationMs), unit.warning, unit.serialSource,
-                 unit.reasonCode, Int(id), unit.unitId});
+                 unit.reasonCode, unit.location, unit.slot, Int(id), unit.unitId});
         if (std::string_view(PQcmdTuples(row.get())) != "1") {
             throw StationRecordError(shown_ + ": cannot record the unit: its started row is gone");
         }
@@ -268,9 +287,14 @@ int PgRecord::MarkAbandoned() {
 }
 
 std::vector<UnitRecord> PgRecord::Units() const {
-    const Result rows = Run("SELECT time, host, model, firmware, serial, port, script, block_hex, "
-                            "block_crc, result, reason, duration_ms, warning, serial_source, "
-                            "reason_code, unit_id FROM units ORDER BY id",
+    // A server of the first version, read by a report, has no location or slot yet.
+    const std::string located =
+        version_ == FirstServerVersion ? "'', ''" : std::string("location, slot");
+    const Result rows = Run(("SELECT time, host, model, firmware, serial, port, script, "
+                             "block_hex, block_crc, result, reason, duration_ms, warning, "
+                             "serial_source, reason_code, unit_id, " +
+                             located + ", station FROM units ORDER BY id")
+                                .c_str(),
                             {});
     std::vector<UnitRecord> units;
     for (int r = 0; r < PQntuples(rows.get()); ++r) {
@@ -284,7 +308,9 @@ std::vector<UnitRecord> PgRecord::Units() const {
                         text(8),  UnitResult::Failed,
                         text(10), std::stoll(text(11)),
                         text(12), text(13),
-                        text(14), text(15)};
+                        text(14), text(15),
+                        text(16), text(17),
+                        text(18)};
         ReadStoredResult(text(9), unit);
         units.push_back(std::move(unit));
     }

@@ -29,26 +29,70 @@ CREATE TABLE {table} (
     warning       TEXT    NOT NULL DEFAULT '',
     serial_source TEXT    NOT NULL DEFAULT '',
     reason_code   TEXT    NOT NULL DEFAULT '',
-    unit_id       TEXT    NOT NULL DEFAULT ''
+    unit_id       TEXT    NOT NULL DEFAULT '',
+    location      TEXT    NOT NULL DEFAULT '',
+    slot          TEXT    NOT NULL DEFAULT ''
 );
 )";
 
-constexpr const char* Version1Columns = "time, host, model, firmware, serial, port, script, "
-                                        "block_hex, block_crc, result, reason, duration_ms";
-constexpr const char* Version2Columns = "time, host, model, firmware, serial, port, script, "
-                                        "block_hex, block_crc, result, reason, duration_ms, "
-                                        "warning, serial_source";
-constexpr const char* UnitColumns = "time, host, model, firmware, serial, port, script, block_hex, "
-                                    "block_crc, result, reason, duration_ms, warning, "
-                                    "serial_source, reason_code, unit_id";
-constexpr const char* Version3Columns = "time, host, model, firmware, serial, port, script, "
-                                        "block_hex, block_crc, result, reason, duration_ms, "
-                                        "warning, serial_source, reason_code";
+// Every column of a unit in the order Write binds them, with the record version that added it.
+struct UnitColumn {
+    std::string_view name;
+    int since;
+};
+constexpr UnitColumn Columns[] = {
+    {"time", 1},    {"host", 1},        {"model", 1},     {"firmware", 1},      {"serial", 1},
+    {"port", 1},    {"script", 1},      {"block_hex", 1}, {"block_crc", 1},     {"result", 1},
+    {"reason", 1},  {"duration_ms", 1}, {"warning", 2},   {"serial_source", 2}, {"reason_code", 3},
+    {"unit_id", 4}, {"location", 5},    {"slot", 5},
+};
+
+// The names of the columns a record of this version has, in order; what it did not record is
+// read as empty text when asEmpty is set, and left out otherwise.
+std::string ColumnList(int version, bool asEmpty) {
+    std::string list;
+    for (const UnitColumn& column : Columns) {
+        if (column.since <= version || asEmpty) {
+            list += (list.empty() ? "" : ", ") +
+                    (column.since <= version ? std::string(column.name) : std::string("''"));
+        }
+    }
+    return list;
+}
+
+// The columns added after the version, each added to its table with an empty text in every row.
+std::string AddColumnsAfter(int version) {
+    std::string sql;
+    for (const UnitColumn& column : Columns) {
+        if (column.since > version) {
+            sql += "ALTER TABLE units ADD COLUMN " + std::string(column.name) +
+                   " TEXT NOT NULL DEFAULT ''; ";
+        }
+    }
+    return sql;
+}
+
 constexpr const char* UnitsIndex = "CREATE INDEX units_by_serial ON units (serial, block_hex);";
 
 std::string InsertUnit() {
-    return std::string("INSERT INTO units (") + UnitColumns +
-           ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16)";
+    std::string values;
+    for (std::size_t i = 1; i <= std::size(Columns); ++i) {
+        values += (i > 1 ? ", ?" : "?") + std::to_string(i);
+    }
+    return "INSERT INTO units (" + ColumnList(StationRecord::SchemaVersion, false) + ") VALUES (" +
+           values + ")";
+}
+
+// The started row with the unit's outcome: every column set, the row's id bound last.
+std::string FinishUnit() {
+    std::string sets;
+    int index = 1;
+    for (const UnitColumn& column : Columns) {
+        sets += std::string(index > 1 ? ", " : "") + std::string(column.name) + " = ?" +
+                std::to_string(index);
+        ++index;
+    }
+    return "UPDATE units SET " + sets + " WHERE id = ?" + std::to_string(index);
 }
 
 std::string VersionPragma() {
@@ -142,18 +186,14 @@ std::string ImmutableUri(const std::string& path) {
 
 // The units of an older record, read as the current version's: what it did not record is empty.
 std::string SelectUnits(int version) {
-    const std::string columns = version == 1   ? std::string(Version1Columns) + ", '', '', '', ''"
-                                : version == 2 ? std::string(Version2Columns) + ", '', ''"
-                                : version == 3 ? std::string(Version3Columns) + ", ''"
-                                               : std::string(UnitColumns);
-    return "SELECT " + columns + " FROM units ORDER BY id";
+    return "SELECT " + ColumnList(version, true) + " FROM units ORDER BY id";
 }
 
 UnitRecord RowToUnit(const Statement& row) {
-    UnitRecord unit{row.Text(0),  row.Text(1),        row.Text(2),  row.Text(3),
-                    row.Text(4),  row.Text(5),        row.Text(6),  row.Text(7),
-                    row.Text(8),  UnitResult::Failed, row.Text(10), row.Int(11),
-                    row.Text(12), row.Text(13),       row.Text(14), row.Text(15)};
+    UnitRecord unit{row.Text(0),  row.Text(1),  row.Text(2),  row.Text(3),  row.Text(4),
+                    row.Text(5),  row.Text(6),  row.Text(7),  row.Text(8),  UnitResult::Failed,
+                    row.Text(10), row.Int(11),  row.Text(12), row.Text(13), row.Text(14),
+                    row.Text(15), row.Text(16), row.Text(17)};
     ReadStoredResult(row.Text(9), unit);
     return unit;
 }
@@ -251,8 +291,9 @@ void StationRecord::Prepare(Mode mode) {
         problem = "not a station record (it has no table of units)";
     } else if (version_ == 1 && mode == Mode::Create) {
         // Every row is kept; what older stations did not record stays empty.
-        if (!Exec(db_, UnitsTableNamed("units_new") + "INSERT INTO units_new (id, " +
-                           Version1Columns + ") SELECT id, " + Version1Columns +
+        const std::string version1 = ColumnList(1, false);
+        if (!Exec(db_, UnitsTableNamed("units_new") + "INSERT INTO units_new (id, " + version1 +
+                           ") SELECT id, " + version1 +
                            " FROM units; DROP TABLE units; ALTER TABLE units_new RENAME TO "
                            "units; " +
                            UnitsIndex + VersionPragma())) {
@@ -260,14 +301,10 @@ void StationRecord::Prepare(Mode mode) {
                 std::string("cannot bring the record to this version: ") + sqlite3_errmsg(db_);
         }
         version_ = SchemaVersion;
-    } else if ((version_ == 2 || version_ == 3) && mode == Mode::Create) {
-        // Rows of older stations keep their reason's text, with no code, and have no unit id.
-        const std::string reasonCode =
-            version_ == 2 ? "ALTER TABLE units ADD COLUMN reason_code TEXT NOT NULL DEFAULT ''; "
-                          : "";
-        if (!Exec(db_, reasonCode +
-                           "ALTER TABLE units ADD COLUMN unit_id TEXT NOT NULL DEFAULT ''; " +
-                           VersionPragma())) {
+    } else if (version_ < SchemaVersion && mode == Mode::Create) {
+        // Rows of older stations keep their reason's text, with no code, and have no unit id,
+        // location or slot.
+        if (!Exec(db_, AddColumnsAfter(version_) + VersionPragma())) {
             problem =
                 std::string("cannot bring the record to this version: ") + sqlite3_errmsg(db_);
         }
@@ -303,6 +340,8 @@ void StationRecord::Write(const std::string& sql, const UnitRecord& unit, std::s
             write.Bind(index++, unit.serialSource);
             write.Bind(index++, unit.reasonCode);
             write.Bind(index++, unit.unitId);
+            write.Bind(index++, unit.location);
+            write.Bind(index++, unit.slot);
             if (id != 0) {
                 write.Bind(index, id);
             }
@@ -332,11 +371,7 @@ std::int64_t StationRecord::Start(const UnitRecord& unit) {
 }
 
 void StationRecord::Finish(std::int64_t id, const UnitRecord& unit) {
-    Write("UPDATE units SET time = ?1, host = ?2, model = ?3, firmware = ?4, serial = ?5, "
-          "port = ?6, script = ?7, block_hex = ?8, block_crc = ?9, result = ?10, reason = ?11, "
-          "duration_ms = ?12, warning = ?13, serial_source = ?14, reason_code = ?15, unit_id = ?16 "
-          "WHERE id = ?17",
-          unit, UnitResultName(unit.result), id);
+    Write(FinishUnit(), unit, UnitResultName(unit.result), id);
 }
 
 int StationRecord::MarkAbandoned() {

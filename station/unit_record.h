@@ -43,6 +43,14 @@ struct UnitRecord {
     std::string reasonCode;
     // Made by the station when the unit starts (NewUnitId); empty in rows of older stations.
     std::string unitId{};
+    // Where the reader was plugged in (the USB port path such as "1-2.3" on Linux, the system's
+    // location text on Windows) and the technician's label for that socket; empty in rows of
+    // older stations, and the slot also where the slot map names no label for the location.
+    std::string location{};
+    std::string slot{};
+    // The station that wrote the unit, as a shared record keeps it; empty in an SQLite record,
+    // whose units all come from the stations that opened its file (their host names).
+    std::string station{};
 
     bool operator==(const UnitRecord&) const = default;
 };

@@ -68,8 +68,10 @@ TEST(BatchPage, EscapesEveryTextOfTheRecord) {
 }
 
 TEST(BatchPage, IsOnePageThatLoadsNothingWithAChartBarPerStepAndReason) {
+    UnitRecord atSlot = Unit("2026-12-14T14:00:00Z", UnitResult::Done, "");
+    atSlot.slot = "A<1>";
     const std::string page = Page({
-        Unit("2026-12-14T14:00:00Z", UnitResult::Done, ""),
+        atSlot,
         Unit("2026-12-14T14:01:00Z", UnitResult::Failed, "no-answer"),
         Unit("2026-12-14T14:02:00Z", UnitResult::Failed, "mismatch"),
         Unit("2026-12-14T14:05:30Z", UnitResult::Interrupted, ""),
@@ -79,7 +81,7 @@ TEST(BatchPage, IsOnePageThatLoadsNothingWithAChartBarPerStepAndReason) {
           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">",
           "content=\"default-src 'none'; style-src 'unsafe-inline'\"", "@media print",
           "<svg id=\"pace-chart\"", "<svg id=\"reason-chart\"", "<h2>By station</h2>",
-          "<h2>By reason code</h2>", "<td>(none)</td>",
+          "<h2>By reason code</h2>", "<td>(none)</td>", "<h2>By slot</h2>", "<td>A&lt;1&gt;</td>",
           "4 units, 2026-12-14T14:00:00Z to "
           "2026-12-14T14:05:30Z, 43.6 units per hour"}) {
         EXPECT_NE(page.find(part), std::string::npos) << part;
@@ -97,6 +99,7 @@ TEST(BatchPage, IsOnePageThatLoadsNothingWithAChartBarPerStepAndReason) {
 TEST(BatchPage, AnEmptyRecordSaysSoInPlaceOfItsCharts) {
     const std::string page = Page({});
     EXPECT_NE(page.find("No unit has a readable time."), std::string::npos);
+    EXPECT_EQ(page.find("By slot"), std::string::npos);
     EXPECT_NE(page.find("Every unit was done."), std::string::npos);
     EXPECT_EQ(page.find("<svg"), std::string::npos);
     EXPECT_NE(page.find("0 units"), std::string::npos);

@@ -19,19 +19,30 @@ UnitRecord Unit(std::string time, std::string host, std::string model, std::stri
     return u;
 }
 
-// Two stations over 50 minutes: a row of an older station (no reason code) and a row another
-// program wrote, with a time that does not read.
+UnitRecord At(std::string slot, UnitRecord u) {
+    u.slot = std::move(slot);
+    return u;
+}
+
+// A row of a shared record: its station column names the station, whatever the host was.
+UnitRecord OnServer(std::string station, UnitRecord u) {
+    u.station = std::move(station);
+    return u;
+}
+
+// Two stations over 50 minutes, some units at labelled slots: a row of an older station (no
+// reason code) and a row another program wrote, with a time that does not read.
 const std::vector<UnitRecord> Batch = {
-    Unit("2026-12-14T14:00:00.000Z", "linha-1", "VRK-652", "loja.tvk", UnitResult::Done),
-    Unit("2026-12-14T14:03:10.500Z", "linha-2", "VRN-418", "loja.tvk", UnitResult::Failed,
-         "no-answer"),
-    Unit("2026-12-14T14:12:00.000Z", "linha-1", "VRK-652", "loja.tvk", UnitResult::Failed,
-         "mismatch"),
+    At("A1", Unit("2026-12-14T14:00:00.000Z", "linha-1", "VRK-652", "loja.tvk", UnitResult::Done)),
+    OnServer("linha-2", Unit("2026-12-14T14:03:10.500Z", "pc-17", "VRN-418", "loja.tvk",
+                             UnitResult::Failed, "no-answer")),
+    At("A2", Unit("2026-12-14T14:12:00.000Z", "linha-1", "VRK-652", "loja.tvk", UnitResult::Failed,
+                  "mismatch")),
     Unit("2026-12-14T14:31:00.000Z", "linha-2", "VRK-652", "banco.tvk", UnitResult::Interrupted),
     Unit("2026-12-14T14:40:00.000Z", "linha-1", "VRK-652", "loja.tvk", UnitResult::Skipped,
          "already-done"),
-    Unit("2026-12-14T14:50:00.000Z", "linha-1", "VRK-652", "loja.tvk", UnitResult::Failed,
-         "no-answer"),
+    At("A1", Unit("2026-12-14T14:50:00.000Z", "linha-1", "VRK-652", "loja.tvk", UnitResult::Failed,
+                  "no-answer")),
     Unit("ontem", "linha-2", "VRK-652", "loja.tvk", UnitResult::Unknown),
 };
 
@@ -60,10 +71,15 @@ TEST(BatchSummary, CountsEachGroupAndReasonsOfUnitsNotDone) {
                      "mismatch: 0 done, 1 failed, 0 interrupted, 0 skipped\n"
                      "(none): 0 done, 0 failed, 1 interrupted, 0 skipped, 1 unknown\n"
                      "already-done: 0 done, 0 failed, 0 interrupted, 1 skipped\n"},
+        {s.bySlot, "A1: 1 done, 1 failed, 0 interrupted, 0 skipped\n"
+                   "(none): 0 done, 1 failed, 1 interrupted, 1 skipped, 1 unknown\n"
+                   "A2: 0 done, 1 failed, 0 interrupted, 0 skipped\n"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Tallies(c.groups), c.tallies);
     }
+    // No slot at all: no count by slot.
+    EXPECT_TRUE(SummariseUnits(std::span(Batch).subspan(3, 2)).bySlot.empty());
 }
 
 TEST(BatchSummary, PaceOverTheBatchsTimeInRoundSteps) {
@@ -153,6 +169,11 @@ TEST(BatchSummary, TextFitsATerminalAndNamesControlBytes) {
               "loja.tvk                                  2     1       1            0        0\n"
               "a-very-long-script-name-for-the-s...      1     0       1            0        0\n"
               "\n"
+              "slot    units  done  failed  interrupted  skipped\n"
+              "A1          1     1       0            0        0\n"
+              "(none)      1     0       1            0        0\n"
+              "A2          1     0       1            0        0\n"
+              "\n"
               "reason code  units  done  failed  interrupted  skipped\n"
               "no-answer        1     0       1            0        0\n"
               "mismatch         1     0       1            0        0\n");
@@ -180,6 +201,9 @@ TEST(BatchSummary, JsonIsOneObjectAndAnEmptyRecordSaysNothingMore) {
               "\"byReason\":[{\"name\":\"no-answer\",\"units\":1,\"done\":0,\"failed\":1,"
               "\"interrupted\":0,\"skipped\":0,\"unknown\":0},{\"name\":\"mismatch\",\"units\":1,"
               "\"done\":0,\"failed\":1,\"interrupted\":0,\"skipped\":0,\"unknown\":0}],"
+              "\"bySlot\":[{\"name\":\"(none)\",\"units\":1,\"done\":0,\"failed\":1,"
+              "\"interrupted\":0,\"skipped\":0,\"unknown\":0},{\"name\":\"A2\",\"units\":1,"
+              "\"done\":0,\"failed\":1,\"interrupted\":0,\"skipped\":0,\"unknown\":0}],"
               "\"stepMinutes\":1,\"pace\":[{\"from\":\"2026-12-14T14:03Z\",\"units\":1},"
               "{\"from\":\"2026-12-14T14:04Z\",\"units\":0},{\"from\":\"2026-12-14T14:05Z\","
               "\"units\":0},{\"from\":\"2026-12-14T14:06Z\",\"units\":0},{\"from\":"
@@ -193,7 +217,7 @@ TEST(BatchSummary, JsonIsOneObjectAndAnEmptyRecordSaysNothingMore) {
     EXPECT_EQ(emptyJson.str(),
               "{\"units\":0,\"done\":0,\"failed\":0,\"interrupted\":0,\"skipped\":0,\"unknown\":0,"
               "\"first\":\"\",\"last\":\"\",\"unitsPerHour\":null,\"byStation\":[],\"byModel\":[],"
-              "\"byScript\":[],\"byReason\":[],\"stepMinutes\":0,\"pace\":[]}\n");
+              "\"byScript\":[],\"byReason\":[],\"bySlot\":[],\"stepMinutes\":0,\"pace\":[]}\n");
 }
 
 } // namespace

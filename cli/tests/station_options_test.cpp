@@ -1,6 +1,7 @@
 #include "bad_argument.h"
 #include "record_open.h"
 #include "station_options.h"
+#include "temp_file.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -56,6 +57,37 @@ TEST(StationOptions, RefusedWithTheReason) {
             EXPECT_EQ(bad.message, message);
         }
     }
+}
+
+TEST(StationOptions, SlotMapIsReadWithTheOptionsAndAWrongOneRefused) {
+    const TempFile good("# hub A\n1-2.1 = A1\n1-2.2 = A2\n", ".slots");
+    const std::vector<std::string_view> withMap = {"s.tvk", "--db=r.sqlite", "--slots",
+                                                   good.path()};
+    const StationOptions o = ParseStationOptions(withMap, true);
+    EXPECT_EQ(o.slots.Label("1-2.2"), "A2");
+    EXPECT_EQ(o.slots.Label("1-2.3"), "");
+    const std::vector<std::string_view> without = {"s.tvk", "--db=r.sqlite"};
+    EXPECT_TRUE(ParseStationOptions(without, true).slots.Empty());
+
+    const TempFile twice("1-2.1 = A1\n\n1-2.1 = A2\n", ".slots");
+    const std::string missing = good.path() + ".missing";
+    const std::vector<std::pair<std::vector<std::string_view>, std::string>> cases = {
+        {{"s.tvk", "--slots", twice.path()}, twice.path() + ":3: 1-2.1 is already given on line 1"},
+        {{"s.tvk", "--slots", missing}, missing + ": cannot read the slot map"},
+        {{"s.tvk", "--slots="}, "--slots needs a file name"},
+        // The command line's own faults come first: no file is read for them.
+        {{"--slots", twice.path()}, "provision needs a .tvk script"},
+    };
+    for (const auto& [args, message] : cases) {
+        try {
+            ParseStationOptions(args, true);
+            ADD_FAILURE() << message;
+        } catch (const BadArgument& bad) {
+            EXPECT_EQ(bad.message.substr(0, message.size()), message);
+        }
+    }
+    const std::vector<std::string_view> report = {"r.sqlite", "--slots", good.path()};
+    EXPECT_THROW(ParseStationOptions(report, false), BadArgument);
 }
 
 TEST(StationOptions, ReportNamesItsRecordOnceAndItsFormsThatGoTogether) {

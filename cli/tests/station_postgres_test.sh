@@ -3,7 +3,8 @@
 # temporary folder by an ordinary user, on a Unix socket only. Units carry their station and the
 # schema its version; two stations racing on one serial number program it once; hostile text
 # stays data; a server killed mid-run leaves the station working on its spool, and the spooled
-# units reach the restarted server once each; the password is never shown.
+# units reach the restarted server once each, with their sockets; a server of the first schema
+# is read as it is and brought up by a station; the password is never shown.
 set -uo pipefail
 cli=$1
 readersim=$2
@@ -90,12 +91,15 @@ grep -q "s3cret" <<<"$out$err" && fail "the password was shown: $out $err"
 grep -q "password=\*\*\*" <<<"$out" || fail "the record's name: $out"
 [ "$(sql "SELECT count(*) FROM units WHERE station = 'bench-a' AND result = 'done'")" = 3 ] ||
     fail "units of bench-a: $(sql 'SELECT serial, station, result FROM units')"
-[ "$(sql "SELECT value FROM kardiv_meta WHERE name = 'schema_version'")" = 4 ] ||
+[ "$(sql "SELECT value FROM kardiv_meta WHERE name = 'schema_version'")" = 5 ] ||
     fail "schema version: $(sql 'SELECT * FROM kardiv_meta')"
 [ "$(sql "SELECT count(*) FROM units WHERE serial = \$h\$$hostile\$h\$")" = 1 ] ||
     fail "the hostile serial: $(sql 'SELECT serial FROM units')"
 run "$cli" report --db "$db" --csv
 [ "$status" -eq 0 ] && [ "$(grep -c ',done,' <<<"$out")" -eq 3 ] || fail "report: $status $out $err"
+# The summary counts a server's units by the station column, not by the host.
+run "$cli" report --db "$db" --summary
+[ "$status" -eq 0 ] && grep -q '^bench-a  *3  *3  *0  *0  *0$' <<<"$out" || fail "summary: $status $out $err"
 unplug P1
 unplug P2
 unplug "$hostile"
@@ -153,4 +157,59 @@ grep -q "spooled unit(s) sent on" "$work/d.err" || fail "no sending on: $(cat "$
     fail "unit ids: $(sql 'SELECT unit_id, serial FROM units')"
 run "$cli" report --db "$spool" --csv
 [ "$(grep -c ',done,' <<<"$out")" -eq 0 ] || fail "the spool after sending on: $out"
+
+# A unit spooled with its socket reaches the server with it.
+sqlite3 "$spool" "INSERT INTO units (time, host, model, firmware, serial, port, script, block_hex,
+    block_crc, result, reason, duration_ms, unit_id, location, slot) VALUES
+    ('2026-12-14T10:00:00.000Z', 'bench', 'VRK-652', '0150', 'SP1', 'COM1', 'loja.tvk', 'AB01',
+    '1D0F', 'done', '', 1200, 'spooled-sp1', '1-2.3', 'A3')" || fail "the spooled unit"
+plug S1 --vid 5555 --location 1-2.4
+run "$cli" provision "$script" --db "$db" --station bench-e --vid 5555 --count 1 --spool "$spool"
+[ "$status" -eq 0 ] || fail "the station ended with $status: $out $err"
+[ "$(sql "SELECT location || ' ' || slot || ' ' || station FROM units WHERE unit_id = 'spooled-sp1'")" = "1-2.3 A3 bench-e" ] ||
+    fail "the spooled unit's socket: $(sql 'SELECT unit_id, location, slot, station FROM units')"
+run "$cli" report --db "$db" --json
+grep -q '"serialNumber":"SP1",.*"location":"1-2.3","slot":"A3","station":"bench-e"}' <<<"$out" ||
+    fail "report --json of the server: $out"
+unplug S1
+
+# A server of the first schema (no location, no slot): the report reads it as it is, and a
+# station brings it up in place, keeping its units.
+createdb -h "$sock" -U kardiv old || fail "createdb old"
+psql -X -q -h "$sock" -U kardiv -d old -v ON_ERROR_STOP=1 <<'SQL' || fail "the first schema"
+CREATE TABLE kardiv_meta (name TEXT PRIMARY KEY, value TEXT NOT NULL);
+INSERT INTO kardiv_meta VALUES ('schema_version', '4');
+CREATE TABLE units (
+    id BIGSERIAL PRIMARY KEY, unit_id TEXT NOT NULL UNIQUE, station TEXT NOT NULL,
+    time TEXT NOT NULL, host TEXT NOT NULL, model TEXT NOT NULL, firmware TEXT NOT NULL,
+    serial TEXT NOT NULL, port TEXT NOT NULL, script TEXT NOT NULL, block_hex TEXT NOT NULL,
+    block_crc TEXT NOT NULL,
+    result TEXT NOT NULL CHECK (result IN ('done', 'failed', 'interrupted', 'skipped', 'started')),
+    reason TEXT NOT NULL, duration_ms BIGINT NOT NULL, warning TEXT NOT NULL DEFAULT '',
+    serial_source TEXT NOT NULL DEFAULT '', reason_code TEXT NOT NULL DEFAULT '');
+CREATE INDEX units_by_serial ON units (serial, block_hex);
+CREATE TABLE serial_claims (serial TEXT NOT NULL, block_hex TEXT NOT NULL, unit_id TEXT NOT NULL,
+    station TEXT NOT NULL, done BOOLEAN NOT NULL, PRIMARY KEY (serial, block_hex));
+INSERT INTO units (unit_id, station, time, host, model, firmware, serial, port, script,
+    block_hex, block_crc, result, reason, duration_ms) VALUES ('old-1', 'bench-old',
+    '2026-12-01T10:00:00.000Z', 'pc-9', 'VRK-652', '0150', 'OLD1', 'COM1', 'loja.tvk', 'AB01',
+    '1D0F', 'done', '', 1200);
+SQL
+old="host=$sock dbname=old user=kardiv"
+oldsql() { psql -X -q -A -t -h "$sock" -U kardiv -d old -c "$1"; }
+run "$cli" report --db "$old" --summary
+[ "$status" -eq 0 ] && grep -q '^bench-old  *1  *1  *0  *0  *0$' <<<"$out" ||
+    fail "the first schema's summary: $status $out $err"
+[ "$(oldsql "SELECT value FROM kardiv_meta WHERE name = 'schema_version'")" = 4 ] ||
+    fail "the report changed the first schema"
+plug O2 --vid 6666
+run "$cli" provision "$script" --db "$old" --station bench-new --vid 6666 --count 1 \
+    --spool "$work/old-spool.sqlite"
+[ "$status" -eq 0 ] || fail "the station on the first schema ended with $status: $out $err"
+[ "$(oldsql "SELECT value FROM kardiv_meta WHERE name = 'schema_version'")" = 5 ] ||
+    fail "the first schema was not brought up: $(oldsql 'SELECT * FROM kardiv_meta')"
+[ "$(oldsql "SELECT string_agg(serial || ':' || station, ',' ORDER BY id) FROM units")" = "OLD1:bench-old,O2:bench-new" ] &&
+    [ "$(oldsql "SELECT location || slot FROM units WHERE serial = 'OLD1'")" = "" ] ||
+    fail "units of the first schema: $(oldsql 'SELECT serial, station, location FROM units')"
+unplug O2
 echo "ok"

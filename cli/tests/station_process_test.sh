@@ -66,6 +66,12 @@ run "$cli" provision --count 0 "$script"
 [ "$status" -eq 2 ] || fail "--count 0 ended with $status"
 run "$cli" provision --db "$db" "$work/missing.tvk"
 [ "$status" -eq 2 ] && [ ! -e "$db" ] || fail "a missing script ended with $status: $err"
+# A slot map with a wrong line is refused before the station starts: no record is made.
+printf '1-2.1 = A1\n1-2.2 = A1\n' >"$work/hub.slots"
+run "$cli" provision --db "$db" --slots "$work/hub.slots" "$script"
+[ "$status" -eq 2 ] && [ ! -e "$db" ] &&
+    [[ $err == *"$work/hub.slots:2: the label A1 is already given to 1-2.1 on line 1"* ]] ||
+    fail "a wrong slot map: $status $err"
 run "$cli" report --db "$db"
 [ "$status" -eq 6 ] && [[ $err == "kardiv-cli report: $db: "* ]] && [ ! -e "$db" ] ||
     fail "report of a missing record: $status $err"
@@ -171,7 +177,7 @@ csv=$(sed 2,11d <<<"$out" | unquote_ids)
 for n in 01 04 06 08; do
     [ "$(record_of ST$n)" = "done: " ] || fail "second run ST$n: $(record_of ST$n) $csv"
 done
-[ "$(grep -c ',skipped,verified before with this block; the reader holds it,.*,device,verified-before$' \
+[ "$(grep -c ',skipped,verified before with this block; the reader holds it,.*,device,verified-before,[^,]*,,$' \
     <<<"$csv")" -eq 6 ] || fail "second run skipped: $csv"
 for serial in "${!sims[@]}"; do
     unplug "$serial"
@@ -431,7 +437,7 @@ case_no_serial() {
         unplug bare
     done
     run "$cli" report --db "$bare" --csv
-    [ "$(grep -c ',done,.*,socket,$' <<<"$out")" -eq 2 ] || fail "readers without a serial: $out"
+    [ "$(grep -c ',done,.*,socket,,[^,]*,,$' <<<"$out")" -eq 2 ] || fail "readers without a serial: $out"
 }
 
 for entry in \

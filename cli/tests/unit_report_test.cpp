@@ -10,11 +10,11 @@ namespace {
 
 const std::vector<UnitRecord> Units = {
     {"2026-12-14T14:30:05.123Z", "bench", "VRK-652", "01.50", "ST01", "COM1", "loja.tvk", "AB01",
-     "1D0F", UnitResult::Done, "", 1432, "no track is enabled", "device", ""},
+     "1D0F", UnitResult::Done, "", 1432, "no track is enabled", "device", "", "", "1-2.3", "A3"},
     {"2026-12-14T14:30:07.000Z", "bench", "VRN-418", "01.30", "S,\"2\"", "COM12", "a,b.tvk", "", "",
      UnitResult::Failed,
      "the reader's firmware refuses the settings: firmware before 1.4 does not take English mode",
-     5, "", "socket", "gate-refused"},
+     5, "", "socket", "gate-refused", "", "1-2.4", "", "bancada-2"},
     // A row of an older station: a reason without a code.
     {"2026-12-14T14:31:00.000Z", "bench", "VRK-652", "01.50", "ST03", "COM2", "loja.tvk", "AB01",
      "1D0F", UnitResult::Interrupted, "linha 1\nlinha 2", 61000, "", "", ""},
@@ -25,15 +25,15 @@ TEST(UnitReportTest, CsvHasEveryColumnAndQuotesWhereNeeded) {
     WriteUnitCsv(Units, out);
     EXPECT_EQ(out.str(),
               "\xEF\xBB\xBFtime,host,model,firmware,serial,port,script,block_hex,block_crc,result,"
-              "reason,duration_ms,warning,serial_source,reason_code\n"
+              "reason,duration_ms,warning,serial_source,reason_code,location,slot,station\n"
               "2026-12-14T14:30:05.123Z,bench,VRK-652,\"=\"\"01.50\"\"\",ST01,COM1,loja.tvk,AB01,"
-              "1D0F,done,,1432,no track is enabled,device,\n"
+              "1D0F,done,,1432,no track is enabled,device,,1-2.3,A3,\n"
               "2026-12-14T14:30:07.000Z,bench,VRN-418,\"=\"\"01.30\"\"\",\"S,\"\"2\"\"\",COM12,"
               "\"a,b.tvk\",,,failed,the reader's firmware refuses the settings: firmware before "
               "1.4 does not take English mode,5,,"
-              "socket,gate-refused\n"
+              "socket,gate-refused,1-2.4,,bancada-2\n"
               "2026-12-14T14:31:00.000Z,bench,VRK-652,\"=\"\"01.50\"\"\",ST03,COM2,loja.tvk,AB01,"
-              "1D0F,interrupted,\"linha 1\nlinha 2\",61000,,,\n");
+              "1D0F,interrupted,\"linha 1\nlinha 2\",61000,,,,,,\n");
 }
 
 TEST(UnitReportTest, CsvCellsStayTextInASpreadsheet) {
@@ -78,27 +78,29 @@ TEST(UnitReportTest, JsonIsOneEscapedObjectPerUnit) {
               "\"reason\":\"the reader's firmware refuses the settings: firmware before 1.4 does "
               "not take English mode\","
               "\"reasonCode\":\"gate-refused\",\"durationMs\":5,\"warning\":\"\",\"serialSource\":"
-              "\"socket\"}\n"
+              "\"socket\",\"location\":\"1-2.4\",\"slot\":\"\",\"station\":\"bancada-2\"}\n"
               "{\"time\":\"2026-12-14T14:31:00.000Z\",\"host\":\"bench\",\"model\":\"VRK-652\","
               "\"firmware\":\"01.50\",\"serialNumber\":\"ST03\",\"port\":\"COM2\","
               "\"script\":\"loja.tvk\",\"block\":\"AB01\",\"blockCrc\":\"1D0F\","
               "\"result\":\"interrupted\",\"reason\":\"linha 1\\nlinha 2\",\"reasonCode\":\"\","
               "\"durationMs\":61000,"
-              "\"warning\":\"\",\"serialSource\":\"\"}\n");
+              "\"warning\":\"\",\"serialSource\":\"\",\"location\":\"\",\"slot\":\"\","
+              "\"station\":\"\"}\n");
 }
 
 TEST(UnitReportTest, TableLinesUpTheColumnsAndEndsWithTheTally) {
     std::ostringstream out;
     WriteUnitTable(std::span(Units).first(2), out);
-    EXPECT_EQ(out.str(),
-              "time                      port   model    firmware  serial  result  duration  code  "
-              "        reason\n"
-              "2026-12-14T14:30:05.123Z  COM1   VRK-652  01.50     ST01    done    1.43 s          "
-              "        warning: no track is enabled\n"
-              "2026-12-14T14:30:07.000Z  COM12  VRN-418  01.30     S,\"2\"   failed  0.01 s    "
-              "gate-refused  the reader's firmware refuses the settings: firmware before 1.4 does "
-              "not take English mode\n"
-              "2 units: 1 done, 1 failed, 0 interrupted, 0 skipped\n");
+    EXPECT_EQ(
+        out.str(),
+        "slot   time                      port   model    firmware  serial  result  duration  "
+        "code          reason\n"
+        "A3     2026-12-14T14:30:05.123Z  COM1   VRK-652  01.50     ST01    done    1.43 s    "
+        "              warning: no track is enabled\n"
+        "1-2.4  2026-12-14T14:30:07.000Z  COM12  VRN-418  01.30     S,\"2\"   failed  0.01 s    "
+        "gate-refused  the reader's firmware refuses the settings: firmware before 1.4 does "
+        "not take English mode\n"
+        "2 units: 1 done, 1 failed, 0 interrupted, 0 skipped\n");
 }
 
 TEST(UnitReportTest, TableNamesControlBytesSoEachUnitIsOneLine) {
@@ -122,8 +124,9 @@ TEST(UnitReportTest, EmptyRecordPrintsHeadingsAndANoughtTally) {
     WriteUnitTable({}, table);
     WriteUnitCsv({}, csv);
     WriteUnitJson({}, json);
-    EXPECT_EQ(table.str(), "time  port  model  firmware  serial  result  duration  code  reason\n"
-                           "0 units: 0 done, 0 failed, 0 interrupted, 0 skipped\n");
+    EXPECT_EQ(table.str(),
+              "slot  time  port  model  firmware  serial  result  duration  code  reason\n"
+              "0 units: 0 done, 0 failed, 0 interrupted, 0 skipped\n");
     const std::string csvText = csv.str();
     EXPECT_EQ(std::count(csvText.begin(), csvText.end(), '\n'), 1);
     EXPECT_EQ(json.str(), "");

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # kardiv-cli watch and list against virtual readers plugged in and out: two readers, the one not
 # in use removed, the one in use killed with its descriptor left behind, a reader whose port does
-# not open, and a reader stand-in that announces itself.
+# not open, and a reader stand-in that announces itself in a hub's socket.
 set -uo pipefail
 cli=$1
 announce=$2
@@ -58,14 +58,14 @@ expect "- COM1  VRN-418  01.40  A1"
 
 plug 0418 R3 busy
 expect "+ COM1  VRN-418  01.40  R3  virtual .*  refused: the port does not open"
-"$readersim" --announce --model 652 --revision 0140 --serial C4 >/dev/null &
+"$readersim" --announce --location 3-1.4 --model 652 --revision 0140 --serial C4 >/dev/null &
 sim=$!
 pids+=("$sim")
-expect "+ COM2  VRK-652  01.40  C4  virtual .*  taken: this watch holds its port, as the configurator would$"
+expect "+ COM2  VRK-652  01.40  C4  usb 3-1.4  taken: this watch holds its port, as the configurator would$"
 
 listed=$("$cli" list) || fail "list failed"
 grep -q "^COM1  VRN-418  01.40  R3  virtual /dev/pts/[0-9]*$" <<<"$listed" || fail "list: $listed"
-grep -q "^COM2  VRK-652  01.40  C4  virtual /dev/pts/[0-9]*$" <<<"$listed" || fail "list: $listed"
+grep -q "^COM2  VRK-652  01.40  C4  usb 3-1.4$" <<<"$listed" || fail "list: $listed"
 
 kill "$sim"
 expect "- COM2  VRK-652  01.40  C4"

@@ -110,6 +110,17 @@ TEST_F(LinuxWatchTest, ReadersPresentAtStartGetTheLowestPortsAndOnlyTheFirstIsOf
     EXPECT_EQ(second.LocationInformation, "virtual " + ptys["B2"]->path);
     EXPECT_EQ(PortPath(2), ptys["B2"]->path); // Open_Comm(2, ...) opens it
 
+    // A stand-in given a port path is where that path says, as a reader in a hub's socket is.
+    ptys["L3"] = std::make_unique<TTestPty>();
+    TVirtualReader inSocket = Virtual(0x0418, "L3", ptys["L3"]->path);
+    inSocket.Location = "1-2.3";
+    announced["L3"] = std::make_unique<TVirtualReaderAnnouncement>(inSocket, folder);
+    Pump();
+    ASSERT_EQ(watch->Attributes_List().size(), 3u);
+    EXPECT_EQ(watch->Attributes_List()[2].LocationInformation, "usb 1-2.3");
+    Unplug("L3");
+    Pump();
+
     Unplug("A1");
     Pump();
     EXPECT_EQ(watch->Current_Com(), -1);

@@ -18,9 +18,15 @@ namespace fs = std::filesystem;
 TEST(VirtualReaderDescriptor, RoundTripsAndRejectsWhatCannotBeTrusted) {
     const TVirtualReader reader{0xF0CA, 0x0652, 0x9999, "SN-1", "/dev/pts/7", 1234};
     EXPECT_EQ(ParseDescriptor(FormatDescriptor(reader)), reader);
+    TVirtualReader located = reader;
+    located.Location = "1-2.3";
+    EXPECT_EQ(ParseDescriptor(FormatDescriptor(located)), located);
 
+    // A stand-in from before port paths were announced writes none: it is read without one.
     const std::string good = "owner=1234\nvid=f0ca\nproduct=0652\nrevision=9999\ntty=/dev/pts/7\n";
-    EXPECT_TRUE(ParseDescriptor(good));
+    ASSERT_TRUE(ParseDescriptor(good));
+    EXPECT_EQ(ParseDescriptor(good)->Location, "");
+    EXPECT_EQ(ParseDescriptor(good + "location=\n")->Location, "");
     for (const char* bad : {
              "",
              "vid=f0ca\nproduct=0652\nrevision=9999\ntty=/dev/pts/7\n", // no owner
@@ -30,6 +36,10 @@ TEST(VirtualReaderDescriptor, RoundTripsAndRejectsWhatCannotBeTrusted) {
              "owner=1234\nvid=f0ca\nproduct=0652\nrevision=9999\ntty=pts/7\n",
              "owner=1234\nvid=f0ca\nproduct=0652\nrevision=9999\ntty=/dev/pts/7\x1b\n",
              "owner=1234\nvid=f0ca\nproduct=0652\ntty=/dev/pts/7\n", // no revision
+             "owner=1234\nvid=f0ca\nproduct=0652\nrevision=9999\ntty=/dev/pts/7\n"
+             "location=1-2\x1b[2J\n",
+             "owner=1234\nvid=f0ca\nproduct=0652\nrevision=9999\ntty=/dev/pts/7\n"
+             "location=../../sys\n",
          }) {
         EXPECT_FALSE(ParseDescriptor(bad)) << bad;
     }

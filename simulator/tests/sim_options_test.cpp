@@ -69,6 +69,22 @@ TEST(SimOptions, ValuesAfterAnEqualsSignAsWell) {
     EXPECT_EQ(ParseSimOptions({"--vid=xyz"}).error, "bad value for --vid: xyz");
 }
 
+TEST(SimOptions, LocationIsAPortPathAndAnnounced) {
+    EXPECT_EQ(ParseSimOptions({}).options.location, "");
+    const SimOptionsResult located = ParseSimOptions({"--location", "1-2.3", "--announce"});
+    ASSERT_EQ(located.error, "");
+    EXPECT_EQ(located.options.location, "1-2.3");
+    const std::pair<std::vector<std::string>, const char*> cases[] = {
+        {{"--location=1-2.3"}, "--location is where the reader is announced: it needs --announce"},
+        {{"--announce", "--location=/dev/pts/3"}, "bad value for --location: /dev/pts/3"},
+        {{"--announce", "--location="}, "bad value for --location: "},
+        {{"--announce", "--location"}, "--location needs a value"},
+    };
+    for (const auto& [args, error] : cases) {
+        EXPECT_EQ(ParseSimOptions(args).error, error) << args.back();
+    }
+}
+
 // The help and the man page describe every option the parser takes ("--track1/2/3" in the
 // help names all three).
 TEST(SimOptions, HelpAndManPageNameEveryOption) {

@@ -74,7 +74,9 @@ UnitRecord Unit(std::string serial, UnitResult result, std::string blockHex = "A
             "",
             "device",
             result == UnitResult::Done ? "" : "no-answer",
-            std::move(unitId)};
+            std::move(unitId),
+            "1-2.3",
+            "A3"};
 }
 
 // The first version's table, as stations before the warning and the started units wrote it.
@@ -204,9 +206,9 @@ TEST_F(StationRecordTest, RefusesFilesThatAreNoRecordOfThisVersion) {
         {"newer record",
          [](StationRecordTest& t) {
              { StationRecord record(t.path, StationRecord::Mode::Create); }
-             t.Execute("PRAGMA user_version = 5");
+             t.Execute("PRAGMA user_version = 6");
          },
-         StationRecord::Mode::Create, "newer version of kardiv-cli (record version 5)"},
+         StationRecord::Mode::Create, "newer version of kardiv-cli (record version 6)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -323,10 +325,13 @@ TEST_F(StationRecordTest, ThirdVersionGetsUnitIdsAndUnitsSentOnLeaveIt) {
         StationRecord record(path, StationRecord::Mode::Create);
         record.Add(old);
     }
-    Execute("ALTER TABLE units DROP COLUMN unit_id; PRAGMA user_version = 3;");
+    Execute("ALTER TABLE units DROP COLUMN slot; ALTER TABLE units DROP COLUMN location; "
+            "ALTER TABLE units DROP COLUMN unit_id; PRAGMA user_version = 3;");
     StationRecord record(path, StationRecord::Mode::Create);
     EXPECT_EQ(IntOf("PRAGMA user_version"), StationRecord::SchemaVersion);
     old.unitId.clear();
+    old.location.clear();
+    old.slot.clear();
     record.Add(Unit("NEW1", UnitResult::Failed));
     ASSERT_EQ(record.Units(), (std::vector<UnitRecord>{old, Unit("NEW1", UnitResult::Failed)}));
     // Only a unit with this id leaves; rows of older stations have none and stay.
@@ -334,6 +339,34 @@ TEST_F(StationRecordTest, ThirdVersionGetsUnitIdsAndUnitsSentOnLeaveIt) {
     EXPECT_TRUE(record.Forget("unit-NEW1"));
     EXPECT_FALSE(record.Forget("unit-NEW1"));
     EXPECT_EQ(record.Units(), std::vector<UnitRecord>{old});
+}
+
+TEST_F(StationRecordTest, FourthVersionGetsLocationsAndSlotsInPlace) {
+    UnitRecord old = Unit("OLD1", UnitResult::Done);
+    {
+        StationRecord record(path, StationRecord::Mode::Create);
+        record.Add(old);
+    }
+    Execute("ALTER TABLE units DROP COLUMN slot; ALTER TABLE units DROP COLUMN location; "
+            "PRAGMA user_version = 4;");
+    old.location.clear();
+    old.slot.clear();
+    {
+        // The report reads it as it is and changes nothing.
+        StationRecord report(path, StationRecord::Mode::Existing);
+        EXPECT_EQ(report.Units(), std::vector<UnitRecord>{old});
+    }
+    EXPECT_EQ(IntOf("PRAGMA user_version"), 4);
+    StationRecord record(path, StationRecord::Mode::Create);
+    EXPECT_EQ(IntOf("PRAGMA user_version"), StationRecord::SchemaVersion);
+    // A unit started and finished at a socket keeps it, as does one added whole.
+    UnitRecord started = Unit("NEW1", UnitResult::Done);
+    started.location = "3-1.4.2";
+    started.slot = "";
+    record.Finish(record.Start(Unit("NEW1", UnitResult::Failed)), started);
+    record.Add(Unit("NEW2", UnitResult::Failed));
+    EXPECT_EQ(record.Units(),
+              (std::vector<UnitRecord>{old, started, Unit("NEW2", UnitResult::Failed)}));
 }
 
 TEST_F(StationRecordTest, SecondVersionGetsItsReasonCodesInPlaceOldRowsKeepingTheirText) {
