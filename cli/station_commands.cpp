@@ -123,9 +123,15 @@ std::string Shown(std::string_view text) {
     return DelimiterDisplayText(text);
 }
 
+// "[slot 3] " before a unit plugged in where the technician can name it.
+std::string SocketLead(const UnitRecord& unit) {
+    const std::string socket = SocketName(unit);
+    return socket.empty() ? std::string() : '[' + Shown(socket) + "] ";
+}
+
 std::string UnitLine(const UnitRecord& unit, const UnitTally& tally, std::size_t spooled) {
     std::ostringstream line;
-    line << unit.port << ' ' << Shown(unit.model) << ' ' << unit.firmware << ' '
+    line << SocketLead(unit) << unit.port << ' ' << Shown(unit.model) << ' ' << unit.firmware << ' '
          << Shown(unit.serial) << ' ' << UnitResultName(unit.result) << ' '
          << DurationText(unit.durationMs);
     if (!unit.reason.empty()) {
@@ -143,12 +149,13 @@ std::string UnitLine(const UnitRecord& unit, const UnitTally& tally, std::size_t
 }
 
 std::string UnitName(const UnitRecord& unit) {
-    return unit.port + ' ' + Shown(unit.model) + ' ' + Shown(unit.serial);
+    return SocketLead(unit) + unit.port + ' ' + Shown(unit.model) + ' ' + Shown(unit.serial);
 }
 
 // Where the reader is, as the slot board names it.
 std::string PlaceOf(const UnitRecord& unit) {
-    return unit.port;
+    const std::string socket = SocketName(unit);
+    return socket.empty() ? unit.port : Shown(socket);
 }
 
 // The reader in the slot board's line.
@@ -314,7 +321,7 @@ private:
 // One reader, on the thread given to it: the slot board follows its steps.
 void RunUnit(const T_Attributes& reader, const StationSetup& setup, StationLog& log,
              StationView& view, std::atomic<bool>& stopped) {
-    const UnitRecord named = NamedUnit(reader);
+    const UnitRecord named = NamedUnit(reader, setup.slots);
     view.Set(PlaceOf(named), SlotState::Knocking, WhoOf(named));
     const auto onStep = [&](SessionStep step) {
         if (step == SessionStep::Knocking || step == SessionStep::Programming ||
@@ -347,9 +354,12 @@ int RunStation(const StationOptions& o, const ScriptLines& script, UnitStore& re
     SharedKnock knock(LockKeysOf(*lights));
     StationView view(out, &out == &std::cout && StandardOutputIsTerminal());
     StationLog log(record, view, err);
-    StationSetup setup{
-        script, std::filesystem::path(o.script).filename().string(), StationHostName(), &knock, {},
-        nullptr};
+    StationSetup setup;
+    setup.script = script;
+    setup.scriptName = std::filesystem::path(o.script).filename().string();
+    setup.host = StationHostName();
+    setup.slots = o.slots;
+    setup.knock = &knock;
     if (o.oncePerSerial) {
         setup.claim = [&log](const UnitRecord& unit, bool retake) {
             return log.Claim(unit, retake);
@@ -383,8 +393,8 @@ int RunStation(const StationOptions& o, const ScriptLines& script, UnitStore& re
             // A reader pulled out while it waited is not knocked at.
             PumpDeviceEvents(0);
             for (const T_Attributes& arrived : queue.Follow(DeviceWatch().Attributes_List())) {
-                view.Set(PlaceOf(NamedUnit(arrived)), SlotState::Waiting,
-                         WhoOf(NamedUnit(arrived)));
+                const UnitRecord named = NamedUnit(arrived, setup.slots);
+                view.Set(PlaceOf(named), SlotState::Waiting, WhoOf(named));
             }
             const std::optional<T_Attributes> reader = moreWanted() ? queue.Next() : std::nullopt;
             if (!reader) {

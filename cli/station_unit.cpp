@@ -10,6 +10,7 @@
 #include "reader_ids.h"
 #include "reader_session.h"
 #include "unit_id.h"
+#include "usb_location.h"
 
 #include <cstdio>
 #include <memory>
@@ -126,20 +127,29 @@ std::string UtcTimeText(std::chrono::system_clock::time_point when) {
     return text;
 }
 
-UnitRecord NamedUnit(const T_Attributes& reader) {
+UnitRecord NamedUnit(const T_Attributes& reader, const SlotMap& slots) {
     UnitRecord unit;
     unit.model = ReaderModelName(reader.Pid);
     unit.firmware = RevisionText(reader.Revision);
     unit.serial = reader.SerialNumber;
     unit.serialSource = std::string(SerialSourceName(SourceOf(reader)));
     unit.port = "COM" + std::to_string(reader.Com);
+    unit.location = UsbLocation(reader);
+    unit.slot = slots.Label(unit.location);
     return unit;
+}
+
+std::string SocketName(const UnitRecord& unit) {
+    if (!unit.slot.empty()) {
+        return unit.slot;
+    }
+    return unit.location.starts_with("virtual ") ? std::string() : unit.location;
 }
 
 UnitRecord ProvisionUnit(const T_Attributes& reader, const StationSetup& setup, UnitLog& log,
                          std::function<void(SessionStep)> onStep) {
     const auto start = std::chrono::steady_clock::now();
-    UnitRecord unit = NamedUnit(reader);
+    UnitRecord unit = NamedUnit(reader, setup.slots);
     unit.time = UtcTimeText(std::chrono::system_clock::now());
     unit.host = setup.host;
     unit.script = setup.scriptName;

@@ -5,6 +5,7 @@
 #include "lock_keys.h"
 #include "reader_session.h"
 #include "script_text.h"
+#include "slot_map.h"
 #include "unit_record.h"
 #include "unit_store.h"
 
@@ -33,6 +34,7 @@ struct StationSetup {
     ScriptLines script;     // the .tvk file's lines, read once when the station starts
     std::string scriptName; // as the record names it
     std::string host;
+    SlotMap slots; // the technician's labels for the hub's sockets
     // The knock of a station whose readers run side by side, each on its own thread and on a
     // port that waits in the kernel; without one the unit's session knocks with lockKeys itself.
     SharedKnock* knock = nullptr;
@@ -42,8 +44,13 @@ struct StationSetup {
     std::function<SerialClaim(const UnitRecord& unit, bool retake)> claim;
 };
 
-// The unit as its reader names it: model, firmware, serial number and its source, port.
-UnitRecord NamedUnit(const T_Attributes& reader);
+// The unit as its reader names it: model, firmware, serial number and its source, port, where it
+// is plugged in and that socket's label in slots.
+UnitRecord NamedUnit(const T_Attributes& reader, const SlotMap& slots);
+
+// The socket a technician knows the unit by: its slot's label, else its USB location; empty for
+// a reader with neither (a stand-in on a bare pseudo-terminal).
+std::string SocketName(const UnitRecord& unit);
 
 // The unit's time is when it started; a unit not done has a reason code and its English text.
 // The unit goes to the log before the reader's port is released; exceptions of the log pass.

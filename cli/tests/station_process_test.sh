@@ -408,6 +408,28 @@ case_two_stations() {
     done
 }
 
+# A hub's readers by their sockets: a unit's line leads with its slot's label, or its USB
+# location where the map has none, and the record keeps both.
+case_hub_slots() {
+    printf '# the line-2 hub\n1-2.1 = slot 1\n1-2.2 = slot 2\n1-2.3 = slot 3\n' >"$work/line.slots"
+    local n
+    for n in 1 2 3 4; do
+        plug "HS$n" --location "1-2.$n" $([ $n = 2 ] && echo --no-echo)
+    done
+    run timeout 60 "$cli" provision "$script" --db "$work/hub.sqlite" --slots "$work/line.slots" \
+        --count 4
+    [ "$status" -eq 3 ] || fail "the hub: $status $out $err"
+    for line in "\[slot 1\] COM[0-9]* VRK-652 01.50 HS1 done" \
+        "\[slot 2\] COM[0-9]* VRK-652 01.50 HS2 failed .*no-answer" \
+        "\[slot 3\] COM[0-9]* VRK-652 01.50 HS3 done" "\[1-2.4\] COM[0-9]* VRK-652 01.50 HS4 done"; do
+        grep -q "^$line" <<<"$out" || fail "the hub's line $line: $out"
+    done
+    run "$cli" report --db "$work/hub.sqlite" --json
+    grep -q '"serialNumber":"HS2",.*"location":"1-2.2","slot":"slot 2"' <<<"$out" &&
+        grep -q '"serialNumber":"HS4",.*"location":"1-2.4","slot":""' <<<"$out" ||
+        fail "the hub's record: $out"
+}
+
 # On a terminal the station keeps a line per socket below the unit lines, drawn again as each
 # reader goes from waiting through knocking and programming to its end.
 case_live_board() {
@@ -447,7 +469,8 @@ for entry in \
     "formula cells:case_formula_cells" \
     "one done per reader with two stations:case_two_stations" \
     "a reader without a serial number:case_no_serial" \
-    "the live board on a terminal:case_live_board"; do
+    "the live board on a terminal:case_live_board" \
+    "a hub by its slots:case_hub_slots"; do
     echo "case: ${entry%%:*}"
     "${entry#*:}"
     unplug_all
