@@ -9,13 +9,6 @@ set -uo pipefail
 cli=$1
 readersim=$2
 samples=$3
-pgbin=${KARDIV_PG_BIN:-/usr/lib/postgresql/15/bin}
-if [ ! -x "$pgbin/postgres" ] || ! command -v psql >/dev/null; then
-    # CI installs the server (scripts/setup-deps.sh): its absence there is a failure.
-    [ "${CI:-}" = true ] && { echo "FAILED: no PostgreSQL server in $pgbin"; exit 1; }
-    echo "SKIPPED: no PostgreSQL server in $pgbin"
-    exit 77
-fi
 work=$(mktemp -d)
 chmod 755 "$work"
 XDG_RUNTIME_DIR=$work/run
@@ -24,42 +17,25 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 export XDG_RUNTIME_DIR XDG_DATA_HOME
 unset DISPLAY
 script=$samples/vcp-crlf.tvk
-pgdata=$work/pg/data
-sock=$work/pg/sock
 declare -A sims=()
 stations=()
-# The server refuses to run as root: there it runs as nobody.
-as_server() {
-    if [ "$(id -u)" -eq 0 ]; then
-        setpriv --reuid nobody --regid nogroup --clear-groups -- "$@"
-    else
-        "$@"
-    fi
-}
-server_pid() { head -n1 "$pgdata/postmaster.pid" 2>/dev/null; }
-cleanup() {
-    kill "${sims[@]}" "${stations[@]}" 2>/dev/null
-    as_server "$pgbin/pg_ctl" -D "$pgdata" -m immediate stop >/dev/null 2>&1
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
 fail() {
     echo "FAILED: $*"
     exit 1
 }
+source "$(dirname "${BASH_SOURCE[0]}")/pg_server.sh"
+pg_ready || { rm -rf "$work"; exit 77; }
+cleanup() {
+    kill "${sims[@]}" "${stations[@]}" 2>/dev/null
+    stop_server
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
 run() {
     out=$("$@" 2>"$work/err")
     status=$?
     err=$(cat "$work/err")
-}
-start_server() {
-    as_server "$pgbin/pg_ctl" -D "$pgdata" -l "$work/pg/log" -w -t 30 \
-        -o "-c listen_addresses='' -c unix_socket_directories='$sock'" start >/dev/null ||
-        fail "the server did not start: $(tail -n5 "$work/pg/log")"
-}
-sql() {
-    psql -X -q -A -t -h "$sock" -U kardiv -d line -c "$1"
 }
 source "$(dirname "${BASH_SOURCE[0]}")/station_readers.sh"
 # wait_lines FILE N: until FILE has N unit lines.
@@ -71,12 +47,7 @@ wait_lines() {
     fail "no $2 unit lines in $1: $(cat "$1")"
 }
 
-mkdir -p "$work/pg" "$sock"
-[ "$(id -u)" -eq 0 ] && chown -R nobody:nogroup "$work/pg"
-as_server "$pgbin/initdb" -D "$pgdata" -U kardiv --auth=trust -E UTF8 >"$work/pg/initdb.log" 2>&1 ||
-    fail "initdb: $(tail -n5 "$work/pg/initdb.log")"
-start_server
-createdb -h "$sock" -U kardiv line || fail "createdb"
+make_server
 # The server trusts the socket; the password is given to see that it is never shown.
 db="host=$sock dbname=line user=kardiv password=s3cret-pw"
 
@@ -132,9 +103,7 @@ plug K1 --vid 4444
     >"$work/d.out" 2>"$work/d.err" &
 stations+=($!)
 wait_lines "$work/d.out" 1
-pid=$(server_pid)
-children=$(ps -o pid= --ppid "$pid")
-kill -KILL "$pid" $children
+kill_server
 plug K2 --vid 4444
 wait_lines "$work/d.out" 2
 plug K3 --vid 4444
