@@ -50,7 +50,7 @@ pair() { [ "$1" -le 2 ] && echo 12 || echo 34; }
 started=$(date +%s.%N)
 for n in 1 2 3 4; do
     plug "U$n-a" --vid "7${n}0${n}" --slow 6
-    plug "SH$(pair $n)-a" --vid "7${n}0${n}" --slow 6
+    plug_as "SH$(pair $n)-a@$n" "SH$(pair $n)-a" --vid "7${n}0${n}" --slow 6
 done
 for n in 1 2 3 4; do
     "$cli" provision "$script" --db "$db" --station "line-$n" --vid "7${n}0${n}" --count 4 \
@@ -66,7 +66,7 @@ start_server
 sleep 2.5 # a station asks a lost server again every two seconds
 for n in 1 2 3 4; do
     plug "U$n-b" --vid "7${n}0${n}"
-    plug "SH$(pair $n)-b" --vid "7${n}0${n}"
+    plug_as "SH$(pair $n)-b@$n" "SH$(pair $n)-b" --vid "7${n}0${n}"
 done
 for n in 1 2 3 4; do
     wait "${stations[$((n - 1))]}"
