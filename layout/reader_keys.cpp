@@ -175,7 +175,9 @@ std::vector<TypedCharacter> ReaderKeyPresses(const std::vector<KeyStroke>& strok
             character.presses.push_back({*meaning.fixedKey, stroke.shift, stroke.ctrl});
         } else if (const auto key = FindKey(meaning.character, keyboard.layout)) {
             const bool ctrl = stroke.ctrl || meaning.ctrl;
-            const bool shift = stroke.shift || key->shift;
+            // The image's Shift prefixes follow the ABNT2 layout; a character's own key decides
+            // Shift, so a prefix adds it only to a Ctrl combination.
+            const bool shift = key->shift || (ctrl && stroke.shift);
             character.presses.push_back({MacPosition(key->keycode, keyboard.mac), shift, ctrl});
             if (key->dead && !ctrl) {
                 character.presses.push_back({Pos::Space, false, false});
