@@ -158,6 +158,26 @@ int Report(const ConfigBuffer& block, const LayoutPreview& preview, const std::s
 
 } // namespace
 
+void WarnOfThisLayout(const ConfigBuffer& block, std::string_view prefix, std::ostream& err) {
+    if (!(block[TConfigBlock::InterfaceOptions] & ReaderHidBit)) {
+        return;
+    }
+    const OpenedLayout opened = OpenKeyboardLayout("");
+    if (!opened.layout) {
+        return;
+    }
+    const LayoutPreview preview = PreviewLayout(block, SampleCard(), *opened.layout);
+    if (!preview.Differs()) {
+        return;
+    }
+    err << prefix << "warning: a swipe types other characters under this computer's layout "
+        << opened.layout->Name();
+    if (preview.fix.Found()) {
+        err << " (fix: " << FixText(preview.fix) << ")";
+    }
+    err << "; kardiv-cli preview shows them\n";
+}
+
 int RunPreviewCommand(std::span<const std::string_view> args, std::ostream& out,
                       std::ostream& err) {
     PreviewOptions o;

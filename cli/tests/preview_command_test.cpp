@@ -4,6 +4,7 @@
 #include "reader_commands.h"
 #include "sim_process.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace kardiv {
@@ -69,6 +70,31 @@ TEST(PreviewCommand, ReadsTheReadersOwnSettings) {
     r = Invoke(RunPreviewCommand, {"--port", silent.path, "--layout", "br"});
     EXPECT_EQ(r.status, ExitNoReader) << r.err;
     EXPECT_TRUE(r.out.empty());
+}
+
+// check warns when the reader's keyboard mode does not suit the X server's layout.
+TEST(PreviewCommand, CheckWarnsOfThisComputersLayout) {
+    if (!std::getenv("DISPLAY")) {
+        GTEST_SKIP() << "no X display";
+    }
+    testing::SimProcess reader(6, {"--model", "652", "--tvk", Samples + "/hid-enter.tvk"});
+    struct Case {
+        std::string layout;
+        bool warned;
+    };
+    for (const Case& c : {Case{"us", true}, Case{"br", false}}) {
+        ASSERT_EQ(std::system(("setxkbmap -rules evdev -model pc105 -layout " + c.layout).c_str()),
+                  0);
+        const CliRun r =
+            Invoke(RunCheckCommand, {"--port", reader.path, Samples + "/hid-enter.tvk"});
+        EXPECT_EQ(r.status, ExitOk) << r.err;
+        const std::string warning = "kardiv-cli: " + reader.path +
+                                    " VRK-652: warning: a swipe types other characters under "
+                                    "this computer's layout us (fix: turn English mode on); "
+                                    "kardiv-cli preview shows them\n";
+        EXPECT_EQ(r.err, c.warned ? warning : "") << c.layout;
+    }
+    std::system("setxkbmap -rules evdev -model pc105 -layout us");
 }
 
 } // namespace
