@@ -25,6 +25,8 @@ constexpr OptionEntry Summary{"--summary", "", ""};
 constexpr OptionEntry Html{"--html", "FILE", ""};
 constexpr OptionEntry Hid{"--hid", "", ""};
 constexpr OptionEntry Vcp{"--vcp", "", ""};
+constexpr OptionEntry Layout{"--layout", "NAME", ""};
+constexpr OptionEntry Card{"--card", "TEXT", ""};
 
 constexpr std::array DeviceOptions{Vid, Json};
 constexpr std::array EditOptions{Firmware, Model, Print};
@@ -35,8 +37,9 @@ constexpr std::array ProvisionOptions{Db, Count, OncePerSerial, Vid, Station, Sp
 constexpr std::array ReportOptions{Db, Csv, Json, Summary, Html};
 constexpr std::array DoctorOptions{Vid};
 constexpr std::array EncodeOptions{Hid, Vcp};
+constexpr std::array PreviewOptions{Port, Layout, Card, Model, Firmware, Vid};
 
-constexpr std::array<CommandOptions, 12> Table{{
+constexpr std::array<CommandOptions, 13> Table{{
     {"list", DeviceOptions},
     {"watch", DeviceOptions},
     {"edit", EditOptions},
@@ -44,6 +47,7 @@ constexpr std::array<CommandOptions, 12> Table{{
     {"program", ScriptOptions},
     {"check", ScriptOptions},
     {"monitor", MonitorOptions},
+    {"preview", PreviewOptions},
     {"provision", ProvisionOptions},
     {"report", ReportOptions},
     {"doctor", DoctorOptions},

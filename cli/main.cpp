@@ -3,6 +3,7 @@
 #include "device_commands.h"
 #include "doctor_command.h"
 #include "edit_command.h"
+#include "preview_command.h"
 #include "reader_commands.h"
 #include "station_commands.h"
 #include "tool_commands.h"
@@ -24,7 +25,7 @@ struct Entry {
     kardiv::UsagePart usage;
 };
 
-constexpr std::array<Entry, 12> Commands = {{
+constexpr std::array<Entry, 13> Commands = {{
     {"list", kardiv::RunListCommand, kardiv::UsagePart::Devices},
     {"watch", kardiv::RunWatchCommand, kardiv::UsagePart::Devices},
     {"edit", kardiv::RunEditCommand, kardiv::UsagePart::Edit},
@@ -32,6 +33,7 @@ constexpr std::array<Entry, 12> Commands = {{
     {"program", kardiv::RunProgramCommand, kardiv::UsagePart::Reader},
     {"check", kardiv::RunCheckCommand, kardiv::UsagePart::Reader},
     {"monitor", kardiv::RunMonitorCommand, kardiv::UsagePart::Reader},
+    {"preview", kardiv::RunPreviewCommand, kardiv::UsagePart::Layout},
     {"provision", kardiv::RunProvisionCommand, kardiv::UsagePart::Station},
     {"report", kardiv::RunReportCommand, kardiv::UsagePart::Station},
     {"doctor", kardiv::RunDoctorCommand, kardiv::UsagePart::Doctor},

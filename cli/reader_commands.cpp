@@ -7,6 +7,7 @@
 #include "end_request.h"
 #include "english_texts.h"
 #include "hex_text.h"
+#include "preview_command.h"
 #include "program_verify.h"
 #include "reader_form.h"
 #include "reader_options.h"
@@ -205,9 +206,11 @@ int RunCheckCommand(std::span<const std::string_view> args, std::ostream& out, s
             if (held.result != ExchangeResult::Done) {
                 return Reported(reader.ResultOf(held), reader, err);
             }
-            return ReportScriptComparison(SettingsOfBlock(held.reply, form.FirmwareRevision()),
-                                          SettingsOfForm(form.Config()), o.script, reader.Prefix(),
-                                          out, err);
+            const int status = ReportScriptComparison(
+                SettingsOfBlock(held.reply, form.FirmwareRevision()), SettingsOfForm(form.Config()),
+                o.script, reader.Prefix(), out, err);
+            WarnOfThisLayout(held.reply, reader.Prefix(), err);
+            return status;
         });
     });
 }

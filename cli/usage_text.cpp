@@ -228,6 +228,27 @@ constexpr std::string_view DoctorUsageWindows = R"(Diagnosis:
   Exit status: 2.
 )";
 
+constexpr std::string_view LayoutUsage = R"(Keyboard layout:
+  preview [--layout NAME] FILE.tvk|--port PORT [--card TEXT]
+          [--model M] [--firmware HHHH] [--vid HHHH]
+        what a reader in keyboard mode (USB HID) will type on this computer:
+        it presses the keys of its own layout (ABNT2, or US in English mode;
+        Mac mode as set), and the computer's layout makes the characters.
+        Prints the line the reader means, the line the layout gives, the
+        differing characters marked, and the setting that fixes them (English
+        mode on or off, Mac mode, another delimiter) when one does.
+        --layout names a layout: br, us, us(intl), de and the like; on
+        Windows also a layout id such as 00010416. Without it, the layout
+        this computer uses now. --card is the card as swiped, for example
+        %B123^NAME^1?;123=1? (quoted for the shell); without it, the stand-in
+        reader's sample card.
+  Exit status: 0 the layout types the swipe as the reader means it (or the
+  reader sends serial bytes), 1 the script's block was refused (a firmware
+  gate), 2 bad arguments, an unknown layout or a script that fails its check,
+  3 the reader did not answer as it should, 4 characters arrive differently,
+  5 the port could not be opened.
+)";
+
 constexpr std::string_view ToolsUsage = R"(Tools:
   encode --hid|--vcp TEXT   the bytes of a delimiter text
   crc HEX                   the block CRC of the bytes
@@ -270,6 +291,8 @@ std::string_view UsageOf(UsagePart part) {
         return DevicesUsage;
     case UsagePart::Reader:
         return ReaderUsage();
+    case UsagePart::Layout:
+        return LayoutUsage;
     case UsagePart::Station:
         return StationUsage();
     case UsagePart::Doctor:
@@ -293,8 +316,9 @@ bool Advertised(UsagePart part) {
 
 std::string FullUsage() {
     std::string text(Head);
-    for (UsagePart part : {UsagePart::Edit, UsagePart::Devices, UsagePart::Reader,
-                           UsagePart::Station, UsagePart::Doctor, UsagePart::Tools}) {
+    for (UsagePart part :
+         {UsagePart::Edit, UsagePart::Devices, UsagePart::Reader, UsagePart::Layout,
+          UsagePart::Station, UsagePart::Doctor, UsagePart::Tools}) {
         if (Advertised(part)) {
             text += '\n';
             text += UsageOf(part);

@@ -8,7 +8,7 @@
 
 namespace kardiv {
 
-enum class UsagePart { Edit, Devices, Reader, Station, Doctor, Tools };
+enum class UsagePart { Edit, Devices, Reader, Layout, Station, Doctor, Tools };
 
 // The lines that begin every help text.
 std::string_view UsageHead();

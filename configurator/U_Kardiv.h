@@ -150,6 +150,7 @@ public:
     void MI_SobreClick();
     // Reads the reader into a copy and shows how it differs from the window's settings.
     void MI_CompararClick();
+    void MI_LayoutClick();
 
     // A tick of a timer control, as the front end's clock gives it: the timer's handler runs
     // while the timer is enabled (a tick already queued when the model stopped it is dropped).

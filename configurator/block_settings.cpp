@@ -18,4 +18,18 @@ ReaderSettings SettingsOfBlock(const ConfigBuffer& block, std::uint16_t firmware
     return {copy.CurrentScriptSettings(), copy.CurrentSentinelMode()};
 }
 
+ConfigBuffer BlockOfWindow(const ControlSet& window, int sequenceIndex) {
+    ControlSet controls;
+    CreateMainWindowLayout(controls);
+    for (const Control* control : window.InOrder()) {
+        if (Control* mine = controls.Find(control->name)) {
+            *mine = *control;
+        }
+    }
+    SilentConfigHost host(0xFFFF);
+    ConfigForm copy(controls, host);
+    copy.SequenceIndex = sequenceIndex;
+    return copy.BuildConfigBlock().value_or(ConfigBuffer{});
+}
+
 } // namespace kardiv

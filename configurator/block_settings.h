@@ -8,9 +8,17 @@
 #include <cstdint>
 
 namespace kardiv {
+class ControlSet;
+}
+
+namespace kardiv {
 
 // What a read-back image (length and CRC already checked) holds, as the window would show it
 // after a read, without touching any window.
 ReaderSettings SettingsOfBlock(const ConfigBuffer& block, std::uint16_t firmwareRevision);
+
+// The image the window's settings give once a reader takes them, past the firmware gates and
+// without a box: built on a copy of the window's controls.
+ConfigBuffer BlockOfWindow(const ControlSet& window, int sequenceIndex);
 
 } // namespace kardiv

@@ -65,6 +65,7 @@ void TF_VRN418::WireHandlers() {
     controls_["MI_Sobre"].handler = [this] { MI_SobreClick(); };
     controls_["MI_Monitor"].handler = [this] { MI_MonitorClick(); };
     controls_["MI_Comparar"].handler = [this] { MI_CompararClick(); };
+    controls_["MI_Layout"].handler = [this] { MI_LayoutClick(); };
     controls_["SB_Prog"].handler = [this] { SB_ProgClick(); };
     controls_["SB_Read"].handler = [this] { SB_ReadClick(); };
     controls_["TimerTimeOut"].handler = [this] { TimerTimeOutTimer(); };

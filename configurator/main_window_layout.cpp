@@ -204,6 +204,7 @@ void AddMenus(ControlSet& set) {
     AddMenuItem(set, "MI_MAC", "MI_Opcoes", "Modo &MAC");
     AddMenuItem(set, "MI_Monitor", "MI_Ferramentas", "Ativa &Monitor", "F2");
     AddMenuItem(set, "MI_Comparar", "MI_Ferramentas", "Comparar com o leitor");
+    AddMenuItem(set, "MI_Layout", "MI_Ferramentas", "Testar layout do teclado");
     AddMenuItem(set, "MI_Ajuda", "MainMenu1", "A&juda");
     AddMenuItem(set, "MI_Manual", "MI_Ajuda", "Manual", "F1");
     AddMenuItem(set, "MI_Espc", "MI_Ajuda", "Especificação");

@@ -3,6 +3,8 @@
 // one.
 #pragma once
 
+#include "keyboard_layout.h"
+
 #include <string>
 #include <string_view>
 
@@ -33,6 +35,8 @@ public:
     virtual void RepaintNow() = 0;
     // Ends the program with the exit code.
     virtual void Quit(int exitCode) = 0;
+    // The keyboard layout this computer uses now.
+    virtual OpenedLayout ThisComputersLayout() { return OpenKeyboardLayout(""); }
 };
 
 } // namespace kardiv

@@ -4,7 +4,7 @@
 _kardiv_cli() {
     local cur=${COMP_WORDS[COMP_CWORD]}
     local prev=${COMP_WORDS[COMP_CWORD - 1]}
-    local commands="list watch edit read program check monitor doctor encode crc provision report --help"
+    local commands="list watch edit read program check monitor preview doctor encode crc provision report --help"
     if [ "$COMP_CWORD" -eq 1 ]; then
         mapfile -t COMPREPLY < <(compgen -W "$commands" -- "$cur")
         return
@@ -30,7 +30,11 @@ _kardiv_cli() {
         mapfile -t COMPREPLY < <(compgen -f -- "$cur")
         return
         ;;
-    --vid | --firmware | --seconds | --count | --station)
+    --layout)
+        mapfile -t COMPREPLY < <(compgen -W "br us us(intl) pt de fr" -- "$cur")
+        return
+        ;;
+    --vid | --firmware | --seconds | --count | --station | --card)
         return
         ;;
     esac
@@ -42,13 +46,14 @@ _kardiv_cli() {
     read) options="--port --model --firmware --vid --print --trace" ;;
     program | check) options="--port --model --firmware --vid --trace" ;;
     monitor) options="--port --model --firmware --vid --plain --seconds --trace" ;;
+    preview) options="--port --layout --card --model --firmware --vid" ;;
     encode) options="--hid --vcp" ;;
     provision) options="--db --count --once-per-serial --vid --station --spool --slots" ;;
     report) options="--db --csv --json --summary --html" ;;
     esac
     mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
     case ${COMP_WORDS[1]} in
-    program | check | provision) mapfile -t -O ${#COMPREPLY[@]} COMPREPLY < <(compgen -o plusdirs -f -X '!*.[tT][vV][kK]' -- "$cur") ;;
+    program | check | preview | provision) mapfile -t -O ${#COMPREPLY[@]} COMPREPLY < <(compgen -o plusdirs -f -X '!*.[tT][vV][kK]' -- "$cur") ;;
     edit)
         if [[ $cur == load=* ]]; then
             mapfile -t COMPREPLY < <( (

@@ -8,7 +8,7 @@ packages=(
     build-essential cmake ninja-build pkg-config git
     googletest libgtest-dev libgmock-dev
     clang-14 libclang-rt-14-dev clang-format-14
-    qt6-base-dev libudev-dev libx11-dev libxtst-dev
+    qt6-base-dev libudev-dev libx11-dev libxtst-dev libxkbcommon-dev x11-xkb-utils
     xvfb xauth x11-utils xdotool imagemagick udev python3
     mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 wine32:i386
     binutils-mingw-w64-i686

@@ -1,26 +1,18 @@
-// A reader in HID mode types the card data as a USB keyboard. The delimiter bytes carry
-// modifier prefixes (Ctrl, Shift, both) for the byte after them.
+// The stand-in's keyboard: it presses the key positions a reader's layout gives for each
+// character, and the display's own layout turns them into text, as it does for a real reader.
 #pragma once
 
-#include <cstdint>
+#include "keyboard_layout.h"
+
 #include <memory>
 #include <vector>
 
 namespace kardiv {
 
-struct KeyStroke {
-    std::uint8_t byte;
-    bool ctrl;
-    bool shift;
-    bool operator==(const KeyStroke&) const = default;
-};
-
-std::vector<KeyStroke> HidKeyStrokes(const std::vector<std::uint8_t>& bytes);
-
 class HidTyper {
 public:
     virtual ~HidTyper() = default;
-    virtual void Type(const std::vector<KeyStroke>& strokes) = 0;
+    virtual void Type(const std::vector<PressedKey>& presses) = 0;
 };
 
 // Key presses on the X display in DISPLAY; nothing when there is none.

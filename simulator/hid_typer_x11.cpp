@@ -1,41 +1,12 @@
-// Typing through XTest, with Shift added where the keymap puts a character on the shifted level.
-#include "delimiter_notation.h"
+// Typing through XTest: the reader's key positions are pressed as they are, so the display's
+// layout makes the characters, as it does for a real reader's keys.
 #include "hid_typer.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
 
 namespace kardiv {
 namespace {
-
-struct KeyFor {
-    KeySym sym;
-    bool ctrl;
-};
-
-KeyFor KeyForByte(std::uint8_t byte) {
-    switch (byte) {
-    case 0x08:
-        return {XK_BackSpace, false};
-    case 0x09:
-        return {XK_Tab, false};
-    case 0x0A:
-    case 0x0D:
-        return {XK_Return, false};
-    case 0x1B:
-        return {XK_Escape, false};
-    case CedillaByte:
-        return {XK_ccedilla, false};
-    default:
-        break;
-    }
-    // Any other control character is typed as Ctrl with its letter or sign.
-    if (byte < 0x20) {
-        return {static_cast<KeySym>(byte <= 26 ? byte + 0x60 : byte + 0x40), true};
-    }
-    return {byte, false}; // Latin-1 keysyms are the character codes
-}
 
 class X11HidTyper final : public HidTyper {
 public:
@@ -44,46 +15,30 @@ public:
     X11HidTyper(const X11HidTyper&) = delete;
     X11HidTyper& operator=(const X11HidTyper&) = delete;
 
-    void Type(const std::vector<KeyStroke>& strokes) override {
-        for (const auto& s : strokes) {
-            TypeOne(s);
+    void Type(const std::vector<PressedKey>& presses) override {
+        for (const PressedKey& press : presses) {
+            TypeOne(press);
         }
         XSync(display, False);
     }
 
 private:
-    void Key(KeyCode code, bool down) { XTestFakeKeyEvent(display, code, down, CurrentTime); }
-    void TypeOne(const KeyStroke& stroke) {
-        const KeyFor key = KeyForByte(stroke.byte);
-        const KeyCode code = XKeysymToKeycode(display, key.sym);
-        if (code == 0) {
-            return; // the keymap has no key for it
+    void Key(unsigned code, bool down) { XTestFakeKeyEvent(display, code, down, CurrentTime); }
+    void TypeOne(const PressedKey& press) {
+        if (press.ctrl) {
+            Key(KeyPosition::LeftControl, true);
         }
-        const bool ctrl = stroke.ctrl || key.ctrl;
-        const bool shift = stroke.shift || Shifted(code, key.sym);
-        const KeyCode ctrlCode = XKeysymToKeycode(display, XK_Control_L);
-        const KeyCode shiftCode = XKeysymToKeycode(display, XK_Shift_L);
-        if (ctrl) {
-            Key(ctrlCode, true);
+        if (press.shift) {
+            Key(KeyPosition::LeftShift, true);
         }
-        if (shift) {
-            Key(shiftCode, true);
+        Key(press.keycode, true);
+        Key(press.keycode, false);
+        if (press.shift) {
+            Key(KeyPosition::LeftShift, false);
         }
-        Key(code, true);
-        Key(code, false);
-        if (shift) {
-            Key(shiftCode, false);
+        if (press.ctrl) {
+            Key(KeyPosition::LeftControl, false);
         }
-        if (ctrl) {
-            Key(ctrlCode, false);
-        }
-    }
-    bool Shifted(KeyCode code, KeySym sym) {
-        int perCode = 0;
-        KeySym* syms = XGetKeyboardMapping(display, code, 1, &perCode);
-        const bool shifted = syms && perCode > 1 && syms[0] != sym && syms[1] == sym;
-        XFree(syms);
-        return shifted;
     }
 
     Display* display;

@@ -1,5 +1,7 @@
 #include "sim_loop.h"
 
+#include "reader_keys.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -155,9 +157,12 @@ void ReaderSimulator::Swipe(const CardTracks& card) {
         Report("swipe lost: no X display to type on");
         return;
     }
-    const auto strokes = HidKeyStrokes(bytes);
-    Report("swipe " + std::to_string(strokes.size()) + " keys");
-    typer->Type(strokes);
+    const auto typed = ReaderKeyPresses(HidKeyStrokes(bytes), ReaderKeyboardOf(firmware.Block()));
+    const auto lost = std::count_if(typed.begin(), typed.end(),
+                                    [](const TypedCharacter& c) { return c.presses.empty(); });
+    Report("swipe " + std::to_string(typed.size()) + " keys" +
+           (lost > 0 ? ", " + std::to_string(lost) + " without a key on the reader's layout" : ""));
+    typer->Type(AllPresses(typed));
 }
 
 bool ReaderSimulator::Command(const std::string& line) {

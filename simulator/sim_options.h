@@ -26,7 +26,7 @@ struct SimOptions {
     ReaderFaults faults;
     int slowMs = 0;       // pause after each byte sent
     int hangUpAfter = -1; // bytes sent before the line is dropped; -1: never
-    CardTracks card{"B4000123456789010^KARDIV/TESTE^3012101", "4000123456789010=3012101", ""};
+    CardTracks card = SampleCard();
     std::vector<int> swipeAtMs; // swipes of the card, in ms after start
     bool help = false;
     bool version = false;

@@ -256,8 +256,10 @@ TEST(ReaderCommands, CheckComparesTheReaderWithTheScript) {
     EXPECT_EQ(r.status, ExitMismatch) << r.err;
     EXPECT_EQ(r.out, "send error: off in the reader, on in the file\n"
                      "track 2 end delimiter: ^B ENTER in the reader, ^B in the file\n");
-    EXPECT_EQ(r.err, "kardiv-cli: " + reader.path + " VRK-652: the reader differs from " +
-                         differing.path() + " in 2 settings\n");
+    // A display whose layout is not the reader's adds its warning after the summary.
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), "kardiv-cli: " + reader.path +
+                                                         " VRK-652: the reader differs from " +
+                                                         differing.path() + " in 2 settings\n");
     EXPECT_TRUE(heardOnlyReads());
 
     // The reader still holds what was programmed.

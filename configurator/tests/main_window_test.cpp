@@ -98,7 +98,8 @@ TEST_F(MainWindowTest, SyncedShowsInTheCaptionsAndCountsTracks) {
     EXPECT_EQ(C("MI_Monitor").caption, "Ativa Monitor");
 }
 
-// The comparison is the last entry of Ferramentas, usable while a reader is attached and the card
+// The comparison comes after the monitor in Ferramentas, the keyboard layout test after it; the
+// comparison is usable while a reader is attached and the card
 // monitor, which its exchange would disturb, is closed.
 TEST_F(MainWindowTest, CompareEntryFollowsTheReaderAndTheMonitor) {
     std::vector<std::string> tools;
@@ -107,8 +108,8 @@ TEST_F(MainWindowTest, CompareEntryFollowsTheReaderAndTheMonitor) {
             tools.push_back(c->name);
         }
     }
-    ASSERT_FALSE(tools.empty());
-    EXPECT_EQ(tools.back(), "MI_Comparar");
+    EXPECT_EQ(tools, (std::vector<std::string>{"MI_Info", "MI_Opcoes", "MI_Monitor", "MI_Comparar",
+                                               "MI_Layout"}));
     EXPECT_EQ(C("MI_Comparar").caption, "Comparar com o leitor");
     EXPECT_FALSE(window.Usable("MI_Comparar"));
 

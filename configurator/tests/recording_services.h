@@ -17,6 +17,7 @@ public:
     std::string openedDocument;
     int infoShown = 0;
     bool busy = false;
+    std::string layoutName = "br"; // this computer's keyboard layout, by name
 
     void ShowMessage(std::string_view text) override { messages.emplace_back(text); }
     int TextWidth(std::string_view caption) const override {
@@ -34,6 +35,7 @@ public:
     void SetBusyCursor(bool on) override { busy = on; }
     void RepaintNow() override {}
     void Quit(int) override {}
+    OpenedLayout ThisComputersLayout() override { return OpenKeyboardLayout(layoutName); }
 };
 
 } // namespace kardiv

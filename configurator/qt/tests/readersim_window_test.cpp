@@ -75,7 +75,10 @@ TEST_F(ReadersimWindowTest, CompareWithTheReaderShowsTheDifferencesInABox) {
     EXPECT_TRUE(compare->isEnabled());
     for (QMenu* menu : form->findChildren<QMenu*>()) {
         if (menu->title() == "&Ferramentas") {
-            EXPECT_EQ(menu->actions().back(), compare);
+            // The keyboard layout test follows it.
+            ASSERT_GE(menu->actions().size(), 2);
+            EXPECT_EQ(menu->actions()[menu->actions().size() - 2], compare);
+            EXPECT_EQ(menu->actions().back(), form->Action("MI_Layout"));
             QDir().mkpath(QStringLiteral(KARDIV_SCREENSHOT_DIR));
             menu->grab().save(QStringLiteral(KARDIV_SCREENSHOT_DIR) + "/compare-menu.png");
         }

@@ -24,6 +24,7 @@
 #include <QTreeView>
 #include <QUrl>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -397,6 +398,21 @@ TEST_F(WindowTest, HelpDocumentsAndAbout) {
     ASSERT_EQ(answers.windows.size(), 1U);
     EXPECT_EQ(answers.windows[0].front(), "Sobre");
     EXPECT_TRUE(answers.windows[0].contains("Kardiv V1.5"));
+}
+
+// The keyboard layout test reads the X server's own layout.
+TEST_F(WindowTest, KeyboardLayoutTestShowsWhatThisDisplayTypes) {
+    ModalAnswers answers;
+    QAction* check = form->Action("MI_Layout");
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(check->text(), "Testar layout do teclado");
+    ASSERT_EQ(std::system("setxkbmap -rules evdev -model pc105 -layout us"), 0);
+    check->trigger();
+    ASSERT_TRUE(WaitFor([&] { return answers.messages.size() == 1; }));
+    const std::string& box = answers.messages[0];
+    EXPECT_EQ(box.rfind("O leitor envia (teclas ABNT2):", 0), 0u) << box;
+    EXPECT_NE(box.find("Este computador recebe (layout us):"), std::string::npos) << box;
+    EXPECT_NE(box.find("Correção: ligar o Modo Inglês."), std::string::npos) << box;
 }
 
 TEST_F(WindowTest, SecondStartRaisesTheFirst) {

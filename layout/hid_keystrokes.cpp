@@ -1,5 +1,5 @@
 #include "delimiter_notation.h"
-#include "hid_typer.h"
+#include "key_stroke.h"
 
 namespace kardiv {
 

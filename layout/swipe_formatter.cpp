@@ -51,6 +51,10 @@ std::vector<std::uint8_t> TrackBytes(const ConfigBuffer& block, int track, std::
 
 } // namespace
 
+CardTracks SampleCard() {
+    return {"B4000123456789010^KARDIV/TESTE^3012101", "4000123456789010=3012101", ""};
+}
+
 ConfigBuffer FactoryBlock() {
     ConfigBuffer block;
     block.fill(0xFF);

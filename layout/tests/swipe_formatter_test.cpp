@@ -1,5 +1,4 @@
-#include "hid_typer.h"
-#include "knock_pattern.h"
+#include "key_stroke.h"
 #include "swipe_formatter.h"
 
 #include <gmock/gmock.h>
@@ -67,29 +66,6 @@ TEST(HidKeyStrokes, PrefixesModifyTheNextByteOnly) {
     EXPECT_THAT(strokes, ElementsAre(KeyStroke{'5', false, true}, KeyStroke{'a', false, false},
                                      KeyStroke{'b', true, false}, KeyStroke{'c', true, true},
                                      KeyStroke{0x0D, false, false}));
-}
-
-TEST(KnockPattern, RecognisedThroughTheStatesBetweenTheSteps) {
-    using L = LightStates;
-    KnockPattern pattern;
-    // Caps on before; then the attempt as the taps produce it.
-    const std::vector<L> seen = {{true, false, false}, {false, false, false}, {true, false, false},
-                                 {true, true, false},  {true, true, true},    {false, true, true},
-                                 {false, false, true}, {false, false, false}, {false, true, false}};
-    for (const L& s : seen) {
-        EXPECT_FALSE(pattern.Feed(s));
-        EXPECT_FALSE(pattern.Feed(s)); // repeated readings change nothing
-    }
-    EXPECT_TRUE(pattern.Feed({false, true, true}));
-    EXPECT_FALSE(pattern.Feed({false, true, true}));
-}
-
-TEST(KnockPattern, OtherSequencesAreNotAKnock) {
-    KnockPattern pattern;
-    for (const LightStates& s : std::vector<LightStates>{
-             {false, false, false}, {false, true, true}, {true, true, true}, {false, true, true}}) {
-        EXPECT_FALSE(pattern.Feed(s));
-    }
 }
 
 } // namespace

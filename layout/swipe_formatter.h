@@ -15,6 +15,9 @@ namespace kardiv {
 // ones are sent instead. An empty track is one the card does not carry.
 using CardTracks = std::array<std::string, 3>;
 
+// The card the stand-in swipes when it is given none, and the preview's sample.
+CardTracks SampleCard();
+
 // The block a reader leaves the factory with: VCP, tracks 1 to 3 in order, standard sentinels.
 ConfigBuffer FactoryBlock();
 

@@ -1,0 +1,101 @@
+// kardiv-cli preview from a script and from a reader stand-in, against the system's layout data.
+#include "cli_invoke.h"
+#include "preview_command.h"
+#include "reader_commands.h"
+#include "sim_process.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace kardiv {
+namespace {
+
+const std::string Samples = KARDIV_SAMPLES_DIR;
+
+TEST(PreviewCommand, ScriptUnderALayoutWithItsFix) {
+    struct Case {
+        std::string script;
+        std::string layout;
+        int status;
+        std::string says;
+    };
+    for (const Case& c : {
+             Case{"hid-english.tvk", "us", ExitOk, "types every character as the reader means"},
+             Case{"hid-english.tvk", "br", ExitMismatch, "\nfix: turn English mode off\n"},
+             Case{"hid-enter.tvk", "br", ExitOk, "types every character as the reader means"},
+             Case{"hid-enter.tvk", "us", ExitMismatch, "\nfix: turn English mode on\n"},
+             Case{"vcp-crlf.tvk", "fr", ExitOk, "no keyboard layout takes part"},
+         }) {
+        const CliRun r =
+            Invoke(RunPreviewCommand, {"--layout", c.layout, Samples + "/" + c.script});
+        EXPECT_EQ(r.status, c.status) << c.script << ' ' << c.layout << r.err;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+    }
+}
+
+TEST(PreviewCommand, LinesMarksAndTheGivenCard) {
+    const CliRun r = Invoke(RunPreviewCommand,
+                            {"--layout=us", "--card", "%B1^A/?;2=3?", Samples + "/hid-enter.tvk"});
+    ASSERT_EQ(r.status, ExitMismatch) << r.err;
+    EXPECT_NE(r.out.find("reader means (ABNT2 keys): <SOH>;2=3?<STX><ENTER>%B1^ A/?<ENTER>\n"
+                         "layout us gives:           <SOH>/2=3 <STX><ENTER>%B1\" A  <ENTER>\n"
+                         "                                ^   ^               ^^ ^^\n"
+                         "5 of 16 characters arrive differently under the layout us.\n"),
+              std::string::npos)
+        << r.out;
+}
+
+TEST(PreviewCommand, BadArgumentsAndUnknownLayouts) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {},
+             {"--layout", "br"},
+             {"--port", "/dev/null", Samples + "/hid-enter.tvk"},
+             {"--layout=", Samples + "/hid-enter.tvk"},
+             {"--layout", "no-such-layout", Samples + "/hid-enter.tvk"},
+             {"--layout", "br", "a.tvk", "b.tvk"},
+         }) {
+        const CliRun r = Invoke(RunPreviewCommand, args);
+        EXPECT_EQ(r.status, ExitBadArguments) << r.err;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+    }
+}
+
+TEST(PreviewCommand, ReadsTheReadersOwnSettings) {
+    testing::SimProcess reader(4, {"--model", "652", "--tvk", Samples + "/hid-english.tvk"});
+    CliRun r = Invoke(RunPreviewCommand, {"--port", reader.path, "--layout", "br"});
+    EXPECT_EQ(r.status, ExitMismatch) << r.err;
+    EXPECT_NE(r.out.find("reader means (US keys, English mode)"), std::string::npos) << r.out;
+
+    testing::SimProcess silent(5, {"--no-echo"});
+    r = Invoke(RunPreviewCommand, {"--port", silent.path, "--layout", "br"});
+    EXPECT_EQ(r.status, ExitNoReader) << r.err;
+    EXPECT_TRUE(r.out.empty());
+}
+
+// check warns when the reader's keyboard mode does not suit the X server's layout.
+TEST(PreviewCommand, CheckWarnsOfThisComputersLayout) {
+    if (!std::getenv("DISPLAY")) {
+        GTEST_SKIP() << "no X display";
+    }
+    testing::SimProcess reader(6, {"--model", "652", "--tvk", Samples + "/hid-enter.tvk"});
+    struct Case {
+        std::string layout;
+        bool warned;
+    };
+    for (const Case& c : {Case{"us", true}, Case{"br", false}}) {
+        ASSERT_EQ(std::system(("setxkbmap -rules evdev -model pc105 -layout " + c.layout).c_str()),
+                  0);
+        const CliRun r =
+            Invoke(RunCheckCommand, {"--port", reader.path, Samples + "/hid-enter.tvk"});
+        EXPECT_EQ(r.status, ExitOk) << r.err;
+        const std::string warning = "kardiv-cli: " + reader.path +
+                                    " VRK-652: warning: a swipe types other characters under "
+                                    "this computer's layout us (fix: turn English mode on); "
+                                    "kardiv-cli preview shows them\n";
+        EXPECT_EQ(r.err, c.warned ? warning : "") << c.layout;
+    }
+    std::system("setxkbmap -rules evdev -model pc105 -layout us");
+}
+
+} // namespace
+} // namespace kardiv
