@@ -127,12 +127,17 @@ constexpr std::string_view StationCommands = R"(Provisioning station:
   provision SCRIPT.tvk [--db FILE|URI] [--count N] [--once-per-serial]
                        [--vid HHHH] [--station NAME] [--spool FILE]
                        [--slots FILE]
-        waits for readers to be plugged in and takes each in turn: the knock,
-        the script programmed, read back and compared, and the unit recorded.
-        One line per unit (port, model, firmware, serial number, result, time,
-        the reason when it was not done) with the running tally. A reader
-        pulled out during its exchange is recorded as interrupted. Ends after
-        N readers, or on Ctrl-C with the tally.
+        waits for readers to be plugged in and takes every one at once (a
+        whole hub), each on its own port: the knock (one lock-light pattern
+        for all the readers waiting for one, never while another reader's
+        exchange is under way), the script programmed, read back and compared,
+        and the unit recorded. One line per unit (its slot or USB location,
+        port, model, firmware, serial number, result, time, the reason when it
+        was not done) with the running tally; on a terminal a line per socket
+        below them shows each reader's state as it changes (waiting, knocking,
+        programming, verifying, done, failed). A reader pulled out during its
+        exchange is recorded as interrupted. Ends after N readers, or on
+        Ctrl-C with the tally.
         The script is read once, at the start. --once-per-serial: a reader
         whose own serial number was done before with the same block, and whose
         read-back shows that it still holds it, is skipped (and recorded as
