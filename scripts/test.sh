@@ -41,12 +41,14 @@ build() {
     cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null && cmake --build "$dir" -j"$jobs" --target "$target"
 }
 
-# A private X display for the window tests and the lock-light tests.
+# A private X display for the window tests, the lock-light tests and the keyboard layout tests.
+# -noreset: Xvfb otherwise resets its keyboard (lock states, the layout setxkbmap set) whenever its
+# last client leaves, which happens between a test's own steps.
 xvfb_pid=""
 start_xvfb() {
     for n in $(seq 90 120); do
         [ -e /tmp/.X11-unix/X$n ] && continue
-        Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+        Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
         xvfb_pid=$!
         for _ in $(seq 50); do
             [ -e /tmp/.X11-unix/X$n ] && export DISPLAY=:$n && return 0
