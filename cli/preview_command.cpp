@@ -10,6 +10,7 @@
 #include "reader_form.h"
 #include "reader_ids.h"
 #include "reader_keys.h"
+#include "reader_options.h"
 #include "script_file.h"
 
 #include <ostream>
@@ -39,22 +40,8 @@ PreviewOptions ParsePreviewOptions(std::span<const std::string_view> args) {
             o.layout = value;
         } else if (name == "--card") {
             o.card = CardFromText(value);
-        } else if (name == "--model") {
-            o.reader.pid = ParseModelName(value);
-            if (!o.reader.pid) {
-                throw BadArgument{"--model is VRN-418 or VRK-652"};
-            }
-        } else if (name == "--firmware") {
-            o.reader.firmware = ParseHex16(value);
-            if (!o.reader.firmware) {
-                throw BadArgument{"--firmware takes four hex digits"};
-            }
-        } else if (name == "--vid") {
-            const auto vid = ParseUsbId(value);
-            if (!vid) {
-                throw BadArgument{"--vid takes one to four hex digits"};
-            }
-            o.reader.vid = *vid;
+        } else {
+            ParseReaderNaming(name, value, o.reader);
         }
     };
     const auto operand = [&](std::string_view arg) {

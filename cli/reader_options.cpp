@@ -35,6 +35,29 @@ void ParseTrace(std::string_view text, ReaderOptions& o) {
 
 } // namespace
 
+bool ParseReaderNaming(std::string_view name, std::string_view value, ReaderChoice& reader) {
+    if (name == "--model") {
+        reader.pid = ParseModelName(value);
+        if (!reader.pid) {
+            throw BadArgument{"--model is VRN-418 or VRK-652"};
+        }
+    } else if (name == "--firmware") {
+        reader.firmware = ParseHex16(value);
+        if (!reader.firmware) {
+            throw BadArgument{"--firmware takes four hex digits"};
+        }
+    } else if (name == "--vid") {
+        const auto vid = ParseUsbId(value);
+        if (!vid) {
+            throw BadArgument{"--vid takes one to four hex digits"};
+        }
+        reader.vid = *vid;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 ReaderOptions ParseReaderOptions(std::string_view command, std::span<const std::string_view> args,
                                  bool wantsScript) {
     ReaderOptions o;
@@ -43,22 +66,7 @@ ReaderOptions ParseReaderOptions(std::string_view command, std::span<const std::
         const std::string_view name = entry.name;
         if (name == "--port") {
             o.reader.port = value;
-        } else if (name == "--model") {
-            o.reader.pid = ParseModelName(value);
-            if (!o.reader.pid) {
-                throw BadArgument{"--model is VRN-418 or VRK-652"};
-            }
-        } else if (name == "--firmware") {
-            o.reader.firmware = ParseHex16(value);
-            if (!o.reader.firmware) {
-                throw BadArgument{"--firmware takes four hex digits"};
-            }
-        } else if (name == "--vid") {
-            const auto vid = ParseUsbId(value);
-            if (!vid) {
-                throw BadArgument{"--vid takes one to four hex digits"};
-            }
-            o.reader.vid = *vid;
+        } else if (ParseReaderNaming(name, value, o.reader)) {
         } else if (name == "--print") {
             const auto format = ParsePrintFormat(value);
             if (!format) {

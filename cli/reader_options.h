@@ -19,6 +19,10 @@ struct ReaderOptions {
     int seconds = 0;    // monitor: 0 runs until Ctrl-C
 };
 
+// --model, --firmware and --vid, which name the reader beside its port: true when name is one of
+// them, its value then set in reader. Throws BadArgument for a bad value.
+bool ParseReaderNaming(std::string_view name, std::string_view value, ReaderChoice& reader);
+
 // The options of command (read, program, check or monitor) as its table has them. Throws
 // BadArgument for an unknown argument, a bad value, or no --port (or no script where the command
 // wants one).

@@ -7,30 +7,7 @@ set -uo pipefail
 cli=$1
 readersim=$2
 samples=$3
-work=$(mktemp -d)
-chmod 755 "$work"
-XDG_RUNTIME_DIR=$work/run
-XDG_DATA_HOME=$work/data
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-export XDG_RUNTIME_DIR XDG_DATA_HOME
-unset DISPLAY
-script=$samples/vcp-crlf.tvk
-declare -A sims=()
-stations=()
-fail() {
-    echo "FAILED: $*"
-    exit 1
-}
-source "$(dirname "${BASH_SOURCE[0]}")/pg_server.sh"
-pg_ready || { rm -rf "$work"; exit 77; }
-cleanup() {
-    kill "${sims[@]}" "${stations[@]}" 2>/dev/null
-    stop_server
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-source "$(dirname "${BASH_SOURCE[0]}")/station_readers.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/shared_record_env.sh"
 unit_lines() { cat "$work"/station-*.out 2>/dev/null | grep -c ' | [0-9]* done'; }
 wait_total() {
     for _ in $(seq 600); do

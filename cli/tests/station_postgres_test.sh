@@ -9,35 +9,12 @@ set -uo pipefail
 cli=$1
 readersim=$2
 samples=$3
-work=$(mktemp -d)
-chmod 755 "$work"
-XDG_RUNTIME_DIR=$work/run
-XDG_DATA_HOME=$work/data
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-export XDG_RUNTIME_DIR XDG_DATA_HOME
-unset DISPLAY
-script=$samples/vcp-crlf.tvk
-declare -A sims=()
-stations=()
-fail() {
-    echo "FAILED: $*"
-    exit 1
-}
-source "$(dirname "${BASH_SOURCE[0]}")/pg_server.sh"
-pg_ready || { rm -rf "$work"; exit 77; }
-cleanup() {
-    kill "${sims[@]}" "${stations[@]}" 2>/dev/null
-    stop_server
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/shared_record_env.sh"
 run() {
     out=$("$@" 2>"$work/err")
     status=$?
     err=$(cat "$work/err")
 }
-source "$(dirname "${BASH_SOURCE[0]}")/station_readers.sh"
 # wait_lines FILE N: until FILE has N unit lines.
 wait_lines() {
     for _ in $(seq 300); do

@@ -6,6 +6,7 @@
 #include "reader_session.h"
 #include "shared_knock.h"
 #include "sim_process.h"
+#include "test_blocks.h"
 
 #include <chrono>
 #include <csignal>
@@ -26,15 +27,8 @@ using testing::SimProcess;
 
 constexpr int Port = 7;
 
-// A block the stand-in accepts: any 60 bytes under their CRC.
 ConfigBuffer Block(std::uint8_t seed) {
-    ConfigBuffer block;
-    block.fill(0xFF);
-    for (std::size_t i = 0; i < ConfigBlockSize; ++i) {
-        block[i] = static_cast<std::uint8_t>(seed + 3 * i);
-    }
-    StoreBlockCrc(block);
-    return block;
+    return testing::TestBlock(seed);
 }
 
 bool SameBlock(const ConfigBuffer& a, const ConfigBuffer& b) {

@@ -6,6 +6,7 @@
 #include "reader_session.h"
 #include "shared_knock.h"
 #include "sim_process.h"
+#include "test_blocks.h"
 
 #include <chrono>
 #include <csignal>
@@ -26,13 +27,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int FirstPort = 20;
 
 ConfigBuffer Block(std::uint8_t seed) {
-    ConfigBuffer block;
-    block.fill(0xFF);
-    for (std::size_t i = 0; i < ConfigBlockSize; ++i) {
-        block[i] = static_cast<std::uint8_t>(seed + 7 * i);
-    }
-    StoreBlockCrc(block);
-    return block;
+    return testing::TestBlock(seed, 7);
 }
 
 struct Window {

@@ -1,18 +1,26 @@
-# A PostgreSQL 15 server of Debian's for the shared-record tests, sourced by them: started by an
-# ordinary user in $work/pg, listening on a Unix socket only, stopped by stop_server. Needs $work
-# and a fail function; the calling script exits 77 (skipped) when pg_ready says the server is
-# not installed, except on CI where that is a failure.
+# The setting of the shared-record tests, sourced by them after they set $cli, $readersim and
+# $samples: a private folder ($work) for the stand-ins' announcements and the data, stand-in and
+# station bookkeeping (sims, stations, station_readers.sh's plug), and a PostgreSQL 15 server of
+# Debian's started by an ordinary user in $work/pg, on a Unix socket only. A script without the
+# server installed ends here as skipped (77), except on CI where that is a failure. Everything
+# is stopped and removed when the script exits.
+work=$(mktemp -d)
+chmod 755 "$work"
+XDG_RUNTIME_DIR=$work/run
+XDG_DATA_HOME=$work/data
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+export XDG_RUNTIME_DIR XDG_DATA_HOME
+unset DISPLAY
+script=$samples/vcp-crlf.tvk
+declare -A sims=()
+stations=()
+fail() {
+    echo "FAILED: $*"
+    exit 1
+}
 pgbin=${KARDIV_PG_BIN:-/usr/lib/postgresql/15/bin}
 pgdata=$work/pg/data
 sock=$work/pg/sock
-pg_ready() {
-    if [ ! -x "$pgbin/postgres" ] || ! command -v psql >/dev/null; then
-        # CI installs the server (scripts/setup-deps.sh): its absence there is a failure.
-        [ "${CI:-}" = true ] && fail "no PostgreSQL server in $pgbin"
-        echo "SKIPPED: no PostgreSQL server in $pgbin"
-        return 1
-    fi
-}
 # The server refuses to run as root: there it runs as nobody.
 as_server() {
     if [ "$(id -u)" -eq 0 ]; then
@@ -55,3 +63,19 @@ stop_server() {
 sql() {
     psql -X -q -A -t -h "$sock" -U kardiv -d line -c "$1"
 }
+
+if [ ! -x "$pgbin/postgres" ] || ! command -v psql >/dev/null; then
+    rm -rf "$work"
+    # CI installs the server (scripts/setup-deps.sh): its absence there is a failure.
+    [ "${CI:-}" = true ] && fail "no PostgreSQL server in $pgbin"
+    echo "SKIPPED: no PostgreSQL server in $pgbin"
+    exit 77
+fi
+cleanup() {
+    kill "${sims[@]}" "${stations[@]}" 2>/dev/null
+    stop_server
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/station_readers.sh"
