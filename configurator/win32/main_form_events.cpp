@@ -208,7 +208,10 @@ LRESULT MainForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         HDC dc = reinterpret_cast<HDC>(wParam);
         const Item* item = ItemOf(reinterpret_cast<HWND>(lParam));
         if (item != nullptr && item->control->kind == ControlKind::Edit) {
-            // Read-only fields keep the white of an edit.
+            // Read-only fields keep an edit's look in the user's colour scheme: both colours come
+            // from the system, or a dark or high-contrast scheme writes black on black.
+            const bool enabled = IsWindowEnabled(item->handle) != FALSE;
+            SetTextColor(dc, GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
             SetBkColor(dc, GetSysColor(COLOR_WINDOW));
             return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
         }

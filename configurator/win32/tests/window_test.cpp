@@ -4,12 +4,14 @@
 #include "modal_answers.h"
 #include "script_file.h"
 #include "wide_text.h"
+#include "win32_services.h"
 #include "window_fixture.h"
 
 #include <algorithm>
 #include <commctrl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <objbase.h>
 #include <shlobj.h>
 
 namespace kardiv {
@@ -275,11 +277,63 @@ TEST_F(Win32WindowTest, ScriptSavedAndLoadedThroughTheDialogs) {
     fs::remove_all(folder);
 }
 
+// A dark scheme: the read-only fields take both colours from it, their text never the same as
+// their background, greyed while the field is disabled.
+TEST_F(Win32WindowTest, ReadOnlyFieldsFollowTheSystemColours) {
+    const int elements[] = {COLOR_WINDOW, COLOR_WINDOWTEXT, COLOR_GRAYTEXT};
+    COLORREF saved[3];
+    std::transform(std::begin(elements), std::end(elements), saved, GetSysColor);
+    const COLORREF dark[] = {RGB(0, 0, 0), RGB(255, 255, 255), RGB(160, 160, 160)};
+    ASSERT_TRUE(SetSysColors(3, elements, dark));
+    HWND field = Child("E_DiG1");
+    const BOOL wasEnabled = IsWindowEnabled(field);
+    HDC dc = CreateCompatibleDC(nullptr);
+    for (const bool enabled : {true, false}) {
+        SCOPED_TRACE(enabled ? "enabled" : "disabled");
+        EnableWindow(field, enabled);
+        SetTextColor(dc, RGB(0, 0, 0));
+        SetBkColor(dc, RGB(255, 255, 255));
+        const auto brush =
+            SendMessageW(form.Handle(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                         reinterpret_cast<LPARAM>(field));
+        EXPECT_EQ(GetTextColor(dc), enabled ? dark[1] : dark[2]);
+        EXPECT_EQ(GetBkColor(dc), dark[0]);
+        EXPECT_NE(GetTextColor(dc), GetBkColor(dc));
+        EXPECT_EQ(reinterpret_cast<HBRUSH>(brush), GetSysColorBrush(COLOR_WINDOW));
+    }
+    DeleteDC(dc);
+    EnableWindow(field, wasEnabled);
+    SetSysColors(3, elements, saved);
+}
+
 TEST_F(Win32WindowTest, MissingManualIsReported) {
     ModalAnswers answers(GetCurrentThreadId());
     PostMessageW(form.Handle(), WM_KEYDOWN, VK_F1, 1);
     ASSERT_TRUE(PumpUntil(&form, [&] { return !answers.Messages().empty(); }));
     EXPECT_EQ(answers.Messages()[0], L"Não localizo .\\..\\manuais\\Manual_Kardiv.pdf");
+}
+
+// Opening a document initialises COM on the thread for the shell and leaves the thread as it was:
+// not initialised, or still initialised in the mode its owner chose.
+TEST(Win32DocumentOpening, LeavesTheThreadsComAsItWas) {
+    const std::string missing =
+        (std::filesystem::temp_directory_path() / "kardiv-none.pdf").string();
+    for (const bool ownerStarted : {false, true}) {
+        SCOPED_TRACE(ownerStarted ? "initialised by its owner" : "not initialised");
+        if (ownerStarted) {
+            ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
+        }
+        Win32WindowServices services;
+        services.OpenDocument(missing);
+        const HRESULT after = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        EXPECT_EQ(after, ownerStarted ? S_FALSE : S_OK);
+        if (SUCCEEDED(after)) {
+            CoUninitialize();
+        }
+        if (ownerStarted) {
+            CoUninitialize();
+        }
+    }
 }
 
 } // namespace
