@@ -110,6 +110,7 @@ private:
     HACCEL accelerators_ = nullptr;
     HBRUSH background_ = nullptr;
     HWND tooltip_ = nullptr;
+    HWND focused_ = nullptr; // the control that had the focus when the window was last left
     std::list<std::wstring> hints_;
     std::wstring windowCaption_;
     HFONT defaultFont_ = nullptr;

@@ -183,6 +183,20 @@ LRESULT MainForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             DestroyWindow(window_);
         }
         return 0;
+    case WM_ACTIVATE:
+        // Windows gives the focus to the window itself on its return (after a message box, after
+        // Alt+Tab): the control that had it gets it back.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            if (HWND focus = GetFocus(); focus != nullptr && IsChild(window_, focus)) {
+                focused_ = focus;
+            }
+        } else if (HIWORD(wParam) == 0 && focused_ != nullptr && IsWindow(focused_) &&
+                   IsChild(window_, focused_) && IsWindowEnabled(focused_) &&
+                   IsWindowVisible(focused_)) {
+            SetFocus(focused_);
+            return 0;
+        }
+        break;
     case WM_DROPFILES:
         DropFiles(reinterpret_cast<HDROP>(wParam));
         return 0;

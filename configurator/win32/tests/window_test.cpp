@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <commctrl.h>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <objbase.h>
 #include <shlobj.h>
@@ -311,6 +312,56 @@ TEST_F(Win32WindowTest, MissingManualIsReported) {
     PostMessageW(form.Handle(), WM_KEYDOWN, VK_F1, 1);
     ASSERT_TRUE(PumpUntil(&form, [&] { return !answers.Messages().empty(); }));
     EXPECT_EQ(answers.Messages()[0], L"Não localizo .\\..\\manuais\\Manual_Kardiv.pdf");
+}
+
+// The owner of each modal window destroyed while the test watches, and whether it was enabled
+// by then.
+std::vector<std::pair<HWND, bool>> modalEnds;
+
+LRESULT CALLBACK WatchModalEnds(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    wchar_t kind[16] = L"";
+    if (code == HC_ACTION && sent->message == WM_DESTROY &&
+        GetClassNameW(sent->hwnd, kind, 16) > 0 &&
+        (std::wstring(kind) == L"TF_Sobre" || std::wstring(kind) == L"#32770")) {
+        HWND owner = GetWindow(sent->hwnd, GW_OWNER);
+        modalEnds.emplace_back(owner, IsWindowEnabled(owner) != FALSE);
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// After the About window or a message box the window is enabled before the modal one goes, so
+// it stays in front, and the control that had the focus has it again.
+TEST_F(Win32WindowTest, FocusReturnsAfterAModalWindow) {
+    const struct {
+        const char* what;
+        std::function<void()> open;
+    } cases[] = {
+        {"About",
+         [&] { PostMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(Id("MI_Sobre"), 0), 0); }},
+        {"message box", [&] { PostMessageW(form.Handle(), WM_KEYDOWN, VK_F1, 1); }},
+    };
+    HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, WatchModalEnds, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        modalEnds.clear();
+        SetForegroundWindow(form.Handle());
+        SetFocus(Child("C_Tc"));
+        ASSERT_EQ(GetFocus(), Child("C_Tc"));
+        {
+            ModalAnswers answers(GetCurrentThreadId());
+            c.open();
+            ASSERT_TRUE(PumpUntil(
+                &form, [&] { return !modalEnds.empty(); }, 10s));
+        }
+        Pump(&form, 300ms);
+        EXPECT_EQ(modalEnds, (std::vector<std::pair<HWND, bool>>{{form.Handle(), true}}));
+        EXPECT_TRUE(IsWindowEnabled(form.Handle()));
+        EXPECT_EQ(GetActiveWindow(), form.Handle());
+        EXPECT_EQ(GetFocus(), Child("C_Tc"));
+    }
+    UnhookWindowsHookEx(hook);
 }
 
 // Opening a document initialises COM on the thread for the shell and leaves the thread as it was:
