@@ -9,6 +9,7 @@
 #include "wide_text.h"
 
 #include <csignal>
+#include <utility>
 
 #ifndef WM_DPICHANGED
 #define WM_DPICHANGED 0x02E0
@@ -31,6 +32,13 @@ void MainForm::StartDeviceWatch(const T_Watch_Config& config) {
         return result;
     };
     Start_Device_Watch(watched);
+    if (!watchChecked_) {
+        watchChecked_ = true;
+        watchFaults_ = WatchFaultText(watchCheck_());
+        if (!watchFaults_.empty()) {
+            PostMessageW(window_, WatchFaultsMessage, 0, 0);
+        }
+    }
 }
 
 const MainForm::Item* MainForm::ItemOf(HWND handle) const {
@@ -172,6 +180,11 @@ LRESULT MainForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case HintsMessage:
         AddHints();
+        return 0;
+    case WatchFaultsMessage:
+        if (!watchFaults_.empty()) {
+            services_.ShowMessage(std::exchange(watchFaults_, std::string()));
+        }
         return 0;
     case WM_QUERYENDSESSION:
         // Nothing to save: the session may end.

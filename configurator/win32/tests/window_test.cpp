@@ -3,6 +3,7 @@
 #include "main_window_layout.h"
 #include "modal_answers.h"
 #include "script_file.h"
+#include "watch_faults.h"
 #include "wide_text.h"
 #include "win32_services.h"
 #include "window_fixture.h"
@@ -312,6 +313,42 @@ TEST_F(Win32WindowTest, MissingManualIsReported) {
     PostMessageW(form.Handle(), WM_KEYDOWN, VK_F1, 1);
     ASSERT_TRUE(PumpUntil(&form, [&] { return !answers.Messages().empty(); }));
     EXPECT_EQ(answers.Messages()[0], L"Não localizo .\\..\\manuais\\Manual_Kardiv.pdf");
+}
+
+// What the device watch could not set up is said once, in one box, when the window shows; the
+// watch this test's window started has all it needs.
+TEST_F(Win32WindowTest, WatchFaultsSaidOnceAtStart) {
+    const WatchFaults started = CheckDeviceWatch();
+    EXPECT_FALSE(started.setupLibrary);
+    EXPECT_FALSE(started.notification);
+    const std::wstring library = L"Não foi possível carregar SetupApi.dll: um leitor já conectado "
+                                 L"não é encontrado. Desconecte-o e conecte-o de novo.";
+    const std::wstring notices = L"Não foi possível receber os avisos de dispositivos do Windows: "
+                                 L"a conexão e a remoção do leitor não serão percebidas.";
+    const struct {
+        WatchFaults faults;
+        std::vector<std::wstring> boxes;
+    } cases[] = {
+        {{false, false}, {}},
+        {{true, false}, {library}},
+        {{false, true}, {notices}},
+        {{true, true}, {library + L"\r\n\r\n" + notices}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.faults.setupLibrary << c.faults.notification);
+        // The quit that a window destroyed before left behind would end the box at once.
+        MSG quit;
+        PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+        ModalAnswers answers(GetCurrentThreadId());
+        MainForm other;
+        other.SetWatchCheck([&] { return c.faults; });
+        ASSERT_TRUE(other.Start(LockKeys{}, 0xF0CA, SW_SHOWNORMAL, {}));
+        PumpUntil(
+            &other, [&] { return answers.Messages().size() >= c.boxes.size(); }, 5s);
+        Pump(&other, 500ms);
+        EXPECT_EQ(answers.Messages(), c.boxes);
+        DestroyWindow(other.Handle());
+    }
 }
 
 // The owner of each modal window destroyed while the test watches, and whether it was enabled
