@@ -16,7 +16,13 @@ std::string Upper(std::string_view text) {
     return out;
 }
 
+// At most capacity bytes, never half of an accented letter's UTF-8 sequence.
 std::string Cut(std::string_view text, std::size_t capacity) {
+    if (text.size() > capacity) {
+        while (capacity > 0 && (static_cast<unsigned char>(text[capacity]) & 0xC0) == 0x80) {
+            --capacity;
+        }
+    }
     return std::string(text.substr(0, capacity));
 }
 

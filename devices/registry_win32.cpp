@@ -1,4 +1,5 @@
 #include "U_registry.h"
+#include "wide_text.h"
 
 #include <vector>
 #include <windows.h>
@@ -28,22 +29,25 @@ public:
         return Change(result, key, false);
     }
 
+    // The wide call: the ANSI one hands back the system code page, not UTF-8, so an accented
+    // friendly name would come out as replacement characters.
     std::string ReadString(const std::string& name) override {
+        const std::wstring wideName = Wide(name);
         DWORD type = 0;
         DWORD size = 0;
-        if (!current || RegQueryValueExA(current, name.c_str(), nullptr, &type, nullptr, &size) !=
-                            ERROR_SUCCESS) {
+        if (!current || RegQueryValueExW(current, wideName.c_str(), nullptr, &type, nullptr,
+                                         &size) != ERROR_SUCCESS) {
             return "";
         }
         if (type != REG_SZ && type != REG_EXPAND_SZ) {
             throw ERegistryError("Invalid registry data type: \"" + name + "\"");
         }
-        std::vector<char> text(size + 1, '\0');
-        if (RegQueryValueExA(current, name.c_str(), nullptr, &type,
+        std::vector<wchar_t> text(size / sizeof(wchar_t) + 1, L'\0');
+        if (RegQueryValueExW(current, wideName.c_str(), nullptr, &type,
                              reinterpret_cast<BYTE*>(text.data()), &size) != ERROR_SUCCESS) {
             return "";
         }
-        return text.data(); // the stored text may or may not carry its zero
+        return Utf8(text.data()); // the stored text may or may not carry its zero
     }
 
     int GetDataSize(const std::string& name) override {
@@ -66,9 +70,11 @@ public:
     }
 
     void WriteString(const std::string& name, const std::string& value) override {
-        if (!current || RegSetValueExA(current, name.c_str(), 0, REG_SZ,
-                                       reinterpret_cast<const BYTE*>(value.c_str()),
-                                       static_cast<DWORD>(value.size() + 1)) != ERROR_SUCCESS) {
+        const std::wstring text = Wide(value);
+        if (!current || RegSetValueExW(current, Wide(name).c_str(), 0, REG_SZ,
+                                       reinterpret_cast<const BYTE*>(text.c_str()),
+                                       static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))) !=
+                            ERROR_SUCCESS) {
             throw ERegistryError("Failed to set data for value \"" + name + "\"");
         }
     }

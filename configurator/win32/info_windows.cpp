@@ -22,15 +22,22 @@ struct ModalWindow {
     int width;
 };
 
+// The owner is enabled while the modal window still exists: destroyed first, Windows would find
+// nothing to activate in the program and bring another one to the front.
+void CloseModal(HWND window) {
+    EnableWindow(GetWindow(window, GW_OWNER), TRUE);
+    DestroyWindow(window);
+}
+
 LRESULT CALLBACK ModalProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK) {
-            DestroyWindow(window);
+            CloseModal(window);
         }
         return 0;
     case WM_CLOSE:
-        DestroyWindow(window);
+        CloseModal(window);
         return 0;
     case WM_CTLCOLORSTATIC:
         SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
@@ -84,6 +91,8 @@ void RunModal(HWND owner, const ModalWindow& modal) {
             reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDOK)), instance, nullptr);
         SendMessageW(ok, WM_SETFONT, reinterpret_cast<WPARAM>(MessageFont()), FALSE);
     }
+    // The control that had the focus gets it back once the window is closed.
+    HWND focused = GetFocus();
     EnableWindow(owner, FALSE);
     ShowWindow(window, SW_SHOW);
     MSG message;
@@ -91,21 +100,23 @@ void RunModal(HWND owner, const ModalWindow& modal) {
         const BOOL got = GetMessageW(&message, nullptr, 0, 0);
         if (got <= 0) {
             PostQuitMessage(got == 0 ? static_cast<int>(message.wParam) : 1);
-            DestroyWindow(window);
+            CloseModal(window);
             break;
         }
         if (message.message == WM_KEYDOWN &&
             (message.wParam == VK_ESCAPE || message.wParam == VK_RETURN) &&
             (message.hwnd == window || IsChild(window, message.hwnd))) {
-            DestroyWindow(window);
+            CloseModal(window);
             continue;
         }
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
-    // Enabled before the modal window is gone for good, so the focus returns to the owner.
-    EnableWindow(owner, TRUE);
+    EnableWindow(owner, TRUE); // a no-op unless something else destroyed the window
     SetActiveWindow(owner);
+    if (focused != nullptr && IsWindow(focused) && IsChild(owner, focused)) {
+        SetFocus(focused);
+    }
 }
 
 } // namespace

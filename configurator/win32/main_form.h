@@ -5,6 +5,7 @@
 #pragma once
 
 #include "U_Kardiv.h"
+#include "watch_faults.h"
 #include "win32_services.h"
 
 #include <functional>
@@ -49,12 +50,18 @@ public:
     // Draws every control as the model holds it now.
     void Refresh();
 
+    // How the window learns what the device watch could not set up (CheckDeviceWatch unless
+    // replaced before Start).
+    void SetWatchCheck(std::function<WatchFaults()> check) { watchCheck_ = std::move(check); }
+
 private:
     // The timer that looks for a request to end the program (made from the console); the model's
     // own timers have ids from FirstControlId on.
     static constexpr UINT_PTR EndWatchTimer = 1;
     // Posted once the window is first shown: its hints are added then.
     static constexpr UINT HintsMessage = WM_APP + 1;
+    // Posted with the window shown when the device watch started short of something.
+    static constexpr UINT WatchFaultsMessage = WM_APP + 2;
 
     // What a child window or menu item shows now, so that only changes reach it (setting even
     // the same text would reset an edit's selection and make the controls flicker).
@@ -110,6 +117,7 @@ private:
     HACCEL accelerators_ = nullptr;
     HBRUSH background_ = nullptr;
     HWND tooltip_ = nullptr;
+    HWND focused_ = nullptr; // the control that had the focus when the window was last left
     std::list<std::wstring> hints_;
     std::wstring windowCaption_;
     HFONT defaultFont_ = nullptr;
@@ -119,6 +127,9 @@ private:
     std::map<std::string, HBITMAP, std::less<>> greyedPictures_;
     std::vector<Item> items_; // by control id - FirstControlId
     int dpi_ = 96;
+    std::function<WatchFaults()> watchCheck_ = CheckDeviceWatch;
+    std::string watchFaults_; // said once, then cleared
+    bool watchChecked_ = false;
 };
 
 } // namespace kardiv

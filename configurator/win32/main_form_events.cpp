@@ -9,6 +9,7 @@
 #include "wide_text.h"
 
 #include <csignal>
+#include <utility>
 
 #ifndef WM_DPICHANGED
 #define WM_DPICHANGED 0x02E0
@@ -31,6 +32,13 @@ void MainForm::StartDeviceWatch(const T_Watch_Config& config) {
         return result;
     };
     Start_Device_Watch(watched);
+    if (!watchChecked_) {
+        watchChecked_ = true;
+        watchFaults_ = WatchFaultText(watchCheck_());
+        if (!watchFaults_.empty()) {
+            PostMessageW(window_, WatchFaultsMessage, 0, 0);
+        }
+    }
 }
 
 const MainForm::Item* MainForm::ItemOf(HWND handle) const {
@@ -173,6 +181,11 @@ LRESULT MainForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case HintsMessage:
         AddHints();
         return 0;
+    case WatchFaultsMessage:
+        if (!watchFaults_.empty()) {
+            services_.ShowMessage(std::exchange(watchFaults_, std::string()));
+        }
+        return 0;
     case WM_QUERYENDSESSION:
         // Nothing to save: the session may end.
         return TRUE;
@@ -183,6 +196,20 @@ LRESULT MainForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             DestroyWindow(window_);
         }
         return 0;
+    case WM_ACTIVATE:
+        // Windows gives the focus to the window itself on its return (after a message box, after
+        // Alt+Tab): the control that had it gets it back.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            if (HWND focus = GetFocus(); focus != nullptr && IsChild(window_, focus)) {
+                focused_ = focus;
+            }
+        } else if (HIWORD(wParam) == 0 && focused_ != nullptr && IsWindow(focused_) &&
+                   IsChild(window_, focused_) && IsWindowEnabled(focused_) &&
+                   IsWindowVisible(focused_)) {
+            SetFocus(focused_);
+            return 0;
+        }
+        break;
     case WM_DROPFILES:
         DropFiles(reinterpret_cast<HDROP>(wParam));
         return 0;
@@ -208,7 +235,10 @@ LRESULT MainForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         HDC dc = reinterpret_cast<HDC>(wParam);
         const Item* item = ItemOf(reinterpret_cast<HWND>(lParam));
         if (item != nullptr && item->control->kind == ControlKind::Edit) {
-            // Read-only fields keep the white of an edit.
+            // Read-only fields keep an edit's look in the user's colour scheme: both colours come
+            // from the system, or a dark or high-contrast scheme writes black on black.
+            const bool enabled = IsWindowEnabled(item->handle) != FALSE;
+            SetTextColor(dc, GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
             SetBkColor(dc, GetSysColor(COLOR_WINDOW));
             return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
         }

@@ -7,6 +7,7 @@
 #include "wide_text.h"
 
 #include <commdlg.h>
+#include <objbase.h>
 
 namespace kardiv {
 
@@ -72,8 +73,19 @@ std::string Win32WindowServices::AskFileName(FileDialog dialog, std::string_view
     return chosen ? Utf8(file) : std::string();
 }
 
+// The shell may hand a document to a handler built on COM (a browser, a viewer's extension), which
+// expects the calling thread initialised, apartment-threaded; each initialisation is released.
 int Win32WindowServices::OpenDocument(const std::string& path) {
-    return kardiv::OpenDocument(path, window_);
+    const auto start = SystemFunctionAs<decltype(&CoInitializeEx)>(L"ole32.dll", "CoInitializeEx");
+    const auto stop = SystemFunctionAs<decltype(&CoUninitialize)>(L"ole32.dll", "CoUninitialize");
+    const HRESULT started = start != nullptr && stop != nullptr
+                                ? start(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)
+                                : E_FAIL;
+    const int result = kardiv::OpenDocument(path, window_);
+    if (SUCCEEDED(started)) { // S_FALSE, already initialised here, is released as well
+        stop();
+    }
+    return result;
 }
 
 void Win32WindowServices::ShowInfoWindow() {

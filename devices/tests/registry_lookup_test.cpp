@@ -153,6 +153,11 @@ TEST(ReadDeviceRegistry, TextsAreCutToTheirCapacity) {
     EXPECT_EQ(lookup.Info().InstanceText, std::string(100, 'I'));
     EXPECT_EQ(lookup.Info().FriendlyText, std::string(100, 'F'));
     EXPECT_EQ(lookup.Info().ComText, "FFF");
+    // An accented letter across the limit goes whole, not as half a UTF-8 sequence.
+    const std::string accented = std::string(99, 'F') + "\xC3\xA9" + " (COM5)";
+    AddReader(reg, "VID_F0CA&PID_0418", "K1", accented, Ids418);
+    lookup.ReadDeviceRegistry(PathOf("VID_F0CA&PID_0418", "K1"));
+    EXPECT_EQ(lookup.Info().FriendlyText, std::string(99, 'F'));
 }
 
 // A device whose key is missing must not inherit the texts of the device looked up before it.

@@ -160,6 +160,23 @@ TEST_F(SeededRegistry, LookupReadsTheDeviceKeys) {
     EXPECT_EQ(lookup.DeviceKey(),
               "SYSTEM\\CurrentControlSet\\Enum\\USB\\VID_F0CA&PID_0652&MI_00\\7&1a2b3c4d&0&0000");
     EXPECT_EQ(lookup.MatchDevice(PathOf("VID_F0CA&PID_0418", "KDVMISSING"), watched, device), -1);
+    // An accented name, written with the wide call, comes back as UTF-8 whatever the code page.
+    HKEY made = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE,
+                              L"SYSTEM\\CurrentControlSet\\Enum\\USB\\VID_F0CA&PID_0418\\KDVTEST05",
+                              0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &made, nullptr),
+              ERROR_SUCCESS);
+    const std::wstring name = L"Leitor de Cart\u00F5es Magn\u00E9ticos (COM3)";
+    const wchar_t ids[] = L"USB\\VID_F0CA&PID_0418&REV_0140\0"; // a list ends on two zeros
+    RegSetValueExW(made, L"FriendlyName", 0, REG_SZ, reinterpret_cast<const BYTE*>(name.c_str()),
+                   static_cast<DWORD>((name.size() + 1) * sizeof(wchar_t)));
+    RegSetValueExW(made, L"HardwareID", 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(ids),
+                   sizeof ids);
+    RegCloseKey(made);
+    ASSERT_EQ(lookup.MatchDevice(PathOf("VID_F0CA&PID_0418", "KDVTEST05"), watched, device), 0);
+    EXPECT_EQ(device.FriendlyName, "Leitor de Cart\xC3\xB5"
+                                   "es Magn\xC3\xA9ticos (COM3)");
+    EXPECT_EQ(device.Com, 3);
 }
 
 TEST_F(SeededRegistry, DeviceChangeBroadcastsReachTheWatch) {

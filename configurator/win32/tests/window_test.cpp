@@ -3,13 +3,17 @@
 #include "main_window_layout.h"
 #include "modal_answers.h"
 #include "script_file.h"
+#include "watch_faults.h"
 #include "wide_text.h"
+#include "win32_services.h"
 #include "window_fixture.h"
 
 #include <algorithm>
 #include <commctrl.h>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
+#include <objbase.h>
 #include <shlobj.h>
 
 namespace kardiv {
@@ -275,11 +279,149 @@ TEST_F(Win32WindowTest, ScriptSavedAndLoadedThroughTheDialogs) {
     fs::remove_all(folder);
 }
 
+// A dark scheme: the read-only fields take both colours from it, their text never the same as
+// their background, greyed while the field is disabled.
+TEST_F(Win32WindowTest, ReadOnlyFieldsFollowTheSystemColours) {
+    const int elements[] = {COLOR_WINDOW, COLOR_WINDOWTEXT, COLOR_GRAYTEXT};
+    COLORREF saved[3];
+    std::transform(std::begin(elements), std::end(elements), saved, GetSysColor);
+    const COLORREF dark[] = {RGB(0, 0, 0), RGB(255, 255, 255), RGB(160, 160, 160)};
+    ASSERT_TRUE(SetSysColors(3, elements, dark));
+    HWND field = Child("E_DiG1");
+    const BOOL wasEnabled = IsWindowEnabled(field);
+    HDC dc = CreateCompatibleDC(nullptr);
+    for (const bool enabled : {true, false}) {
+        SCOPED_TRACE(enabled ? "enabled" : "disabled");
+        EnableWindow(field, enabled);
+        SetTextColor(dc, RGB(0, 0, 0));
+        SetBkColor(dc, RGB(255, 255, 255));
+        const auto brush =
+            SendMessageW(form.Handle(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                         reinterpret_cast<LPARAM>(field));
+        EXPECT_EQ(GetTextColor(dc), enabled ? dark[1] : dark[2]);
+        EXPECT_EQ(GetBkColor(dc), dark[0]);
+        EXPECT_NE(GetTextColor(dc), GetBkColor(dc));
+        EXPECT_EQ(reinterpret_cast<HBRUSH>(brush), GetSysColorBrush(COLOR_WINDOW));
+    }
+    DeleteDC(dc);
+    EnableWindow(field, wasEnabled);
+    SetSysColors(3, elements, saved);
+}
+
 TEST_F(Win32WindowTest, MissingManualIsReported) {
     ModalAnswers answers(GetCurrentThreadId());
     PostMessageW(form.Handle(), WM_KEYDOWN, VK_F1, 1);
     ASSERT_TRUE(PumpUntil(&form, [&] { return !answers.Messages().empty(); }));
     EXPECT_EQ(answers.Messages()[0], L"Não localizo .\\..\\manuais\\Manual_Kardiv.pdf");
+}
+
+// What the device watch could not set up is said once, in one box, when the window shows; the
+// watch this test's window started has all it needs.
+TEST_F(Win32WindowTest, WatchFaultsSaidOnceAtStart) {
+    const WatchFaults started = CheckDeviceWatch();
+    EXPECT_FALSE(started.setupLibrary);
+    EXPECT_FALSE(started.notification);
+    const std::wstring library = L"Não foi possível carregar SetupApi.dll: um leitor já conectado "
+                                 L"não é encontrado. Desconecte-o e conecte-o de novo.";
+    const std::wstring notices = L"Não foi possível receber os avisos de dispositivos do Windows: "
+                                 L"a conexão e a remoção do leitor não serão percebidas.";
+    const struct {
+        WatchFaults faults;
+        std::vector<std::wstring> boxes;
+    } cases[] = {
+        {{false, false}, {}},
+        {{true, false}, {library}},
+        {{false, true}, {notices}},
+        {{true, true}, {library + L"\r\n\r\n" + notices}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.faults.setupLibrary << c.faults.notification);
+        // The quit that a window destroyed before left behind would end the box at once.
+        MSG quit;
+        PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+        ModalAnswers answers(GetCurrentThreadId());
+        MainForm other;
+        other.SetWatchCheck([&] { return c.faults; });
+        ASSERT_TRUE(other.Start(LockKeys{}, 0xF0CA, SW_SHOWNORMAL, {}));
+        PumpUntil(
+            &other, [&] { return answers.Messages().size() >= c.boxes.size(); }, 5s);
+        Pump(&other, 500ms);
+        EXPECT_EQ(answers.Messages(), c.boxes);
+        DestroyWindow(other.Handle());
+    }
+}
+
+// The owner of each modal window destroyed while the test watches, and whether it was enabled
+// by then.
+std::vector<std::pair<HWND, bool>> modalEnds;
+
+LRESULT CALLBACK WatchModalEnds(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    wchar_t kind[16] = L"";
+    if (code == HC_ACTION && sent->message == WM_DESTROY &&
+        GetClassNameW(sent->hwnd, kind, 16) > 0 &&
+        (std::wstring(kind) == L"TF_Sobre" || std::wstring(kind) == L"#32770")) {
+        HWND owner = GetWindow(sent->hwnd, GW_OWNER);
+        modalEnds.emplace_back(owner, IsWindowEnabled(owner) != FALSE);
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// After the About window or a message box the window is enabled before the modal one goes, so
+// it stays in front, and the control that had the focus has it again.
+TEST_F(Win32WindowTest, FocusReturnsAfterAModalWindow) {
+    const struct {
+        const char* what;
+        std::function<void()> open;
+    } cases[] = {
+        {"About",
+         [&] { PostMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(Id("MI_Sobre"), 0), 0); }},
+        {"message box", [&] { PostMessageW(form.Handle(), WM_KEYDOWN, VK_F1, 1); }},
+    };
+    HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, WatchModalEnds, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        modalEnds.clear();
+        SetForegroundWindow(form.Handle());
+        SetFocus(Child("C_Tc"));
+        ASSERT_EQ(GetFocus(), Child("C_Tc"));
+        {
+            ModalAnswers answers(GetCurrentThreadId());
+            c.open();
+            ASSERT_TRUE(PumpUntil(
+                &form, [&] { return !modalEnds.empty(); }, 10s));
+        }
+        Pump(&form, 300ms);
+        EXPECT_EQ(modalEnds, (std::vector<std::pair<HWND, bool>>{{form.Handle(), true}}));
+        EXPECT_TRUE(IsWindowEnabled(form.Handle()));
+        EXPECT_EQ(GetActiveWindow(), form.Handle());
+        EXPECT_EQ(GetFocus(), Child("C_Tc"));
+    }
+    UnhookWindowsHookEx(hook);
+}
+
+// Opening a document initialises COM on the thread for the shell and leaves the thread as it was:
+// not initialised, or still initialised in the mode its owner chose.
+TEST(Win32DocumentOpening, LeavesTheThreadsComAsItWas) {
+    const std::string missing =
+        (std::filesystem::temp_directory_path() / "kardiv-none.pdf").string();
+    for (const bool ownerStarted : {false, true}) {
+        SCOPED_TRACE(ownerStarted ? "initialised by its owner" : "not initialised");
+        if (ownerStarted) {
+            ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
+        }
+        Win32WindowServices services;
+        services.OpenDocument(missing);
+        const HRESULT after = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        EXPECT_EQ(after, ownerStarted ? S_FALSE : S_OK);
+        if (SUCCEEDED(after)) {
+            CoUninitialize();
+        }
+        if (ownerStarted) {
+            CoUninitialize();
+        }
+    }
 }
 
 } // namespace
