@@ -7,7 +7,9 @@
 #include "device_watch.h"
 #include "end_request.h"
 #include "english_texts.h"
+#include "hex_text.h"
 #include "lock_keys_adapter.h"
+#include "preview_command.h"
 #include "reader_commands.h"
 #include "reader_form.h"
 #include "reader_ids.h"
@@ -26,6 +28,7 @@
 #include "unit_threads.h"
 #include "watch_start.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <deque>
@@ -231,6 +234,7 @@ public:
             KeepRecordAtPath(&unit, id);
             Record(unit, id);
             show(record_.Waiting());
+            WarnOfLayoutOnce(unit);
         } catch (const StationRecordError& e) {
             show(0);
             err_ << "kardiv-cli provision: " << UnitName(unit) << " " << UnitResultName(unit.result)
@@ -255,6 +259,19 @@ public:
     }
 
 private:
+    // A block that makes readers in keyboard mode type other characters under this computer's
+    // layout is named once, with the first unit done with it.
+    void WarnOfLayoutOnce(const UnitRecord& unit) {
+        const auto bytes = ParseHexBytes(unit.blockHex);
+        if (unit.result != UnitResult::Done || !bytes || bytes->size() != ConfigBlockSize ||
+            !layoutChecked_.insert(unit.blockHex).second) {
+            return;
+        }
+        ConfigBuffer block{};
+        std::copy(bytes->begin(), bytes->end(), block.begin());
+        WarnOfThisLayout(block, "kardiv-cli provision: " + UnitName(unit) + ": ", err_);
+    }
+
     std::int64_t TakeStartedId(const UnitRecord& unit) {
         const auto it = startedIds_.find(unit.unitId);
         if (it == startedIds_.end()) {
@@ -315,6 +332,7 @@ private:
     UnitTally tally_;
     bool allDone_ = true;
     bool stopping_ = false;
+    std::set<std::string> layoutChecked_;            // the blocks (hex) looked at
     std::map<std::string, std::int64_t> startedIds_; // by unit id
 };
 

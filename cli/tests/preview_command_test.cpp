@@ -3,8 +3,10 @@
 #include "preview_command.h"
 #include "reader_commands.h"
 #include "sim_process.h"
+#include "station_commands.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace kardiv {
@@ -95,6 +97,34 @@ TEST(PreviewCommand, CheckWarnsOfThisComputersLayout) {
         EXPECT_EQ(r.err, c.warned ? warning : "") << c.layout;
     }
     std::system("setxkbmap -rules evdev -model pc105 -layout us");
+}
+
+// The station names a block that types other characters under this computer's layout once, with
+// the first unit done with it, however many readers it programs.
+TEST(PreviewCommand, StationWarnsOnceOfThisComputersLayout) {
+    if (!std::getenv("DISPLAY")) {
+        GTEST_SKIP() << "no X display";
+    }
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(::testing::TempDir()) / "station-layout";
+    fs::remove_all(folder);
+    fs::create_directories(folder / "run");
+    fs::permissions(folder / "run", fs::perms::owner_all, fs::perm_options::replace);
+    // The stand-ins announce themselves to this test's watch only.
+    setenv("XDG_RUNTIME_DIR", (folder / "run").c_str(), 1);
+    ASSERT_EQ(std::system("setxkbmap -rules evdev -model pc105 -layout us"), 0);
+    testing::SimProcess first(60, {"--announce", "--model", "652", "--serial", "LW1"});
+    testing::SimProcess second(61, {"--announce", "--model", "652", "--serial", "LW2"});
+    const CliRun r =
+        Invoke(RunProvisionCommand, {Samples + "/hid-enter.tvk", "--db",
+                                     (folder / "units.sqlite").string(), "--count", "2"});
+    EXPECT_EQ(r.status, ExitOk) << r.out << r.err;
+    const std::string warning = "warning: a swipe types other characters under this computer's "
+                                "layout us (fix: turn English mode on)";
+    const std::size_t at = r.err.find(warning);
+    EXPECT_NE(at, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(warning, at + 1), std::string::npos) << r.err;
+    fs::remove_all(folder);
 }
 
 } // namespace
