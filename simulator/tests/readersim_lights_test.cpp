@@ -1,5 +1,6 @@
 // A HID reader that watches the lock lights answers the knock probe only after the light
 // pattern showed on the X display (skipped without one).
+#include "hex_text.h"
 #include "lock_lights.h"
 #include "sim_process.h"
 #include "swipe_formatter.h"
@@ -50,13 +51,7 @@ void FlashPattern(LockLights& lights) {
 std::string HidBlockHex() {
     ConfigBuffer block = FactoryBlock();
     block[TConfigBlock::InterfaceOptions] = ReaderHidBit;
-    static constexpr char Digits[] = "0123456789ABCDEF";
-    std::string hex;
-    for (std::size_t i = 0; i < TConfigBlock::Crc; ++i) {
-        hex += Digits[block[i] >> 4];
-        hex += Digits[block[i] & 0xF];
-    }
-    return hex;
+    return HexBytes(std::span(block.data(), TConfigBlock::Crc));
 }
 
 TEST(ReaderSimLights, HidReaderAnswersOnlyAfterTheLightPattern) {

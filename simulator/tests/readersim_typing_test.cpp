@@ -1,6 +1,7 @@
 // A HID stand-in presses the key positions of its reader's layout, and the display's layout makes
 // the characters: the text an ordinary X application receives, set against the preview's
 // (skipped without a display). The tests change the display's layout and put "us" back.
+#include "hex_text.h"
 #include "layout_preview.h"
 #include "sim_process.h"
 #include "x_text_client.h"
@@ -43,13 +44,7 @@ ConfigBuffer HidBlock(const Mode& mode) {
 }
 
 std::string Hex(const ConfigBuffer& block) {
-    static constexpr char Digits[] = "0123456789ABCDEF";
-    std::string hex;
-    for (std::size_t i = 0; i < TConfigBlock::Crc; ++i) {
-        hex += Digits[block[i] >> 4];
-        hex += Digits[block[i] & 0xF];
-    }
-    return hex;
+    return HexBytes(std::span(block.data(), TConfigBlock::Crc));
 }
 
 std::string Tracks(const CardTracks& card) {
