@@ -216,7 +216,7 @@ public:
         } catch (const StationRecordError& e) {
             err_ << "kardiv-cli provision: " << UnitName(unit) << " was not written: " << e.what()
                  << '\n';
-            StopTaking();
+            StopTaking(WriteAdvice, true);
         }
     }
 
@@ -245,6 +245,12 @@ public:
         }
     }
 
+    // The record failed outside Started and Finished: the station takes no more readers.
+    void Broke(const UnitRecord& unit, const std::string& why) {
+        const std::lock_guard lock(mutex_);
+        err_ << "kardiv-cli provision: " << UnitName(unit) << " was not written: " << why << '\n';
+        SayStopping(WriteAdvice);
+    }
     SerialClaim Claim(const UnitRecord& unit, bool retake) {
         const std::lock_guard lock(mutex_);
         return record_.Claim(unit, retake);
@@ -302,7 +308,7 @@ private:
             err_ << "; " << e.what() << "; its " << units.size() << " units:\n";
             WriteUnitJson(units, err_);
         }
-        StopTaking("Start the station again: it makes a new record there.");
+        StopTaking("Start the station again: it makes a new record there.", inHand == nullptr);
     }
 
     void Record(const UnitRecord& unit, std::int64_t startedId) {
@@ -313,12 +319,17 @@ private:
         }
     }
 
-    [[noreturn]] void StopTaking(std::string_view advice = WriteAdvice) {
+    // untouched: the unit in hand has not been written to its reader.
+    [[noreturn]] void StopTaking(std::string_view advice = WriteAdvice, bool untouched = false) {
+        SayStopping(advice);
+        throw StationStopped{untouched};
+    }
+
+    void SayStopping(std::string_view advice) {
         stopping_ = true;
         err_ << "kardiv-cli provision: the station takes no more readers; those not taken yet are "
                 "untouched. "
              << advice << '\n';
-        throw StationStopped{};
     }
 
     static constexpr std::string_view WriteAdvice =
@@ -358,6 +369,12 @@ void RunUnit(const T_Attributes& reader, const StationSetup& setup, StationLog& 
         if (stop.untouched) {
             view.Set(PlaceOf(named), SlotState::Waiting, WhoOf(named));
         }
+    } catch (const StationRecordError& e) {
+        // The record failed where the unit is not written (its serial's claim): the reader was
+        // left as it was.
+        log.Broke(named, e.what());
+        view.Set(PlaceOf(named), SlotState::Waiting, WhoOf(named));
+        stopped = true;
     }
 }
 
