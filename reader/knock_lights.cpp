@@ -3,8 +3,8 @@
 namespace kardiv {
 namespace {
 
-// One tap when a key that was on or off shows the other state; a key whose state cannot be read
-// is left alone.
+// One tap when a key that was on or off shows the other state; a key whose state is not known is
+// left alone.
 template <typename Tap> void RestoreLockKey(int before, int now, Tap tap) {
     if ((before == 0 || before == 1) && (now == 0 || now == 1) && before != now) {
         tap();
@@ -16,25 +16,34 @@ template <typename Tap> void RestoreLockKey(int before, int now, Tap tap) {
 KnockLights::KnockLights(const LockKeys& keys, std::function<bool()> pause)
     : keys_(keys), pause_(std::move(pause)) {}
 
-LockStates KnockLights::Read() const {
-    return {keys_.GetKeyState(CapsLockVk), keys_.GetKeyState(NumLockVk),
-            keys_.GetKeyState(ScrollLockVk)};
+LockStates KnockLights::Read() {
+    shown_ = {keys_.GetKeyState(CapsLockVk), keys_.GetKeyState(NumLockVk),
+              keys_.GetKeyState(ScrollLockVk)};
+    return shown_;
+}
+
+// A key whose state could not be read stays unknown.
+void KnockLights::Tap(std::uint8_t virtualKey, std::uint16_t scanCode, int& shown) {
+    keys_.TapLockKey(virtualKey, scanCode);
+    if (shown == 0 || shown == 1) {
+        shown ^= 1;
+    }
 }
 
 void KnockLights::TapCaps() {
-    keys_.TapLockKey(CapsLockVk, CapsLockScan);
+    Tap(CapsLockVk, CapsLockScan, shown_.caps);
 }
 
 void KnockLights::TapNum() {
-    keys_.TapLockKey(NumLockVk, NumLockScan);
+    Tap(NumLockVk, NumLockScan, shown_.num);
 }
 
 void KnockLights::TapScroll() {
-    keys_.TapLockKey(ScrollLockVk, ScrollLockScan);
+    Tap(ScrollLockVk, ScrollLockScan, shown_.scroll);
 }
 
 bool KnockLights::Play() {
-    const LockStates now = Read();
+    const LockStates now = shown_;
     if (now.scroll == 1) {
         TapScroll();
     }
@@ -77,9 +86,10 @@ void KnockLights::RestoreAfterPattern(const LockStates& before) {
 }
 
 void KnockLights::RestoreCutShort(const LockStates& before) {
-    RestoreLockKey(before.caps, Read().caps, [this] { TapCaps(); });
-    RestoreLockKey(before.num, Read().num, [this] { TapNum(); });
-    RestoreLockKey(before.scroll, Read().scroll, [this] { TapScroll(); });
+    const LockStates now = shown_;
+    RestoreLockKey(before.caps, now.caps, [this] { TapCaps(); });
+    RestoreLockKey(before.num, now.num, [this] { TapNum(); });
+    RestoreLockKey(before.scroll, now.scroll, [this] { TapScroll(); });
 }
 
 } // namespace kardiv

@@ -121,6 +121,25 @@ TEST_F(SessionTest, KnockRestoresTheLockKeys) {
     EXPECT_GE(apart(18, 19), Step); // the probe went out after the last step stood its time
 }
 
+// Windows gives a thread that reads no key messages the key states from before the knock: every
+// attempt must still flash the whole pattern, and the keys come back as they were.
+TEST_F(SessionTest, KnockGoesByItsOwnTapsWhenReadsLag) {
+    keyboard.state = {{CapsLockVk, 0}, {NumLockVk, 1}, {ScrollLockVk, 0}};
+    keyboard.LagReads();
+    Plug({"--echo-on-attempt", "3"});
+    EXPECT_EQ(session.ReadBack().result, ExchangeResult::Done);
+    const std::vector<std::string> first = {"", "C", "CN", "CNS", "NS", "S", "", "N", "NS"};
+    const std::vector<std::string> again = {"N", "", "C", "CN", "CNS", "NS", "S", "", "N", "NS"};
+    std::vector<std::string> expected = first;
+    expected.insert(expected.end(), again.begin(), again.end());
+    expected.insert(expected.end(), again.begin(), again.end());
+    expected.push_back("N"); // Scroll Lock off again; Caps stays off, Num on
+    EXPECT_EQ(keyboard.shown, expected);
+    EXPECT_EQ(keyboard.state[CapsLockVk], 0);
+    EXPECT_EQ(keyboard.state[NumLockVk], 1);
+    EXPECT_EQ(keyboard.state[ScrollLockVk], 0);
+}
+
 // A reader pulled out during the knock gets no further attempt: the port is gone, and the lock
 // keys come back after the one pattern.
 TEST_F(SessionTest, KnockStopsWhenThePortIsGone) {

@@ -1,4 +1,5 @@
-// A keyboard's three lock keys for the knock, with every change recorded.
+// A keyboard's three lock keys for the knock, with every change recorded. It can also read as
+// Windows does for a thread that reads no key messages: the states stay as they were.
 #pragma once
 
 #include "lock_keys.h"
@@ -7,6 +8,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,9 +21,12 @@ public:
     std::vector<std::chrono::steady_clock::time_point> tapped; // when, for each entry of shown
     std::function<void()> afterTap;                            // runs after every tap when set
 
+    // From now on reads give the states as they are now, whatever the taps do.
+    void LagReads() { lagged = state; }
+
     LockKeys Keys() {
         LockKeys keys;
-        keys.GetKeyState = [this](std::uint8_t vk) { return state[vk]; };
+        keys.GetKeyState = [this](std::uint8_t vk) { return lagged ? (*lagged)[vk] : state[vk]; };
         keys.TapLockKey = [this](std::uint8_t vk, std::uint16_t scan) {
             EXPECT_EQ(scan, vk == CapsLockVk  ? CapsLockScan
                             : vk == NumLockVk ? NumLockScan
@@ -36,6 +41,9 @@ public:
         };
         return keys;
     }
+
+private:
+    std::optional<std::map<std::uint8_t, int>> lagged;
 };
 
 } // namespace kardiv::testing
