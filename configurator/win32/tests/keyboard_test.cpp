@@ -169,6 +169,7 @@ TEST_F(Win32KeyboardTest, ProgramaAndLePressedFromTheKeyboard) {
         SCOPED_TRACE(press.button);
         Key(VK_TAB, press.back);
         ASSERT_EQ(Focused(), press.button);
+        Screenshot(form, std::string("win32-keyboard-") + press.button);
         form.Model().LastExchange = TF_VRN418::ExchangeOutcome::None;
         Key(press.key);
         EXPECT_EQ(form.Model().LastExchange, TF_VRN418::ExchangeOutcome::NoPort);
