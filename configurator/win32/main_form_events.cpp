@@ -261,16 +261,6 @@ LRESULT MainForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         Command(LOWORD(wParam), HIWORD(wParam));
         return 0;
-    case WM_NEXTDLGCTL: {
-        // The keyboard's moves between controls, asked of a window that is not a dialog.
-        HWND next = LOWORD(lParam) != 0
-                        ? reinterpret_cast<HWND>(wParam)
-                        : GetNextDlgTabItem(window_, GetFocus(), wParam != 0 ? TRUE : FALSE);
-        if (next != nullptr) {
-            SetFocus(next);
-        }
-        return 0;
-    }
     case WM_TIMER:
         if (wParam == EndWatchTimer) {
             // An exchange that was running has stopped by now, keys put back; the window goes
