@@ -1,6 +1,7 @@
 // Windows: a running copy is a process with the same executable name that owns a visible, enabled
-// top-level window. The second copy posts SC_RESTORE to it; the first copy's hooked window
-// procedure then fights the foreground lock to come to the front.
+// top-level window. The second copy allows that process the foreground, posts SC_RESTORE to it and
+// waits for the window to answer; the first copy's hooked window procedure then fights the
+// foreground lock to come to the front.
 #include "single_instance_win32.h"
 
 #include "single_instance.h"
@@ -85,6 +86,28 @@ HWND FindRunningInstance(const std::string& executableName) {
     return FindVisibleWindowOfProcess(FindProcessByImageName(executableName));
 }
 
+RestoreRequest AskToRestore(HWND running, const RestoreCalls& calls, UINT answerMs) {
+    // The foreground lock lets the copy the user just started hand the foreground on; the
+    // running copy's own steps may not be enough once this copy has ended.
+    DWORD processId = 0;
+    GetWindowThreadProcessId(running, &processId);
+    calls.allowForeground(processId);
+    // Posted, not sent: a busy first copy must not hold this one up.
+    if (!calls.post(running, WM_SYSCOMMAND, RestoreCommand, 0)) {
+        return RestoreRequest::Refused;
+    }
+    DWORD_PTR ignored = 0;
+    if (!calls.sendWithTimeout(running, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, answerMs, &ignored)) {
+        return RestoreRequest::NoAnswer;
+    }
+    return RestoreRequest::Delivered;
+}
+
+RestoreRequest AskRunningCopyToRestore(const std::string& executableName) {
+    HWND running = FindRunningInstance(executableName);
+    return running == nullptr ? RestoreRequest::NoCopy : AskToRestore(running);
+}
+
 bool BringToForeground(HWND window) {
     if (IsIconic(window)) {
         ShowWindow(window, SW_RESTORE);
@@ -135,13 +158,7 @@ SingleInstance::SingleInstance(std::string executableName)
 SingleInstance::~SingleInstance() = default;
 
 bool SingleInstance::AskRunningCopyToRestore() {
-    HWND running = FindRunningInstance(state_->executableName);
-    if (running == nullptr) {
-        return false;
-    }
-    // Posted, not sent: a busy first copy must not hold this one up.
-    PostMessageW(running, WM_SYSCOMMAND, RestoreCommand, 0);
-    return true;
+    return kardiv::AskRunningCopyToRestore(state_->executableName) != RestoreRequest::NoCopy;
 }
 
 bool SingleInstance::Serve(void* window, std::function<void()> /*bringToFront*/) {

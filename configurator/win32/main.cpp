@@ -1,5 +1,6 @@
 // Kardiv.exe: the configurator window on Windows. One copy per executable name: a second start
-// brings the first copy's window to the front and ends.
+// brings the first copy's window to the front and ends, with a box and exit code 1 when the
+// first copy could not be asked.
 //
 // Options (window_options.h): --vid HHHH  the readers' USB vendor id, when not the build's;
 // --version shows the version in a box and ends, without looking for a running copy.
@@ -9,7 +10,9 @@
 #include "info_windows.h"
 #include "lock_keys_adapter.h"
 #include "main_form.h"
+#include "message_filter_win32.h"
 #include "single_instance.h"
+#include "single_instance_win32.h"
 #include "timers.h"
 #include "wide_text.h"
 #include "window_options.h"
@@ -26,6 +29,14 @@
 namespace {
 
 constexpr char ExecutableName[] = "Kardiv.exe";
+// A running copy that the second one could not bring forward: this one ends without a window
+// either way, and says why.
+constexpr char RefusedText[] =
+    "O Kardiv já está aberto, mas o Windows recusou o pedido para trazê-lo para a frente (ele "
+    "pode estar sendo executado como administrador). Use a janela que já está aberta.";
+constexpr char NoAnswerText[] =
+    "O Kardiv já está aberto, mas não respondeu ao pedido para voltar para a frente. Aguarde "
+    "e tente de novo, ou feche a cópia que está aberta.";
 
 // The arguments as the C runtime split them (the shell's splitter would load its library at start).
 kardiv::WindowOptions ReadArguments() {
@@ -63,8 +74,17 @@ int WINAPI wWinMain(HINSTANCE module, HINSTANCE, PWSTR, int show) {
     }
 
     kardiv::SingleInstance instance(ExecutableName);
-    if (instance.AskRunningCopyToRestore()) {
+    switch (kardiv::AskRunningCopyToRestore(ExecutableName)) {
+    case kardiv::RestoreRequest::NoCopy:
+        break;
+    case kardiv::RestoreRequest::Delivered:
         return 0;
+    case kardiv::RestoreRequest::Refused:
+        Fail(RefusedText);
+        return 1;
+    case kardiv::RestoreRequest::NoAnswer:
+        Fail(NoAnswerText);
+        return 1;
     }
     if (!options.error.empty()) {
         Fail("Uso: Kardiv.exe " + kardiv::WindowOptionsSynopsis());
@@ -79,8 +99,12 @@ int WINAPI wWinMain(HINSTANCE module, HINSTANCE, PWSTR, int show) {
     }
     std::unique_ptr<kardiv::LockLights> lights = kardiv::CreateLockLights();
     kardiv::MainForm window;
-    if (!window.Start(kardiv::LockKeysOf(*lights), options.vid, show,
-                      [&instance](HWND handle) { instance.Serve(handle, {}); })) {
+    if (!window.Start(kardiv::LockKeysOf(*lights), options.vid, show, [&instance](HWND handle) {
+            instance.Serve(handle, {});
+            // Run as administrator, the window would get no file dropped from
+            // Explorer. Where the filter cannot be opened, drops fail as before.
+            kardiv::AllowDropMessages(handle);
+        })) {
         Fail("CreateWindowExW " + std::to_string(GetLastError()));
         return 1;
     }

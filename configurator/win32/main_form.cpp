@@ -158,7 +158,9 @@ void MainForm::Build() {
     for (const Control* control : order) {
         items_.emplace_back().control = control;
     }
-    for (std::size_t i = 0; i < items_.size(); ++i) {
+    // The keyboard's groups (arrow keys, radio buttons) start where the controls' parent changes.
+    const std::string* lastParent = nullptr;
+    for (std::size_t i : CreationOrder()) {
         switch (items_[i].control->kind) {
         case ControlKind::Window:
         case ControlKind::Menu:
@@ -167,10 +169,16 @@ void MainForm::Build() {
         case ControlKind::FileDialog:
             break;
         default:
-            BuildChild(items_[i], FirstControlId + static_cast<int>(i));
+            BuildChild(items_[i], FirstControlId + static_cast<int>(i),
+                       lastParent == nullptr || *lastParent != items_[i].control->parent);
+            lastParent = &items_[i].control->parent;
         }
     }
     for (Item& item : items_) {
+        if (item.control->kind == ControlKind::Edit) {
+            SetWindowSubclass(item.handle, DelimiterFieldProc, 1,
+                              reinterpret_cast<DWORD_PTR>(this));
+        }
         if (item.control->kind == ControlKind::GroupBox) {
             SetWindowSubclass(item.handle, GroupBoxProc, 1,
                               reinterpret_cast<DWORD_PTR>(background_));
@@ -185,13 +193,13 @@ void MainForm::Build() {
     BuildMenus();
 }
 
-void MainForm::BuildChild(Item& item, int id) {
+void MainForm::BuildChild(Item& item, int id, bool groupStart) {
     const Control& control = *item.control;
     const wchar_t* windowClass = L"BUTTON";
     // Overlapping siblings (a group and its controls, the sliding photo) paint in z-order.
     // Made visible, enabled and empty, as Shown starts: the first drawing then only changes what
     // differs, and the window is not on the screen yet.
-    DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_VISIBLE;
+    DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_VISIBLE | (groupStart ? WS_GROUP : 0);
     DWORD extended = 0;
     // Pictures are decoded when first in view (PictureOf); this only asks whether there is one.
     const bool picture =
@@ -212,10 +220,11 @@ void MainForm::BuildChild(Item& item, int id) {
         style |= BS_CHECKBOX | WS_TABSTOP;
         break;
     case ControlKind::RadioButton:
-        style |= BS_RADIOBUTTON | WS_TABSTOP;
+        // The Tab stop follows the checked button (RefreshChild).
+        style |= BS_RADIOBUTTON;
         break;
     case ControlKind::SpeedButton:
-        style |= picture ? BS_OWNERDRAW : BS_PUSHBUTTON | BS_MULTILINE;
+        style |= (picture ? BS_OWNERDRAW : BS_PUSHBUTTON | BS_MULTILINE) | WS_TABSTOP;
         break;
     case ControlKind::Edit:
         windowClass = L"EDIT";
@@ -496,6 +505,12 @@ void MainForm::RefreshChild(Item& item) {
     if ((control.kind == ControlKind::CheckBox || control.kind == ControlKind::RadioButton) &&
         now.checked != was.checked) {
         SendMessageW(handle, BM_SETCHECK, now.checked ? BST_CHECKED : BST_UNCHECKED, 0);
+    }
+    if (control.kind == ControlKind::RadioButton && (first || now.checked != was.checked)) {
+        // Tab enters a radio group at its checked button; the arrows move within the group.
+        const LONG_PTR style = GetWindowLongPtrW(handle, GWL_STYLE);
+        SetWindowLongPtrW(handle, GWL_STYLE,
+                          now.checked ? style | WS_TABSTOP : style & ~LONG_PTR{WS_TABSTOP});
     }
     if (now.enabled != was.enabled) {
         EnableWindow(handle, now.enabled);

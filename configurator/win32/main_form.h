@@ -40,7 +40,9 @@ public:
                const std::function<void(HWND)>& beforeShow);
 
     // Takes the messages meant for the window before they are dispatched: the accelerators, the
-    // window's preview of key presses and clicks on the delimiter fields. True when consumed.
+    // window's preview of key presses and clicks on the delimiter fields, then the keyboard's
+    // moves between controls (Tab, Shift+Tab, the arrows in a radio group), which dispatch the
+    // message themselves. True when consumed.
     bool PreTranslate(MSG& message);
 
     HWND Handle() const { return window_; }
@@ -88,7 +90,11 @@ private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     void Build();
-    void BuildChild(Item& item, int id);
+    // The order the children are made in, which is their z-order and so the Tab order: the
+    // model's list, with the delimiter fields of a group by rows, left to right.
+    std::vector<std::size_t> CreationOrder() const;
+    // groupStart: the first control of a keyboard group.
+    void BuildChild(Item& item, int id, bool groupStart);
     void BuildMenus();
     void AddHints();
     void RefreshWindow(const Control& window);
@@ -105,6 +111,16 @@ private:
     void Command(int id, int code);
     void Tick(int id);
     void DropFiles(HDROP drop);
+    // While a key pressed in a delimiter field is captured (user delimiters over HID), the field
+    // takes every key, Tab and Enter included, instead of the keyboard moving the focus.
+    static LRESULT CALLBACK DelimiterFieldProc(HWND field, UINT message, WPARAM wParam,
+                                               LPARAM lParam, UINT_PTR id, DWORD_PTR form);
+    bool CapturesKeys();
+    // An arrow key in a radio group moves to the next button of the group and checks it, as a
+    // click does; true when the focus is on a radio button (the key is then consumed).
+    bool MoveInRadioGroup(const MSG& message);
+    // Enter on a focused speed button presses it.
+    void PressFocusedButton();
     void StartDeviceWatch(const T_Watch_Config& config);
     int Scale(int pixels) const { return MulDiv(pixels, dpi_, 96); }
     const Item* ItemOf(HWND handle) const;

@@ -8,7 +8,11 @@
 #include "system_library_win32.h"
 #include "wide_text.h"
 
+#include <algorithm>
+#include <commctrl.h>
 #include <csignal>
+#include <numeric>
+#include <tuple>
 #include <utility>
 
 #ifndef WM_DPICHANGED
@@ -125,6 +129,77 @@ void MainForm::DropFiles(HDROP drop) {
     Refresh();
 }
 
+std::vector<std::size_t> MainForm::CreationOrder() const {
+    std::vector<std::size_t> order(items_.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    // The model lists the delimiter fields in the order the capture looks through them; the
+    // keyboard goes through them as the eye does, row by row. They keep their places among the
+    // other controls.
+    std::vector<std::size_t> fields;
+    for (std::size_t i : order) {
+        if (items_[i].control->kind == ControlKind::Edit) {
+            fields.push_back(i);
+        }
+    }
+    std::vector<std::size_t> byRows = fields;
+    std::stable_sort(byRows.begin(), byRows.end(), [this](std::size_t a, std::size_t b) {
+        const Control& x = *items_[a].control;
+        const Control& y = *items_[b].control;
+        return std::tuple(x.parent, x.top, x.left) < std::tuple(y.parent, y.top, y.left);
+    });
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+        order[fields[k]] = byRows[k];
+    }
+    return order;
+}
+
+LRESULT CALLBACK MainForm::DelimiterFieldProc(HWND field, UINT message, WPARAM wParam,
+                                              LPARAM lParam, UINT_PTR /*id*/, DWORD_PTR form) {
+    const LRESULT result = DefSubclassProc(field, message, wParam, lParam);
+    if (message == WM_GETDLGCODE && reinterpret_cast<MainForm*>(form)->CapturesKeys()) {
+        return result | DLGC_WANTALLKEYS;
+    }
+    return result;
+}
+
+bool MainForm::CapturesKeys() {
+    const Control* vcp = model_.Controls().Find("RB_KDV_VCP");
+    return model_.Config().UserDelimiterMode && vcp != nullptr && !vcp->checked;
+}
+
+bool MainForm::MoveInRadioGroup(const MSG& message) {
+    const WPARAM key = message.wParam;
+    if (message.message != WM_KEYDOWN ||
+        (key != VK_LEFT && key != VK_RIGHT && key != VK_UP && key != VK_DOWN)) {
+        return false;
+    }
+    HWND focus = GetFocus();
+    const Item* item = ItemOf(focus);
+    if (item == nullptr || item->control->kind != ControlKind::RadioButton) {
+        return false;
+    }
+    HWND next = GetNextDlgGroupItem(window_, focus, key == VK_LEFT || key == VK_UP);
+    const Item* target = ItemOf(next);
+    if (target == nullptr || target->control->kind != ControlKind::RadioButton || next == focus) {
+        return true;
+    }
+    SetFocus(next);
+    // The button may have checked itself on taking the focus from the keyboard.
+    if (!target->control->checked) {
+        Command(GetDlgCtrlID(next), BN_CLICKED);
+    }
+    return true;
+}
+
+void MainForm::PressFocusedButton() {
+    HWND focus = GetFocus();
+    const Item* item = ItemOf(focus);
+    if (item != nullptr && item->control->kind == ControlKind::SpeedButton &&
+        IsWindowEnabled(focus)) {
+        Command(GetDlgCtrlID(focus), BN_CLICKED);
+    }
+}
+
 bool MainForm::PreTranslate(MSG& message) {
     if (window_ == nullptr || (message.hwnd != window_ && !IsChild(window_, message.hwnd))) {
         return false;
@@ -146,7 +221,21 @@ bool MainForm::PreTranslate(MSG& message) {
             Refresh();
         }
     }
-    return false;
+    if (window_ == nullptr) {
+        return false; // the key closed the window
+    }
+    if (MoveInRadioGroup(message)) {
+        return true;
+    }
+    // Arrow keys move only within radio groups: on any other control that does not take them
+    // itself they would stray onto the labels.
+    if (message.message == WM_KEYDOWN && message.wParam >= VK_LEFT && message.wParam <= VK_DOWN &&
+        (SendMessageW(message.hwnd, WM_GETDLGCODE, message.wParam,
+                      reinterpret_cast<LPARAM>(&message)) &
+         (DLGC_WANTARROWS | DLGC_WANTALLKEYS)) == 0) {
+        return false;
+    }
+    return IsDialogMessageW(window_, &message) != FALSE;
 }
 
 LRESULT CALLBACK MainForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -165,6 +254,11 @@ LRESULT CALLBACK MainForm::WindowProc(HWND window, UINT message, WPARAM wParam, 
 LRESULT MainForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_COMMAND:
+        // The keyboard's Enter, for a window with no default button.
+        if (LOWORD(wParam) == IDOK && lParam == 0) {
+            PressFocusedButton();
+            return 0;
+        }
         Command(LOWORD(wParam), HIWORD(wParam));
         return 0;
     case WM_TIMER:

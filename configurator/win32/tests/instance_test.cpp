@@ -34,6 +34,9 @@ public:
         CloseHandle(process_.hProcess);
     }
     bool Started() const { return started_; }
+    // Stops and restarts the copy's main thread: a window that does not answer.
+    void Suspend() const { SuspendThread(process_.hThread); }
+    void Resume() const { ResumeThread(process_.hThread); }
     HWND Window() const { return FindVisibleWindowOfProcess(process_.dwProcessId); }
     bool WaitForWindow() const {
         return PumpUntil(
@@ -121,6 +124,26 @@ TEST(Win32Instance, SecondStartRestoresTheMinimisedFirstAndEnds) {
     EXPECT_EQ(second.WaitForExit(20000), 0);
     EXPECT_TRUE(PumpUntil(nullptr, [&] { return IsIconic(window) == FALSE; }));
     EXPECT_TRUE(IsWindowVisible(window));
+}
+
+// A first copy that does not answer the request: the second copy says so in a box and ends with
+// a failure code, without a window of its own; the first copy is left as it was.
+TEST(Win32Instance, SecondStartReportsAFirstCopyThatDoesNotAnswer) {
+    Copy first(Program());
+    ASSERT_TRUE(first.WaitForWindow());
+    HWND window = first.Window();
+    first.Suspend();
+    Copy second(Program());
+    ASSERT_TRUE(second.Started());
+    ASSERT_TRUE(PumpUntil(
+        nullptr, [&] { return second.Window() != nullptr; }, 20s));
+    EXPECT_EQ(BoxText(second.Window()), L"O Kardiv já está aberto, mas não respondeu ao pedido "
+                                        L"para voltar para a frente. Aguarde e tente de novo, ou "
+                                        L"feche a cópia que está aberta.");
+    PostMessageW(second.Window(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(second.WaitForExit(20000), 1);
+    first.Resume();
+    EXPECT_EQ(first.Window(), window);
 }
 
 TEST(Win32Instance, NameComparedWithoutCaseOnly) {
