@@ -91,11 +91,14 @@ TEST_F(Win32DpiTest, FontsAndSizesFollowTheMonitorsScale) {
     const LOGFONTW boldFace = FaceOf(Child("L_Ta"));
     for (const int dpi : {start * 3 / 2, start}) {
         SCOPED_TRACE(dpi);
+        // At the work area's corner, so that the screenshot holds the whole of the larger window.
         RECT frame{};
         GetWindowRect(form.Handle(), &frame);
-        const RECT suggested{frame.left + 8, frame.top + 8,
-                             frame.left + 8 + MulDiv(frame.right - frame.left, dpi, start),
-                             frame.top + 8 + MulDiv(frame.bottom - frame.top, dpi, start)};
+        RECT desktop{};
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &desktop, 0);
+        const RECT suggested{desktop.left, desktop.top,
+                             desktop.left + MulDiv(frame.right - frame.left, dpi, start),
+                             desktop.top + MulDiv(frame.bottom - frame.top, dpi, start)};
         ChangeDpi(dpi, suggested);
         EXPECT_NEAR(FaceOf(Child("C_Ta")).lfHeight, MulDiv(controlsFace.lfHeight, dpi, start), 1);
         EXPECT_NEAR(FaceOf(Child("L_Ta")).lfHeight, MulDiv(boldFace.lfHeight, dpi, start), 1);
