@@ -194,16 +194,26 @@ std::wstring KardivControlLetters(const std::wstring& kardiv) {
     return letters;
 }
 
-// "12 C, 3 E, ..." for the report.
+// "7 check boxes, 16 edits, ..." for the report.
 std::string CountsOf(std::wstring_view letters) {
+    const std::map<wchar_t, const char*> names = {{GroupLetter, "group boxes"},
+                                                  {LabelLetter, "labels"},
+                                                  {PictureLetter, "pictures"},
+                                                  {CheckLetter, "check boxes"},
+                                                  {RadioLetter, "radio buttons"},
+                                                  {ButtonLetter, "buttons"},
+                                                  {PictureButtonLetter, "picture buttons"},
+                                                  {EditLetter, "edits"},
+                                                  {ComboLetter, "drop-down lists"},
+                                                  {MenuLetter, "menus"},
+                                                  {MenuItemLetter, "menu items"}};
     std::map<wchar_t, int> counts;
     for (const wchar_t letter : letters) {
         ++counts[letter];
     }
     std::string text;
     for (const auto& [letter, count] : counts) {
-        text +=
-            (text.empty() ? "" : ", ") + std::to_string(count) + " " + static_cast<char>(letter);
+        text += (text.empty() ? "" : ", ") + std::to_string(count) + " " + names.at(letter);
     }
     return text;
 }
