@@ -1,7 +1,9 @@
 #include "info_windows.h"
 
 #include "wide_text.h"
+#include "window_dpi.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,8 +12,11 @@ namespace {
 
 constexpr wchar_t InfoClass[] = L"TF_Info";
 constexpr wchar_t AboutClass[] = L"TF_Sobre";
+// In the design's pixels, made larger with the owner's scale.
 constexpr int LineHeight = 20;
 constexpr int Margin = 12;
+constexpr int ButtonWidth = 75;
+constexpr int ButtonHeight = 25;
 
 struct ModalWindow {
     const wchar_t* className;
@@ -47,22 +52,39 @@ LRESULT CALLBACK ModalProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     }
 }
 
-HFONT MessageFont() {
-    static HFONT font = [] {
-        NONCLIENTMETRICSW metrics{};
-        metrics.cbSize = sizeof metrics;
-        SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-        return CreateFontIndirectW(&metrics.lfMessageFont);
-    }();
-    return font;
+// The room the window's lines take in font: at least the design's, wider or higher where the
+// texts need it (a long serial number, a large font).
+SIZE LinesRoom(const ModalWindow& modal, HFONT font, int dpi) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE room{ScaleToDpi(modal.width - 2 * Margin, dpi), ScaleToDpi(LineHeight, dpi)};
+    for (const std::string& line : modal.lines) {
+        const std::wstring text = Wide(line);
+        RECT box{0, 0, 0, 0};
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box,
+                  DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+        room.cx = std::max(room.cx, box.right);
+        room.cy = std::max(room.cy, box.bottom);
+    }
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return room;
 }
 
 void RunModal(HWND owner, const ModalWindow& modal) {
-    const int buttonHeight = modal.okButton ? 25 + Margin : 0;
-    RECT frame{0, 0, modal.width,
-               Margin * 2 + LineHeight * static_cast<int>(modal.lines.size()) + buttonHeight};
+    // Sized at the owner's scale, with the system's message font made for it.
+    const int dpi = WindowDpi(owner);
+    auto scaled = [dpi](int designPixels) { return ScaleToDpi(designPixels, dpi); };
+    const LOGFONTW face = MessageFaceForDpi(dpi);
+    HFONT font = CreateFontIndirectW(&face);
+    const SIZE line = LinesRoom(modal, font, dpi);
+    const int margin = scaled(Margin);
+    const int clientWidth = line.cx + 2 * margin;
+    const int buttonHeight = modal.okButton ? scaled(ButtonHeight) + margin : 0;
+    RECT frame{0, 0, clientWidth,
+               margin * 2 + line.cy * static_cast<int>(modal.lines.size()) + buttonHeight};
     const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-    AdjustWindowRectEx(&frame, style, FALSE, modal.extendedStyle);
+    AdjustFrameForDpi(frame, style, false, modal.extendedStyle, dpi);
     const int width = frame.right - frame.left;
     const int height = frame.bottom - frame.top;
     RECT ownerBox{};
@@ -73,23 +95,25 @@ void RunModal(HWND owner, const ModalWindow& modal) {
                                   (ownerBox.top + ownerBox.bottom - height) / 2, width, height,
                                   owner, nullptr, instance, nullptr);
     if (window == nullptr) {
+        DeleteObject(font);
         return;
     }
-    int top = Margin;
-    for (const std::string& line : modal.lines) {
+    int top = margin;
+    for (const std::string& text : modal.lines) {
         // SS_NOPREFIX: the texts are the reader's own, an ampersand in them is just that.
-        HWND label = CreateWindowExW(
-            0, L"STATIC", Wide(line).c_str(), WS_CHILD | WS_VISIBLE | SS_NOPREFIX, Margin, top,
-            modal.width - 2 * Margin, LineHeight, window, nullptr, instance, nullptr);
-        SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(MessageFont()), FALSE);
-        top += LineHeight;
+        HWND label =
+            CreateWindowExW(0, L"STATIC", Wide(text).c_str(), WS_CHILD | WS_VISIBLE | SS_NOPREFIX,
+                            margin, top, line.cx, line.cy, window, nullptr, instance, nullptr);
+        SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        top += line.cy;
     }
     if (modal.okButton) {
         HWND ok = CreateWindowExW(
             0, L"BUTTON", L"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
-            (modal.width - 75) / 2, top + Margin, 75, 25, window,
-            reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDOK)), instance, nullptr);
-        SendMessageW(ok, WM_SETFONT, reinterpret_cast<WPARAM>(MessageFont()), FALSE);
+            (clientWidth - scaled(ButtonWidth)) / 2, top + margin, scaled(ButtonWidth),
+            scaled(ButtonHeight), window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDOK)),
+            instance, nullptr);
+        SendMessageW(ok, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     }
     // The control that had the focus gets it back once the window is closed.
     HWND focused = GetFocus();
@@ -117,6 +141,7 @@ void RunModal(HWND owner, const ModalWindow& modal) {
     if (focused != nullptr && IsWindow(focused) && IsChild(owner, focused)) {
         SetFocus(focused);
     }
+    DeleteObject(font);
 }
 
 } // namespace

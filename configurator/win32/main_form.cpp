@@ -4,11 +4,13 @@
 #include "main_window_layout.h"
 #include "picture_button.h"
 #include "wide_text.h"
+#include "window_dpi.h"
 #include "window_fonts.h"
 
 #include <algorithm>
 #include <commctrl.h>
 #include <cstdlib>
+#include <utility>
 
 namespace kardiv {
 namespace {
@@ -56,6 +58,12 @@ LRESULT CALLBACK GroupBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         return 1;
     }
     return DefSubclassProc(window, message, wParam, lParam);
+}
+
+// The face of the controls without a font of their own, at dpi.
+HFONT ControlsFont(int dpi) {
+    const LOGFONTW face = ControlsFace(MessageFaceForDpi(dpi));
+    return CreateFontIndirectW(&face);
 }
 
 } // namespace
@@ -112,8 +120,8 @@ bool MainForm::Start(LockKeys lockKeys, std::uint16_t readerVid, int show,
         return false;
     }
     Build();
-    services_.Attach(window_, &model_, FontOf(model_.Controls()["L_L1Read"]),
-                     [this] { Refresh(); });
+    services_.Attach(window_, &model_, [this] { Refresh(); });
+    services_.SetLabelFont(FontOf(model_.Controls()["L_L1Read"]), dpi_);
     model_.SetLockKeys(std::move(lockKeys));
     model_.SetDeviceWatch(readerVid,
                           [this](const T_Watch_Config& config) { StartDeviceWatch(config); });
@@ -143,14 +151,9 @@ bool MainForm::Start(LockKeys lockKeys, std::uint16_t readerVid, int show,
 // ---- building
 
 void MainForm::Build() {
-    HDC screen = GetDC(nullptr);
-    dpi_ = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
-    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-    const LOGFONTW controlsFace = ControlsFace(metrics.lfMessageFont);
-    defaultFont_ = CreateFontIndirectW(&controlsFace);
+    // The scale of the monitor the window opens on, which need not be the system's.
+    dpi_ = WindowDpi(window_);
+    defaultFont_ = ControlsFont(dpi_);
     background_ = CreateSolidBrush(ToColorRef(WindowColour));
 
     const std::vector<Control*>& order = model_.Controls().InOrder();
@@ -344,8 +347,9 @@ void MainForm::RefreshWindow(const Control& window) {
         SetWindowTextW(window_, caption.c_str());
     }
     RECT frame{0, 0, Scale(window.width), Scale(window.height - MenuBarShare)};
-    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE)), TRUE,
-                       static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE)));
+    // The frame and the menu bar at the window's scale, not the system's.
+    AdjustFrameForDpi(frame, static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE)), true,
+                      static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE)), dpi_);
     RECT now{};
     GetWindowRect(window_, &now);
     const int width = frame.right - frame.left;
@@ -353,6 +357,26 @@ void MainForm::RefreshWindow(const Control& window) {
     if (now.right - now.left != width || now.bottom - now.top != height) {
         SetWindowPos(window_, nullptr, 0, 0, width, height,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+void MainForm::ChangeDpi(int dpi, const RECT& suggested) {
+    dpi_ = dpi;
+    // The controls hold the old fonts until the refresh below hands them the new ones.
+    HFONT oldDefault = std::exchange(defaultFont_, ControlsFont(dpi_));
+    std::map<std::string, HFONT> oldFonts = std::exchange(fonts_, {});
+    services_.SetLabelFont(FontOf(model_.Controls()["L_L1Read"]), dpi_);
+    if (tooltip_ != nullptr) {
+        SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, Scale(400));
+    }
+    // Windows suggests the place that keeps the window where the user dragged it; the refresh
+    // then sizes it from the design at the new scale.
+    SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    Refresh();
+    DeleteObject(oldDefault);
+    for (auto& [key, font] : oldFonts) {
+        DeleteObject(font);
     }
 }
 

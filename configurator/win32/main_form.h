@@ -98,6 +98,9 @@ private:
     void BuildMenus();
     void AddHints();
     void RefreshWindow(const Control& window);
+    // Makes the fonts again and sizes the window and its controls for a monitor of another
+    // scale, at the place Windows suggests.
+    void ChangeDpi(int dpi, const RECT& suggested);
     void RefreshChild(Item& item);
     bool RefreshMenuItem(Item& item);
     void RefreshTimer(Item& item, int id);

@@ -11,12 +11,15 @@
 
 namespace kardiv {
 
-void Win32WindowServices::Attach(HWND window, TF_VRN418* model, HFONT labelFont,
-                                 std::function<void()> refresh) {
+void Win32WindowServices::Attach(HWND window, TF_VRN418* model, std::function<void()> refresh) {
     window_ = window;
     model_ = model;
-    labelFont_ = labelFont;
     refresh_ = std::move(refresh);
+}
+
+void Win32WindowServices::SetLabelFont(HFONT font, int dpi) {
+    labelFont_ = font;
+    labelDpi_ = dpi;
 }
 
 void Win32WindowServices::ShowMessage(std::string_view text) {
@@ -32,7 +35,9 @@ int Win32WindowServices::TextWidth(std::string_view caption) const {
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box, DT_CALCRECT | DT_SINGLELINE);
     SelectObject(dc, old);
     ReleaseDC(window_, dc);
-    return box.right - box.left;
+    // Rounded up: a line is never taken for narrower than it is drawn.
+    const int pixels = box.right - box.left;
+    return (pixels * DesignDpi + labelDpi_ - 1) / labelDpi_;
 }
 
 std::wstring DialogFilter(std::string_view filter) {

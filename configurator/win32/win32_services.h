@@ -2,6 +2,7 @@
 // measurement, documents through the shell, the information and About windows, the hourglass.
 #pragma once
 
+#include "window_dpi.h"
 #include "window_services.h"
 
 #include <functional>
@@ -14,9 +15,12 @@ class TF_VRN418;
 
 class Win32WindowServices : public WindowServices {
 public:
-    // The window the boxes and dialogs belong to, the model they show, the font labels use and
-    // how the window draws the model's state.
-    void Attach(HWND window, TF_VRN418* model, HFONT labelFont, std::function<void()> refresh);
+    // The window the boxes and dialogs belong to, the model they show and how the window draws
+    // the model's state.
+    void Attach(HWND window, TF_VRN418* model, std::function<void()> refresh);
+    // The font the labels use now, at the window's scale now: TextWidth answers in the design's
+    // pixels, which the model compares with the window's width.
+    void SetLabelFont(HFONT font, int dpi);
 
     void ShowMessage(std::string_view text) override;
     int TextWidth(std::string_view caption) const override;
@@ -35,6 +39,7 @@ private:
     HWND window_ = nullptr;
     TF_VRN418* model_ = nullptr;
     HFONT labelFont_ = nullptr;
+    int labelDpi_ = DesignDpi;
     std::function<void()> refresh_;
     bool busy_ = false;
 };

@@ -3,6 +3,7 @@
 // the system would and works the reader through the window's buttons.
 #include "caption_fit.h"
 #include "device_broadcast.h"
+#include "main_window_layout.h"
 #include "modal_answers.h"
 #include "wide_text.h"
 #include "window_fixture.h"
@@ -100,7 +101,7 @@ TEST_F(Win32ReaderTest, ReadBackAndProgramThroughTheButtons) {
     EXPECT_EQ(Text("L_Status"), L"Monitor VCP Ativado");
     RECT client{};
     GetClientRect(form.Handle(), &client);
-    EXPECT_EQ(client.bottom, 440 - 20);
+    EXPECT_EQ(client.bottom, Scaled(MonitorWindowHeight - MenuBarShare));
     EXPECT_TRUE(PumpUntil(
         &form, [&] { return Text("L_L1Read").size() > 1; }, 12s));
     Screenshot(form, "win32-monitor-vcp");

@@ -2,16 +2,39 @@
 # Runs the Win32 window tests under Wine on the X display of the test run; without one they skip.
 # With the native tree's kardiv-readersim at hand, the device registry knows a VRN-418 on COM7
 # and the reader test starts the simulator behind that port.
+# Usage: run_window_tests.sh WINE-RUN READERSIM [--dpi N] PROGRAM [ARGUMENTS]
+# --dpi runs them with the display at N DPI (Wine's scale setting, set in the prefix for the run
+# and put back as it was afterwards, the test failing or not).
 set -euo pipefail
 wine_run=$1
 readersim=$2
 shift 2
+dpi=""
+if [ "${1:-}" = --dpi ]; then
+    dpi=$2
+    shift 2
+fi
 if [ -z "${DISPLAY:-}" ]; then
     echo "no X display: the Win32 window tests skip"
     exit 77
 fi
 prefix=${KARDIV_WINEPREFIX:-${TMPDIR:-/tmp}/kardiv-wine-$(id -u)}
 "$wine_run" cmd /c exit >/dev/null 2>&1 || true
+desktop='HKCU\Control Panel\Desktop'
+if [ -n "$dpi" ]; then
+    # The value the prefix had, as reg prints it ("LogPixels REG_DWORD 0x90"); none: Wine's 96.
+    was=$("$wine_run" reg query "$desktop" /v LogPixels 2>/dev/null |
+        awk '$1 == "LogPixels" { print $3 }' | tr -d '\r') || was=""
+    restore() {
+        if [ -n "$was" ]; then
+            "$wine_run" reg add "$desktop" /v LogPixels /t REG_DWORD /d "$((was))" /f >/dev/null
+        else
+            "$wine_run" reg delete "$desktop" /v LogPixels /f >/dev/null 2>&1 || true
+        fi
+    }
+    trap restore EXIT
+    "$wine_run" reg add "$desktop" /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null
+fi
 if [ -x "$readersim" ]; then
     key='HKLM\SYSTEM\CurrentControlSet\Enum\USB\VID_F0CA&PID_0418\KDVWIN01'
     "$wine_run" reg add "$key" /v HardwareID /t REG_MULTI_SZ \

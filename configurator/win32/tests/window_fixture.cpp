@@ -2,6 +2,7 @@
 
 #include "info_windows.h"
 #include "wide_text.h"
+#include "window_dpi.h"
 
 #include <commctrl.h>
 #include <cstdlib>
@@ -40,6 +41,17 @@ void Pump(MainForm* form, std::chrono::milliseconds time) {
         form, [] { return false; }, time);
 }
 
+std::string ScreenshotFolder() {
+    const int dpi = SystemDpi();
+    if (dpi == DesignDpi) {
+        return KARDIV_SCREENSHOT_DIR;
+    }
+    const std::string folder = std::string(KARDIV_SCREENSHOT_DIR) + "/dpi" + std::to_string(dpi);
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    return folder;
+}
+
 void Screenshot(MainForm& form, const std::string& name) {
     HWND window = form.Handle();
     SetForegroundWindow(window);
@@ -56,8 +68,8 @@ void Screenshot(MainForm& form, const std::string& name) {
                         std::to_wstring(box.right - box.left) + L"x" +
                         std::to_wstring(box.bottom - box.top) + L"+" + std::to_wstring(box.left) +
                         L"+" + std::to_wstring(box.top) + L" " +
-                        Wide(std::string(KARDIV_SCREENSHOT_DIR) + "/" + name + ".png");
-    const std::filesystem::path file = std::string(KARDIV_SCREENSHOT_DIR) + "/" + name + ".png";
+                        Wide(ScreenshotFolder() + "/" + name + ".png");
+    const std::filesystem::path file = ScreenshotFolder() + "/" + name + ".png";
     std::error_code ignored;
     std::filesystem::remove(file, ignored);
     STARTUPINFOW startup{};
@@ -92,6 +104,10 @@ Win32WindowFixture::Win32WindowFixture() {
     (void)registered;
     form.Start(LockKeys{}, 0xF0CA, SW_SHOWNORMAL, {});
     Pump(&form, std::chrono::milliseconds(100));
+}
+
+int Win32WindowFixture::Scaled(int designPixels) const {
+    return ScaleToDpi(designPixels, WindowDpi(form.Handle()));
 }
 
 HWND Win32WindowFixture::Child(std::string_view name) const {

@@ -14,7 +14,10 @@ namespace kardiv {
 
 // A Unix path of the build as the Wine side sees it.
 std::wstring WinePath(const std::string& unixPath);
-// Writes what the screen shows of the window into the screenshot folder as name.bmp.
+// Where the screenshots and the lists of the window's controls go: the build's folder at the
+// design's scale, a folder of its own ("dpi144") at another.
+std::string ScreenshotFolder();
+// Writes what the screen shows of the window into the screenshot folder as name.png.
 void Screenshot(MainForm& form, const std::string& name);
 // Runs the message loop as the program does (the window's preview first) until done() holds or
 // the time is up; the result is done().
@@ -29,6 +32,8 @@ protected:
     HWND Child(std::string_view name) const;
     std::wstring Text(std::string_view name) const;
     int Id(std::string_view name) const { return ControlId(form.Model().Controls(), name); }
+    // Design pixels at the window's scale.
+    int Scaled(int designPixels) const;
     // A click as the user makes it: the button's notification to the window.
     void Click(std::string_view name);
     // A posted mouse press and release on the control, through the message loop.

@@ -53,8 +53,8 @@ TEST_F(Win32WindowTest, StartShowsTheNoReaderState) {
     EXPECT_STREQ(caption, L"Programador KDV V1.5");
     RECT client{};
     GetClientRect(form.Handle(), &client);
-    EXPECT_EQ(client.right, NormalWindowWidth);
-    EXPECT_EQ(client.bottom, NormalWindowHeight - 20);
+    EXPECT_EQ(client.right, Scaled(NormalWindowWidth));
+    EXPECT_EQ(client.bottom, Scaled(NormalWindowHeight - MenuBarShare));
     EXPECT_EQ(Text("SB_Prog"), L"       Leitor\r\nDesconectado");
     EXPECT_FALSE(IsWindowEnabled(Child("SB_Prog")));
     EXPECT_FALSE(MenuEnabled("MI_Monitor"));
@@ -106,7 +106,7 @@ TEST_F(Win32WindowTest, ControlsKeepTheModelsPlacesAndSizes) {
         return box;
     };
     // What the Linux window's test writes too: a comparison of the two lists follows this test.
-    ControlRectsFile rects(std::string(KARDIV_SCREENSHOT_DIR) + "/win32-control-rects.txt");
+    ControlRectsFile rects(ScreenshotFolder() + "/win32-control-rects.txt");
     for (const Control* control : controls.InOrder()) {
         if (HWND child = Child(control->name)) {
             const RECT box = placeOf(child);
@@ -126,18 +126,19 @@ TEST_F(Win32WindowTest, ControlsKeepTheModelsPlacesAndSizes) {
             continue;
         }
         const RECT box = placeOf(child);
-        EXPECT_EQ(box.right - box.left, control->width) << control->name;
-        EXPECT_EQ(box.bottom - box.top, control->height) << control->name;
+        EXPECT_EQ(box.right - box.left, Scaled(control->width)) << control->name;
+        EXPECT_EQ(box.bottom - box.top, Scaled(control->height)) << control->name;
         // Within a group every control keeps its place relative to the group's first one.
         const Control* parent = controls.Find(control->parent);
         if (parent == nullptr || parent->kind == ControlKind::Window) {
-            EXPECT_EQ(box.left, control->left) << control->name;
-            EXPECT_EQ(box.top, control->top) << control->name;
+            EXPECT_EQ(box.left, Scaled(control->left)) << control->name;
+            EXPECT_EQ(box.top, Scaled(control->top)) << control->name;
             continue;
         }
         const RECT group = placeOf(Child(parent->name));
-        EXPECT_EQ(box.left - group.left - control->left, 2) << control->name;
-        EXPECT_GT(box.top - group.top - control->top, 0) << control->name;
+        EXPECT_EQ(box.left - group.left - Scaled(control->left), Scaled(GroupInsetLeft))
+            << control->name;
+        EXPECT_GT(box.top - group.top - Scaled(control->top), 0) << control->name;
     }
 }
 
@@ -151,7 +152,7 @@ TEST_F(Win32WindowTest, ReadBackBytesShowByTheirNames) {
     EXPECT_EQ(Text("E_DiT21"), L"\u00C7");
     EXPECT_EQ(Text("E_DfT32"), L"<FF><80>");
     Screenshot(form, "win32-read-back-bytes");
-    ControlTextsFile texts(std::string(KARDIV_SCREENSHOT_DIR) + "/win32-control-texts.txt");
+    ControlTextsFile texts(ScreenshotFolder() + "/win32-control-texts.txt");
     for (const Control* control : form.Model().Controls().InOrder()) {
         if (Child(control->name) != nullptr) {
             texts.Add(*control, Utf8(Text(control->name)));
