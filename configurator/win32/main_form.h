@@ -11,6 +11,7 @@
 #include <functional>
 #include <list>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,6 +65,8 @@ private:
     static constexpr UINT HintsMessage = WM_APP + 1;
     // Posted with the window shown when the device watch started short of something.
     static constexpr UINT WatchFaultsMessage = WM_APP + 2;
+    // Posted when the model asks for the device watch: it starts once the window has been drawn.
+    static constexpr UINT WatchStartMessage = WM_APP + 3;
 
     // What a child window or menu item shows now, so that only changes reach it (setting even
     // the same text would reset an edit's selection and make the controls flicker).
@@ -125,6 +128,7 @@ private:
     // Enter on a focused speed button presses it.
     void PressFocusedButton();
     void StartDeviceWatch(const T_Watch_Config& config);
+    void StartPendingWatch();
     int Scale(int pixels) const { return MulDiv(pixels, dpi_, 96); }
     const Item* ItemOf(HWND handle) const;
     Item* ItemOfId(int id);
@@ -149,6 +153,7 @@ private:
     std::function<WatchFaults()> watchCheck_ = CheckDeviceWatch;
     std::string watchFaults_; // said once, then cleared
     bool watchChecked_ = false;
+    std::optional<T_Watch_Config> pendingWatch_; // asked for, not yet started
 };
 
 } // namespace kardiv

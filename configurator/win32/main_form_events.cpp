@@ -21,7 +21,18 @@
 
 namespace kardiv {
 
+// The setup library's first look for the readers already plugged in takes longer than drawing
+// the whole window: the window is shown first, and a reader found then shows a moment later.
 void MainForm::StartDeviceWatch(const T_Watch_Config& config) {
+    pendingWatch_ = config;
+    PostMessageW(window_, WatchStartMessage, 0, 0);
+}
+
+void MainForm::StartPendingWatch() {
+    if (!pendingWatch_) {
+        return;
+    }
+    const T_Watch_Config config = *std::exchange(pendingWatch_, std::nullopt);
     // The watch calls the model from the monitor's window messages; the window then shows what
     // the reader changed.
     T_Watch_Config watched = config;
@@ -274,6 +285,9 @@ LRESULT MainForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case HintsMessage:
         AddHints();
+        return 0;
+    case WatchStartMessage:
+        StartPendingWatch();
         return 0;
     case WatchFaultsMessage:
         if (!watchFaults_.empty()) {
