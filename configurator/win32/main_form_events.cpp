@@ -164,10 +164,18 @@ std::vector<std::size_t> MainForm::CreationOrder() const {
     return order;
 }
 
+// A field that captures keys takes Tab and Enter as its key; Esc, which capture ignores, is the
+// keyboard's way out of it (Shift+Esc back), so that the field is no trap.
 LRESULT CALLBACK MainForm::DelimiterFieldProc(HWND field, UINT message, WPARAM wParam,
                                               LPARAM lParam, UINT_PTR /*id*/, DWORD_PTR form) {
+    const bool captures = reinterpret_cast<MainForm*>(form)->CapturesKeys();
+    if (message == WM_KEYDOWN && wParam == VK_ESCAPE && captures) {
+        const bool back = GetKeyState(VK_SHIFT) < 0;
+        SetFocus(GetNextDlgTabItem(GetParent(field), field, back ? TRUE : FALSE));
+        return 0;
+    }
     const LRESULT result = DefSubclassProc(field, message, wParam, lParam);
-    if (message == WM_GETDLGCODE && reinterpret_cast<MainForm*>(form)->CapturesKeys()) {
+    if (message == WM_GETDLGCODE && captures) {
         return result | DLGC_WANTALLKEYS;
     }
     return result;

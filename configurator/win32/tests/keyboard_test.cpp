@@ -147,6 +147,10 @@ TEST_F(Win32KeyboardTest, DelimiterFieldInUserModeKeepsTabAsItsKey) {
             EXPECT_EQ(Text(entry.field), k.captured);
             EXPECT_EQ(Focused(), entry.field);
         }
+        // Esc, which capture ignores, leaves the field the way Tab would, the key kept.
+        Key(VK_ESCAPE, entry.back);
+        EXPECT_EQ(Focused(), entry.back ? "E_DfG1" : "E_DiG2");
+        EXPECT_EQ(Text(entry.field), L"ENTER");
     }
 
     Click("RB_KDV_VCP");
