@@ -310,8 +310,13 @@ void ConfigForm::RecognisePreset() {
 
 // ---- key capture
 
+bool ConfigForm::CapturesKeys() const {
+    const Control* vcp = controls_.Find("RB_KDV_VCP");
+    return UserDelimiterMode && vcp != nullptr && !vcp->checked;
+}
+
 void ConfigForm::CaptureKey(std::uint16_t key, ShiftState shift, const Control* focused) {
-    if (controls_["RB_KDV_VCP"].checked || !UserDelimiterMode) {
+    if (!CapturesKeys()) {
         return;
     }
     const auto text = AbntKeyTable(KeyColumn::Capture, key, shift, controls_["C_DLP"].checked);

@@ -81,6 +81,8 @@ public:
     void ApplyPreset();
     void RecognisePreset();
 
+    // True while a key pressed in a delimiter field becomes its text: user delimiters, USB HID.
+    bool CapturesKeys() const;
     void CaptureKey(std::uint16_t key, ShiftState shift, const Control* focused);
 
     // The 60-byte image of the settings, or nothing when a firmware gate refuses them (the

@@ -121,7 +121,6 @@ private:
     // takes every key, Tab and Enter included, instead of the keyboard moving the focus.
     static LRESULT CALLBACK DelimiterFieldProc(HWND field, UINT message, WPARAM wParam,
                                                LPARAM lParam, UINT_PTR id, DWORD_PTR form);
-    bool CapturesKeys();
     // An arrow key in a radio group moves to the next button of the group and checks it, as a
     // click does; true when the focus is on a radio button (the key is then consumed).
     bool MoveInRadioGroup(const MSG& message);

@@ -168,7 +168,7 @@ std::vector<std::size_t> MainForm::CreationOrder() const {
 // keyboard's way out of it (Shift+Esc back), so that the field is no trap.
 LRESULT CALLBACK MainForm::DelimiterFieldProc(HWND field, UINT message, WPARAM wParam,
                                               LPARAM lParam, UINT_PTR /*id*/, DWORD_PTR form) {
-    const bool captures = reinterpret_cast<MainForm*>(form)->CapturesKeys();
+    const bool captures = reinterpret_cast<MainForm*>(form)->model_.Config().CapturesKeys();
     if (message == WM_KEYDOWN && wParam == VK_ESCAPE && captures) {
         const bool back = GetKeyState(VK_SHIFT) < 0;
         SetFocus(GetNextDlgTabItem(GetParent(field), field, back ? TRUE : FALSE));
@@ -179,11 +179,6 @@ LRESULT CALLBACK MainForm::DelimiterFieldProc(HWND field, UINT message, WPARAM w
         return result | DLGC_WANTALLKEYS;
     }
     return result;
-}
-
-bool MainForm::CapturesKeys() {
-    const Control* vcp = model_.Controls().Find("RB_KDV_VCP");
-    return model_.Config().UserDelimiterMode && vcp != nullptr && !vcp->checked;
 }
 
 bool MainForm::MoveInRadioGroup(const MSG& message) {
