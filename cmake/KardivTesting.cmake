@@ -18,7 +18,8 @@ include(GoogleTest)
 # SERIAL: the cases run alone (they share something with other tests, such as the display's keys).
 # Natively each test case becomes a CTest test; a cross build runs the whole executable once
 # through CMAKE_CROSSCOMPILING_EMULATOR (Wine in a 64-bit prefix, for the x64 and the x86 tree
-# alike: both Windows trees register and run the same tests).
+# alike: both Windows trees register and run the same tests), in a Wine slot of its own with its
+# own display (KardivWineSlots.cmake), so there it need not run alone.
 function(kardiv_add_test name)
     cmake_parse_arguments(T "SERIAL" "" "SOURCES;LIBS;LABELS" ${ARGN})
     if(KARDIV_FUZZ)
@@ -26,9 +27,11 @@ function(kardiv_add_test name)
     endif()
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} kardiv_options GTest::gmock GTest::gtest_main)
+    kardiv_test_code(${name})
     if(CMAKE_CROSSCOMPILING)
         add_test(NAME ${name} COMMAND ${name})
-        set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}" RUN_SERIAL ${T_SERIAL})
+        set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
+        kardiv_wine_slot(${name})
     else()
         gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
                              PROPERTIES LABELS "${T_LABELS}" RUN_SERIAL ${T_SERIAL})

@@ -9,7 +9,12 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
 endif()
 
 if(KARDIV_SANITIZE)
+    # The code under test at -O1, the level the sanitizers are made for: their reports are as
+    # good as at -O2, and the optimiser, kept busy by the instrumentation, takes a third less
+    # time. The tests themselves (kardiv_test_code) at -O0: they are most of what the tree
+    # compiles, their speed is not what is tested, and the sanitizers check them all the same.
     target_compile_options(kardiv_options INTERFACE
+        $<IF:$<BOOL:$<TARGET_PROPERTY:KARDIV_TEST_CODE>>,-O0,-O1>
         -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
     target_link_options(kardiv_options INTERFACE -fsanitize=address,undefined)
 endif()
@@ -49,4 +54,9 @@ function(kardiv_windows_xp)
             target_sources(${target} PRIVATE $<TARGET_OBJECTS:kardiv_xp_runtime>)
         endif()
     endforeach()
+endfunction()
+
+# kardiv_test_code(target...): targets that hold tests or their fixtures, not code under test.
+function(kardiv_test_code)
+    set_target_properties(${ARGN} PROPERTIES KARDIV_TEST_CODE ON)
 endfunction()

@@ -18,11 +18,20 @@ has_deb_src() {
     grep -rqsE '^(deb-src[[:space:]]|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/
 }
 if ! has_deb_src; then
-    # The source entries beside the machine's own Debian entries: same mirror, suites, keys.
+    # The source entries beside the machine's own Debian entries: same mirror, suites, keys. A
+    # container image has them in deb822 form, a machine set up by Debian's installer in the
+    # classic one-line sources.list.
     src=/etc/apt/sources.list.d/debian.sources
-    [ -f "$src" ] || { echo "fetch-sqlite-source: no $src to take the mirror from" >&2; exit 1; }
-    awk 'BEGIN { RS = ""; ORS = "\n\n" } /URIs:[^\n]*debian/ { sub(/Types:[^\n]*/, "Types: deb-src"); print }' \
-        "$src" | $sudo tee /etc/apt/sources.list.d/kardiv-deb-src.sources >/dev/null
+    if [ -f "$src" ]; then
+        awk 'BEGIN { RS = ""; ORS = "\n\n" } /URIs:[^\n]*debian/ { sub(/Types:[^\n]*/, "Types: deb-src"); print }' \
+            "$src" | $sudo tee /etc/apt/sources.list.d/kardiv-deb-src.sources >/dev/null
+    elif grep -qsE '^[[:space:]]*deb[[:space:]].*/debian(-security)?/?[[:space:]]' /etc/apt/sources.list; then
+        sed -nE 's/^[[:space:]]*deb([[:space:]].*\/debian(-security)?\/?[[:space:]])/deb-src\1/p' \
+            /etc/apt/sources.list | $sudo tee /etc/apt/sources.list.d/kardiv-deb-src.list >/dev/null
+    else
+        echo "fetch-sqlite-source: apt's sources name no Debian archive to take the source from" >&2
+        exit 1
+    fi
     $sudo apt-get update -qq >&2
 fi
 

@@ -10,7 +10,8 @@ if [ "${KARDIV_WINEARCH:-win64}" = win32 ]; then
     wine=$(dirname "$(readlink -f "$wine")")/wine
     export WINEARCH=win32
 fi
-prefix=${KARDIV_WINEPREFIX:-${TMPDIR:-/tmp}/kardiv-wine-$(id -u)}
+source "$(dirname "$0")/wine-prefix.sh"
+prefix=$KARDIV_WINEPREFIX
 export WINEPREFIX=$prefix WINEDEBUG=${WINEDEBUG:--all}
 # No desktop integration, no Mono or Gecko downloads (there is no network to fetch them from).
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"

@@ -6,6 +6,7 @@ set -uo pipefail
 cli=$1
 readersim=$2
 samples=$3
+as_nobody=$(dirname "$0")/../../scripts/as-nobody.sh
 XDG_RUNTIME_DIR=$(mktemp -d)
 export XDG_RUNTIME_DIR
 unset DISPLAY
@@ -101,7 +102,7 @@ watched=$(cat "$XDG_RUNTIME_DIR/watch.out")
     fail "watch --json: $watched"
 
 # A user without access to the port is told why and how to mend it.
-run setpriv --reuid=65534 --regid=65534 --clear-groups "$cli" read --port "$old_tty"
+run "$as_nobody" "$cli" read --port "$old_tty"
 [ "$status" -eq 5 ] || fail "read as nobody ended with $status: $err"
 [[ $err == "kardiv-cli: $old_tty VRK-652: cannot open the port: permission denied: "*"install-udev-rule.sh"* ]] ||
     fail "read as nobody: $err"

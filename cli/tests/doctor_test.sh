@@ -5,6 +5,7 @@
 set -uo pipefail
 cli=$1
 readersim=$2
+as_nobody=$(dirname "$0")/../../scripts/as-nobody.sh
 work=$(mktemp -d)
 chmod 755 "$work"
 export XDG_RUNTIME_DIR=$work/runtime
@@ -107,8 +108,7 @@ nobody_runtime=$work/nobody
 mkdir -m 700 "$nobody_runtime"
 chown 65534 "$nobody_runtime"
 as_nobody() {
-    run setpriv --reuid=65534 --regid=65534 --clear-groups \
-        env XDG_RUNTIME_DIR="$nobody_runtime" KARDIV_DOCTOR_ROOT="$tree" "$cli" doctor
+    run "$as_nobody" XDG_RUNTIME_DIR="$nobody_runtime" KARDIV_DOCTOR_ROOT="$tree" "$cli" doctor
 }
 as_nobody
 [ "$status" -eq 1 ] || fail "no permission: status"

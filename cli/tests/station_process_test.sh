@@ -9,6 +9,7 @@ set -uo pipefail
 cli=$1
 readersim=$2
 samples=$3
+as_nobody=$(dirname "$0")/../../scripts/as-nobody.sh
 work=$(mktemp -d)
 chmod 755 "$work"
 XDG_RUNTIME_DIR=$work/run
@@ -241,6 +242,9 @@ unplug C1
 if [ "$(id -u)" -eq 0 ]; then
     locked=$work/locked
     mkdir -m 755 "$locked"
+    # nobody reads the script from here: the checkout may sit where only root may enter.
+    own_script=$work/$(basename "$script")
+    cp "$script" "$own_script"
     for where in "--db $locked/station.sqlite" "XDG_DATA_HOME=$locked"; do
         db_option=()
         data_home=$XDG_DATA_HOME
@@ -248,8 +252,8 @@ if [ "$(id -u)" -eq 0 ]; then
         --db*) db_option=(--db "$locked/station.sqlite") ;;
         *) data_home=$locked ;;
         esac
-        run setpriv --reuid=65534 --regid=65534 --clear-groups env XDG_DATA_HOME="$data_home" \
-            "$cli" provision "$script" "${db_option[@]}" --count 1
+        run "$as_nobody" XDG_DATA_HOME="$data_home" "$cli" provision "$own_script" \
+            "${db_option[@]}" --count 1
         [ "$status" -eq 6 ] && [[ $err == "kardiv-cli provision: "*"$locked/"*": "* ]] ||
             fail "an unwritable record ($where): $status $err"
     done
@@ -258,10 +262,9 @@ if [ "$(id -u)" -eq 0 ]; then
     # reads it, the station says why it cannot use it.
     cp "$killed" "$locked/station.sqlite"
     chmod 644 "$locked/station.sqlite"
-    run setpriv --reuid=65534 --regid=65534 --clear-groups "$cli" report --db "$locked/station.sqlite"
+    run "$as_nobody" "$cli" report --db "$locked/station.sqlite"
     [ "$status" -eq 0 ] && grep -q '^4 units: 3 done' <<<"$out" || fail "a read-only report: $status $out $err"
-    run setpriv --reuid=65534 --regid=65534 --clear-groups \
-        "$cli" provision "$script" --db "$locked/station.sqlite" --count 1
+    run "$as_nobody" "$cli" provision "$own_script" --db "$locked/station.sqlite" --count 1
     [ "$status" -eq 6 ] && [[ $err == *"the station cannot write it (a read-only file or mount)"* ]] ||
         fail "a read-only record for the station: $status $err"
     rm "$locked/station.sqlite"

@@ -4,6 +4,8 @@
 set -uo pipefail
 wine_run=$1
 cli=$2
+# The test's own prefix and display taken first, so that the display taken away below stays away.
+source "$(dirname "$wine_run")/wine-prefix.sh"
 failed=0
 expect() { # status pattern command...
     local status=$1 pattern=$2

@@ -21,9 +21,9 @@ fail() {
 [ "$(id -u)" -eq 0 ] || skip "a fresh Debian root needs root rights (debootstrap, chroot)"
 command -v debootstrap >/dev/null ||
     skip "debootstrap is not installed (scripts/setup-deps.sh installs it)"
-mirror=${KARDIV_DEBIAN_MIRROR:-$(sed -nE 's|^URIs: *(https?://[^ ]*/debian)/?$|\1|p' \
-    /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -n1)}
-mirror=${mirror:-http://deb.debian.org/debian}
+source "$(dirname "$0")/debian_mirror.sh"
+mirror=${KARDIV_DEBIAN_MIRROR:-$(debian_mirror)}
+[ -n "$mirror" ] || skip "apt's sources name no Debian archive to make the root from (KARDIV_DEBIAN_MIRROR sets one)"
 host=$(sed -E 's|^https?://([^/:]+).*|\1|' <<<"$mirror")
 timeout 10 bash -c "exec 3<>/dev/tcp/$host/80" 2>/dev/null ||
     skip "the Debian mirror $mirror cannot be reached"
@@ -70,10 +70,12 @@ for file in /usr/bin/Kardiv /usr/bin/kardiv-cli /usr/bin/kardiv-readersim \
     /usr/share/icons/hicolor/scalable/apps/kardiv.svg \
     /usr/share/man/man1/Kardiv.1.gz /usr/share/man/man1/kardiv-cli.1.gz \
     /usr/share/man/man1/kardiv-readersim.1.gz /usr/share/bash-completion/completions/kardiv-cli \
-    /usr/share/doc/kardiv/Manual_Kardiv.pdf /usr/share/doc/kardiv/copyright; do
+    /usr/share/doc/kardiv/Manual_Kardiv.pdf /usr/share/doc/kardiv/copyright \
+    /usr/share/fonts/truetype/dejavu/DejaVuSansCondensed.ttf; do
     [ -f "$root$file" ] || fail "not installed: $file"
 done
-# Every library found: the dependencies came from the programs, not from this machine.
+# Every library found, and the face the window draws with: the dependencies came from the
+# package, not from this machine.
 for program in Kardiv kardiv-cli kardiv-readersim; do
     missing=$(in_root ldd "/usr/bin/$program" | grep 'not found' || true)
     [ -z "$missing" ] || fail "$program lacks libraries in the fresh root: $missing"

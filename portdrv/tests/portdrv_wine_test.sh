@@ -4,7 +4,7 @@
 set -euo pipefail
 portdrv=$1 pnputil=$2 driver=$3
 run=$(cd "$(dirname "$0")/../.." && pwd)/scripts/wine-run.sh
-export KARDIV_WINEPREFIX=${KARDIV_WINEPREFIX:-${TMPDIR:-/tmp}/kardiv-wine-$(id -u)}
+source "$(dirname "$run")/wine-prefix.sh"
 "$run" cmd /c exit >/dev/null 2>&1
 folder=portdrv-test-$$
 dir=$KARDIV_WINEPREFIX/drive_c/$folder

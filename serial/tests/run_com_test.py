@@ -10,11 +10,18 @@ import threading
 import tty
 
 
-def prefix_dir():
-    prefix = os.environ.get("KARDIV_WINEPREFIX")
-    if prefix:
-        return prefix
-    return os.path.join(os.environ.get("TMPDIR", "/tmp"), "kardiv-wine-%d" % os.getuid())
+def enter_wine_slot(wine_run):
+    """Takes this test's Wine prefix (and display) as the wrapper works them out, so that the COM
+    port links land in the prefix the program runs in; returns the prefix."""
+    helper = os.path.join(os.path.dirname(os.path.abspath(wine_run)), "wine-prefix.sh")
+    resolved = subprocess.run(["bash", "-c", 'source "$0" && env -0', helper],
+                              check=True, stdout=subprocess.PIPE).stdout
+    os.environ.clear()
+    for entry in resolved.split(b"\0"):
+        if b"=" in entry:
+            name, value = entry.split(b"=", 1)
+            os.environb[name] = value
+    return os.environ["KARDIV_WINEPREFIX"]
 
 
 def echo(master, stop):
@@ -32,7 +39,7 @@ def echo(master, stop):
 
 def main():
     wine_run, program = sys.argv[1], sys.argv[2:]
-    prefix = prefix_dir()
+    prefix = enter_wine_slot(wine_run)
     if not os.path.exists(os.path.join(prefix, "system.reg")):
         subprocess.run([wine_run, "cmd", "/c", "exit"], check=False,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

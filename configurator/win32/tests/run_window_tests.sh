@@ -14,11 +14,12 @@ if [ "${1:-}" = --dpi ]; then
     dpi=$2
     shift 2
 fi
+source "$(dirname "$wine_run")/wine-prefix.sh"
+prefix=$KARDIV_WINEPREFIX
 if [ -z "${DISPLAY:-}" ]; then
     echo "no X display: the Win32 window tests skip"
     exit 77
 fi
-prefix=${KARDIV_WINEPREFIX:-${TMPDIR:-/tmp}/kardiv-wine-$(id -u)}
 "$wine_run" cmd /c exit >/dev/null 2>&1 || true
 desktop='HKCU\Control Panel\Desktop'
 if [ -n "$dpi" ]; then

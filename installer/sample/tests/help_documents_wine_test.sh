@@ -10,7 +10,7 @@ set -euo pipefail
 package=$1 driver=$2 pnputil=$3 readersim=$4
 root=$(cd "$(dirname "$0")/../../.." && pwd)
 run=$root/scripts/wine-run.sh
-export KARDIV_WINEPREFIX=${KARDIV_WINEPREFIX:-${TMPDIR:-/tmp}/kardiv-wine-$(id -u)}
+source "$root/scripts/wine-prefix.sh"
 prefix=$KARDIV_WINEPREFIX
 c=$prefix/drive_c
 fail() {

@@ -9,7 +9,7 @@ set -euo pipefail
 package=$1 driver=$2 pnputil=$3
 root=$(cd "$(dirname "$0")/../../.." && pwd)
 run=$root/scripts/wine-run.sh
-export KARDIV_WINEPREFIX=${KARDIV_WINEPREFIX:-${TMPDIR:-/tmp}/kardiv-wine-$(id -u)}
+source "$root/scripts/wine-prefix.sh"
 c=$KARDIV_WINEPREFIX/drive_c
 # shellcheck source=wine_scenario.sh
 source "$root/installer/tests/wine/wine_scenario.sh"

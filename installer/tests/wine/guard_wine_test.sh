@@ -11,7 +11,7 @@ fi
 install_exe=$1 driver=$2
 root=$(cd "$(dirname "$0")/../../.." && pwd)
 run=$root/scripts/wine-run.sh
-export KARDIV_WINEPREFIX=${KARDIV_WINEPREFIX:-${TMPDIR:-/tmp}/kardiv-wine-$(id -u)}
+source "$root/scripts/wine-prefix.sh"
 c=$KARDIV_WINEPREFIX/drive_c
 guard=$c/guard
 tavo="$c/Program Files/Tavo"

@@ -12,7 +12,7 @@ set -euo pipefail
 mode=$1 package=$2 driver=$3 pnputil=$4
 root=$(cd "$(dirname "$0")/../../.." && pwd)
 run=$root/scripts/wine-run.sh
-export KARDIV_WINEPREFIX=${KARDIV_WINEPREFIX:-${TMPDIR:-/tmp}/kardiv-wine-$(id -u)}
+source "$root/scripts/wine-prefix.sh"
 windows_bits=64
 if [ "${KARDIV_WINEARCH:-win64}" = win32 ]; then
     windows_bits=32 KARDIV_WINEPREFIX=$KARDIV_WINEPREFIX-win32
