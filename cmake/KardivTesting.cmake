@@ -33,8 +33,13 @@ function(kardiv_add_test name)
         set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
         kardiv_wine_slot(${name})
     else()
-        gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                             PROPERTIES LABELS "${T_LABELS}" RUN_SERIAL ${T_SERIAL})
+        # A test without labels gives no LABELS: an empty value would be dropped from the list
+        # of properties and RUN_SERIAL taken for a label.
+        set(properties RUN_SERIAL ${T_SERIAL})
+        if(T_LABELS)
+            list(APPEND properties LABELS "${T_LABELS}")
+        endif()
+        gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
     endif()
 endfunction()
 

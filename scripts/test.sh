@@ -43,6 +43,7 @@ count() {
 # run_ctest DIR ARGS...: ctest in a tree, its output shown as it runs, its counts added.
 run_ctest() {
     local dir=$1
+    : >"$dir/ctest-summary.log"
     ctest_in "$@" &
     local pid=$!
     tail -n +1 -f --pid=$pid "$dir/ctest-summary.log" 2>/dev/null
