@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The package as a user meets it: in a fresh minimal Debian 12 root, `apt-get install
-# ./kardiv_*.deb` pulls every library the programs need, puts the udev rule, menu entry, icon, man
-# pages, completion and manual in place, the programs start, and `apt-get purge kardiv` takes
-# every file it installed away again. Needs root (debootstrap, chroot) and the Debian mirror;
+# ./kardiv_*.deb` pulls every library and face the programs need, puts the udev rule, menu entry,
+# icon, man pages, completion and manual in place, the programs start, the window draws with its
+# own faces (its picture kept in BUILD_DIR/screenshots), and `apt-get purge kardiv` takes every
+# file it installed away again. Needs root (debootstrap, chroot) and the Debian mirror;
 # without either it says so and is skipped.
 #   fresh_root_test.sh BUILD_DIR
 # KARDIV_DEBIAN_MIRROR overrides the mirror (default: the one this machine's apt uses).
@@ -83,6 +84,19 @@ for program in Kardiv kardiv-cli kardiv-readersim; do
     grep -qE "^$program [0-9]" <<<"$version" || fail "$program --version printed: $version"
 done
 step "installed and running: $(in_root kardiv-cli --version)"
+
+# The window as the fresh root draws it, with the faces the package brought: it says on stderr
+# when a face is missing, and its picture is kept for a person to look at.
+in_root apt-get install -y -qq --no-install-recommends xvfb x11-apps >>"$work/apt.log" 2>&1 ||
+    fail "the X server for the window's picture does not install"
+in_root xvfb-run -a -s '-screen 0 1024x768x24' sh -c \
+    'Kardiv 2>/tmp/kardiv.err & sleep 5; xwd -root -silent >/tmp/window.xwd; kill $!' ||
+    fail "no picture of the window in the fresh root"
+! grep -i 'font' "$root/tmp/kardiv.err" || fail "the window lacks its faces in the fresh root"
+mkdir -p "$build/screenshots"
+convert "xwd:$root/tmp/window.xwd" "$build/screenshots/fresh-root-window.png" ||
+    fail "the window's picture cannot be converted"
+step "the window drawn in the fresh root: $build/screenshots/fresh-root-window.png"
 
 in_root dpkg -L kardiv >"$work/installed"
 in_root apt-get purge -y -qq kardiv >>"$work/apt.log" 2>&1 || fail "apt-get purge kardiv failed"
