@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The package as a user meets it: in a fresh minimal Debian 12 root, `apt-get install
-# ./kardiv_*.deb` pulls every library the programs need, puts the udev rule, menu entry, icon, man
-# pages, completion and manual in place, the programs start, and `apt-get purge kardiv` takes
-# every file it installed away again. Needs root (debootstrap, chroot) and the Debian mirror;
-# without either it says so and is skipped.
+# ./kardiv_*.deb` pulls every library the programs need and the window's face, puts the udev
+# rule, menu entry, icon, man pages, completion and manual in place, the programs start, and
+# `apt-get purge kardiv` takes every file it installed away again. Needs root (debootstrap,
+# chroot) and the Debian mirror; without either it says so and is skipped.
 #   fresh_root_test.sh BUILD_DIR
 # KARDIV_DEBIAN_MIRROR overrides the mirror (default: the one this machine's apt uses).
 set -euo pipefail
@@ -70,7 +70,8 @@ for file in /usr/bin/Kardiv /usr/bin/kardiv-cli /usr/bin/kardiv-readersim \
     /usr/share/icons/hicolor/scalable/apps/kardiv.svg \
     /usr/share/man/man1/Kardiv.1.gz /usr/share/man/man1/kardiv-cli.1.gz \
     /usr/share/man/man1/kardiv-readersim.1.gz /usr/share/bash-completion/completions/kardiv-cli \
-    /usr/share/doc/kardiv/Manual_Kardiv.pdf /usr/share/doc/kardiv/copyright; do
+    /usr/share/doc/kardiv/Manual_Kardiv.pdf /usr/share/doc/kardiv/copyright \
+    /usr/share/fonts/truetype/dejavu/DejaVuSansCondensed.ttf; do
     [ -f "$root$file" ] || fail "not installed: $file"
 done
 # Every library found: the dependencies came from the programs, not from this machine.
