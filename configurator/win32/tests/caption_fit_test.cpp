@@ -5,6 +5,7 @@
 #include "wide_text.h"
 #include "window_fixture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
 #include <vector>
@@ -16,7 +17,8 @@ namespace {
 // this lives: a process reads them when it starts.
 class SubstitutedFaces {
 public:
-    SubstitutedFaces(const std::vector<std::wstring>& faces, const std::wstring& with) {
+    SubstitutedFaces(const std::vector<std::wstring>& faces, const std::wstring& with)
+        : with_(with) {
         RegCreateKeyExW(HKEY_LOCAL_MACHINE,
                         L"Software\\Microsoft\\Windows NT\\CurrentVersion\\FontSubstitutes", 0,
                         nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &key_, nullptr);
@@ -24,6 +26,10 @@ public:
             saved_.emplace_back(face, Value(face));
             Set(face, with);
         }
+    }
+    bool Applied() const {
+        return std::all_of(saved_.begin(), saved_.end(),
+                           [this](const auto& saved) { return Value(saved.first) == with_; });
     }
     ~SubstitutedFaces() {
         for (const auto& [face, was] : saved_) {
@@ -53,6 +59,7 @@ private:
                        static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
     }
 
+    std::wstring with_;
     HKEY key_ = nullptr;
     std::vector<std::pair<std::wstring, std::optional<std::wstring>>> saved_;
 };
@@ -126,6 +133,7 @@ TEST_F(Win32CaptionFitTest, EveryCaptionShowsWholeInItsControl) {
 // not replace, since GDI has them; the caption test again in a second run of this program.
 TEST(Win32CaptionFitWiderFaces, EveryCaptionStillShowsWhole) {
     const SubstitutedFaces wider({L"MS Shell Dlg", L"MS Shell Dlg 2", L"Segoe UI"}, L"DejaVu Sans");
+    ASSERT_TRUE(wider.Applied());
     SetEnvironmentVariableW(L"KARDIV_SCREENSHOT_FOLDER",
                             Wide(ScreenshotFolder() + "/wider-faces").c_str());
     EXPECT_EQ(RunAgain(L"Win32CaptionFitTest.EveryCaptionShowsWholeInItsControl"), 0);
