@@ -2,7 +2,9 @@
 # Installs the Debian 12 packages the project builds and tests with. Idempotent: nothing is
 # fetched when every package is already there. The x86 Windows tree's tests run through Wine's
 # 32-bit side (wine32 beside wine64, as 64-bit Windows runs x86 programs), which needs dpkg's
-# i386 architecture.
+# i386 architecture. The faces the window tests measure captions in come as packages of their
+# own: DejaVu Sans Condensed (fonts-dejavu-extra) for the Linux window and Kardiv.exe under Wine,
+# Wine's Tahoma (fonts-wine, only a recommendation of Wine's, which is installed without them).
 set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config git
@@ -15,7 +17,7 @@ packages=(
     qt6-translations-l10n desktop-file-utils man-db lintian
     libsqlite3-dev sqlite3 tcl dpkg-dev libpq-dev postgresql
     poppler-utils debootstrap qt6-svg-dev
-    chromium fonts-dejavu-core
+    chromium fonts-dejavu-core fonts-dejavu-extra fonts-wine
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,7 +1,9 @@
 // The faces the window draws with. The design was laid out for a Windows face that Debian does
 // not ship, and the stock DejaVu Sans is wider: its captions ran into the neighbouring controls.
-// DejaVu Sans Condensed (in fonts-dejavu-core, on every Debian desktop) at the sizes below makes
-// every caption fit the design's rectangles; the window test measures each one to keep it so.
+// DejaVu Sans Condensed (Debian's fonts-dejavu-extra, a dependency of the package) at the sizes
+// below makes every caption fit the design's rectangles; the window test measures each one to
+// keep it so. Where fontconfig has not got it and gives another face, that face is drawn no wider
+// than DejaVu Sans Condensed would be: smaller where it is wider, and said once on stderr.
 #pragma once
 
 #include "control.h"

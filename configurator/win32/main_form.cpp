@@ -62,7 +62,7 @@ LRESULT CALLBACK GroupBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 
 // The face of the controls without a font of their own, at dpi.
 HFONT ControlsFont(int dpi) {
-    const LOGFONTW face = ControlsFace(MessageFaceForDpi(dpi));
+    const LOGFONTW face = ControlsFace(MessageFaceForDpi(dpi), dpi);
     return CreateFontIndirectW(&face);
 }
 
@@ -431,21 +431,14 @@ HFONT MainForm::FontOf(const Control& control) {
     if (font.family.empty() && font.heightPx == 0 && !font.bold && !font.strikeOut) {
         return defaultFont_;
     }
-    LOGFONTW face{};
-    GetObjectW(defaultFont_, sizeof face, &face);
-    const ChosenFace chosen = ChooseFace(Wide(font.family), font.heightPx);
-    if (chosen.heightPx > 0) {
-        face.lfHeight = -Scale(chosen.heightPx);
-    }
-    face.lfWeight = font.bold ? FW_BOLD : FW_NORMAL;
-    face.lfStrikeOut = font.strikeOut ? TRUE : FALSE;
-    if (!chosen.face.empty()) {
-        wcsncpy(face.lfFaceName, chosen.face.c_str(), LF_FACESIZE - 1);
-    }
-    const std::string key = font.family + "|" + std::to_string(face.lfHeight) + "|" +
+    // The fonts are made again, all of them, when the scale changes.
+    const std::string key = font.family + "|" + std::to_string(font.heightPx) + "|" +
                             (font.bold ? "b" : "") + (font.strikeOut ? "s" : "");
     auto [it, added] = fonts_.emplace(key, nullptr);
     if (added) {
+        LOGFONTW controlsFace{};
+        GetObjectW(defaultFont_, sizeof controlsFace, &controlsFace);
+        const LOGFONTW face = ControlFace(controlsFace, font, dpi_);
         it->second = CreateFontIndirectW(&face);
     }
     return it->second;

@@ -1,7 +1,7 @@
-// Every caption shows whole on a stock Debian desktop. Each one is measured with the metrics of
-// the font its widget really draws with, against the room its control has in the design: inside
-// its parent, clear of the frame and of every visible neighbour. The window is taken through the
-// states that bring its longest captions.
+// Every caption shows whole on a stock Debian desktop, and on one without the window's face. Each
+// one is measured with the metrics of the font its widget really draws with, against the room its
+// control has in the design: inside its parent, clear of the frame and of every visible neighbour.
+// The window is taken through the states that bring its longest captions.
 #include "fake_reader.h"
 #include "window_fixture.h"
 
@@ -11,13 +11,16 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
 #include <QStyleOptionGroupBox>
+#include <QTemporaryDir>
 #include <QToolButton>
+#include <filesystem>
 
 namespace kardiv {
 namespace {
@@ -221,6 +224,40 @@ TEST_F(CaptionFitTest, EveryCaptionShowsWholeInItsControl) {
     ASSERT_TRUE(form->Widget("GB_KBD")->isVisible());
     ExpectEveryCaptionFits("VCP monitor");
     Screenshot("captions-monitor");
+}
+
+// A desktop without fonts-dejavu-extra, as a fontconfig that hides its face shows it: the caption
+// test again in a second run of this program, which names the face it draws with instead once.
+TEST(CaptionFitWithoutTheFace, CaptionsFitAndTheSubstituteIsSaidOnce) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile config(folder.filePath("fonts.conf"));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write(R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <include ignore_missing="no">/etc/fonts/fonts.conf</include>
+  <selectfont><rejectfont><pattern>
+    <patelt name="family"><string>DejaVu Sans Condensed</string></patelt>
+  </pattern></rejectfont></selectfont>
+</fontconfig>
+)");
+    config.close();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("FONTCONFIG_FILE", config.fileName());
+    environment.insert("KARDIV_SCREENSHOT_FOLDER", KARDIV_SCREENSHOT_DIR "/without-the-face");
+    QProcess run;
+    run.setProcessEnvironment(environment);
+    run.start(QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe")),
+              {"--gtest_filter=CaptionFitTest.EveryCaptionShowsWholeInItsControl"});
+    ASSERT_TRUE(run.waitForFinished(50000));
+    const QString output = run.readAllStandardOutput();
+    const QString errors = run.readAllStandardError();
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode(), 0) << output.toStdString() << errors.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test.")) << output.toStdString();
+    EXPECT_EQ(errors.count("Kardiv: the font DejaVu Sans Condensed is not installed"), 1)
+        << errors.toStdString();
 }
 
 // A raw byte from a reader must not pass for the cedilla, whose byte is 0x7F.

@@ -117,7 +117,10 @@ void WindowTest::Pause(int ms) {
 
 void WindowTest::Screenshot(const char* name) {
     Pause(50);
-    const QString dir = QStringLiteral(KARDIV_SCREENSHOT_DIR);
+    // A second run of a test under other fonts keeps its pictures apart.
+    const char* folder = std::getenv("KARDIV_SCREENSHOT_FOLDER");
+    const QString dir =
+        folder != nullptr ? QString::fromLocal8Bit(folder) : QStringLiteral(KARDIV_SCREENSHOT_DIR);
     QDir().mkpath(dir);
     form->grab().save(dir + "/" + name + ".png");
 }

@@ -42,6 +42,12 @@ void Pump(MainForm* form, std::chrono::milliseconds time) {
 }
 
 std::string ScreenshotFolder() {
+    // A second run of a test under other fonts keeps its pictures apart.
+    if (const char* folder = std::getenv("KARDIV_SCREENSHOT_FOLDER")) {
+        std::error_code ignored;
+        std::filesystem::create_directories(folder, ignored);
+        return folder;
+    }
     const int dpi = SystemDpi();
     if (dpi == DesignDpi) {
         return KARDIV_SCREENSHOT_DIR;

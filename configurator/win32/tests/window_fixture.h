@@ -15,7 +15,7 @@ namespace kardiv {
 // A Unix path of the build as the Wine side sees it.
 std::wstring WinePath(const std::string& unixPath);
 // Where the screenshots and the lists of the window's controls go: the build's folder at the
-// design's scale, a folder of its own ("dpi144") at another.
+// design's scale, a folder of its own ("dpi144") at another, KARDIV_SCREENSHOT_FOLDER where set.
 std::string ScreenshotFolder();
 // Writes what the screen shows of the window into the screenshot folder as name.png.
 void Screenshot(MainForm& form, const std::string& name);
