@@ -87,11 +87,11 @@ step "installed and running: $(in_root kardiv-cli --version)"
 
 # The window as the fresh root draws it, with the faces the package brought: it says on stderr
 # when a face is missing, and its picture is kept for a person to look at.
-in_root apt-get install -y -qq --no-install-recommends xvfb x11-apps >>"$work/apt.log" 2>&1 ||
+in_root apt-get install -y -qq --no-install-recommends xvfb xauth x11-apps >>"$work/apt.log" 2>&1 ||
     fail "the X server for the window's picture does not install"
 in_root xvfb-run -a -s '-screen 0 1024x768x24' sh -c \
-    'Kardiv 2>/tmp/kardiv.err & sleep 5; xwd -root -silent >/tmp/window.xwd; kill $!' ||
-    fail "no picture of the window in the fresh root"
+    'Kardiv 2>/tmp/kardiv.err & sleep 5; xwd -root -silent >/tmp/window.xwd; kill $!' \
+    >"$work/xvfb.log" 2>&1 || fail "no picture of the window in the fresh root: $(tail -n 5 "$work/xvfb.log")"
 ! grep -i 'font' "$root/tmp/kardiv.err" || fail "the window lacks its faces in the fresh root"
 mkdir -p "$build/screenshots"
 convert "xwd:$root/tmp/window.xwd" "$build/screenshots/fresh-root-window.png" ||
