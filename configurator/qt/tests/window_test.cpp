@@ -338,13 +338,16 @@ TEST_F(WindowTest, FileDialogsSpeakPortuguese) {
     }
 }
 
-// The desktop's opener replaced by one that writes down the file it was given.
+// The desktop's opener replaced by one that writes down the file it was given and ends with
+// xdg-open's status (3: no program for the file).
 class StandInOpener {
 public:
-    explicit StandInOpener(const std::string& folder) : folder_(folder), path_(getenv("PATH")) {
+    explicit StandInOpener(const std::string& folder, int status = 0)
+        : folder_(folder), path_(getenv("PATH")) {
         std::filesystem::create_directories(folder_);
         const std::string script = folder_ + "/xdg-open";
-        std::ofstream(script) << "#!/bin/sh\nprintf '%s' \"$1\" > \"$0.opened\"\n";
+        std::ofstream(script) << "#!/bin/sh\nprintf '%s' \"$1\" > \"$0.opened\"\nexit " << status
+                              << "\n";
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
         setenv("PATH", (folder_ + ":" + path_).c_str(), 1);
     }
@@ -393,6 +396,14 @@ TEST_F(WindowTest, HelpDocumentsAndAbout) {
         ASSERT_TRUE(opened) << "no opener started";
         EXPECT_EQ(opener.Opened(), KARDIV_MANUAL);
         EXPECT_TRUE(answers.messages.empty());
+    }
+    {
+        // A desktop with no program for PDF files: its opener's failure reaches the window.
+        StandInOpener opener(runtimeDir + "/opener", 3);
+        TypeKey(67); // F1
+        ASSERT_TRUE(WaitFor([&] { return !answers.messages.empty(); }));
+        EXPECT_EQ(answers.messages, std::vector<std::string>{"Erro pdf 31"});
+        EXPECT_EQ(opener.Opened(), KARDIV_MANUAL);
     }
     form->Action("MI_Sobre")->trigger();
     ASSERT_EQ(answers.windows.size(), 1U);
