@@ -435,7 +435,7 @@ TEST_F(WindowTest, SecondStartRaisesTheFirst) {
     QProcess second;
     QEventLoop loop;
     QObject::connect(&second, &QProcess::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(EventWaitMs, &loop, &QEventLoop::quit);
     second.start(KARDIV_EXE, {});
     loop.exec();
     ASSERT_EQ(second.state(), QProcess::NotRunning) << "the second copy did not end";
@@ -461,9 +461,13 @@ TEST(WindowProcess, EndsOnASignalWithItsNumber) {
         window.setProcessEnvironment(environment);
         window.start(KARDIV_EXE, {});
         ASSERT_TRUE(window.waitForStarted());
-        QTest::qWait(1500);
+        // Its window shown: the copy runs its event loop.
+        QProcess shown;
+        shown.start("xdotool", {"search", "--sync", "--onlyvisible", "--pid",
+                                QString::number(window.processId())});
+        ASSERT_TRUE(shown.waitForFinished(EventWaitMs)) << "no window shown";
         kill(static_cast<pid_t>(window.processId()), signal);
-        ASSERT_TRUE(window.waitForFinished(10000)) << "signal " << signal;
+        ASSERT_TRUE(window.waitForFinished(EventWaitMs)) << "signal " << signal;
         EXPECT_EQ(window.exitStatus(), QProcess::NormalExit) << signal;
         EXPECT_EQ(window.exitCode(), 128 + signal);
     }
