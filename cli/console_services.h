@@ -19,7 +19,9 @@ public:
     void ShowMessage(std::string_view text) override;
     int TextWidth(std::string_view caption) const override { return FixedFontTextWidth(caption); }
     std::string AskFileName(FileDialog, std::string_view, std::string_view) override { return {}; }
-    int OpenDocument(const std::string&) override { return 2; }
+    DocumentOpening OpenDocument(const std::string& path) override {
+        return {DocumentFileNotFound, path};
+    }
     void ShowInfoWindow() override {}
     void ShowAboutWindow() override {}
     void SetBusyCursor(bool) override {}

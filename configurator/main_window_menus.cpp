@@ -100,14 +100,14 @@ void TF_VRN418::MI_InfoClick() {
 }
 
 void TF_VRN418::OpenDocument(const std::string& path) {
-    const int result = services_.OpenDocument(path);
-    if (result >= 32) {
+    const DocumentOpening opening = services_.OpenDocument(path);
+    if (opening.result >= 32) {
         return;
     }
-    if (result == 2 || result == 3) {
-        services_.ShowMessage("Não localizo " + path);
+    if (opening.result == DocumentFileNotFound || opening.result == DocumentPathNotFound) {
+        services_.ShowMessage("Não localizo " + opening.path);
     } else {
-        services_.ShowMessage("Erro pdf " + std::to_string(result));
+        services_.ShowMessage("Erro pdf " + std::to_string(opening.result));
     }
 }
 

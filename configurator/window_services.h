@@ -3,6 +3,7 @@
 // one.
 #pragma once
 
+#include "documents.h"
 #include "keyboard_layout.h"
 
 #include <string>
@@ -24,8 +25,9 @@ public:
     virtual std::string AskFileName(FileDialog dialog, std::string_view title,
                                     std::string_view filter) = 0;
     // Opens a document with the desktop's program for it. The result follows the shell's
-    // convention: 32 or more is success, 2 file not found, 3 path not found.
-    virtual int OpenDocument(const std::string& path) = 0;
+    // convention: 32 or more is success, 2 file not found, 3 path not found; the path is where the
+    // document was looked for.
+    virtual DocumentOpening OpenDocument(const std::string& path) = 0;
     // The reader information window (F_Info) or the About window (F_Sobre), modally.
     virtual void ShowInfoWindow() = 0;
     virtual void ShowAboutWindow() = 0;

@@ -4,7 +4,7 @@
 
 namespace kardiv {
 
-int DocumentOpenResult(const std::string& localPath, const std::function<bool()>& open) {
+int DocumentOpenResult(const std::string& localPath, const std::function<int()>& open) {
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path file(localPath);
@@ -13,7 +13,7 @@ int DocumentOpenResult(const std::string& localPath, const std::function<bool()>
         return folder.empty() || fs::is_directory(folder, ec) ? DocumentFileNotFound
                                                               : DocumentPathNotFound;
     }
-    return open() ? DocumentOpened : DocumentNoAssociation;
+    return open();
 }
 
 std::string SlashedPath(std::string_view path) {
@@ -32,15 +32,16 @@ std::string LocateDocument(const std::string& localPath, const std::filesystem::
     if (asked.is_absolute() || !asked.has_filename()) {
         return localPath;
     }
+    const fs::path beside = programDir / asked;
+    const fs::path installed = programDir / ".." / "share" / "doc" / "kardiv" / asked.filename();
     std::error_code ec;
-    for (const fs::path& candidate :
-         {asked, programDir / asked,
-          programDir / ".." / "share" / "doc" / "kardiv" / asked.filename()}) {
+    for (const fs::path& candidate : {asked, beside, installed}) {
         if (fs::is_regular_file(candidate, ec)) {
             return fs::absolute(candidate, ec).lexically_normal().string();
         }
     }
-    return localPath;
+    const fs::path& expected = programDir.filename() == "bin" ? installed : beside;
+    return fs::absolute(expected, ec).lexically_normal().string();
 }
 
 } // namespace kardiv

@@ -10,15 +10,15 @@
 
 namespace kardiv {
 
-int OpenDocument(const std::string& path, void* owner) {
+DocumentOpening OpenDocument(const std::string& path, void* owner) {
     const auto open = SystemFunctionAs<decltype(&ShellExecuteW)>(L"shell32.dll", "ShellExecuteW");
     if (open == nullptr) {
         // The shell's own answer when it lacks the resources to start anything.
-        return 0;
+        return {0, path};
     }
     const HINSTANCE result = open(static_cast<HWND>(owner), nullptr, Wide(path).c_str(), nullptr,
                                   nullptr, SW_SHOWNORMAL);
-    return static_cast<int>(reinterpret_cast<INT_PTR>(result));
+    return {static_cast<int>(reinterpret_cast<INT_PTR>(result)), path};
 }
 
 } // namespace kardiv

@@ -71,7 +71,7 @@ std::string QtWindowServices::AskFileName(FileDialog dialog, std::string_view ti
     return box.selectedFiles().front().toStdString();
 }
 
-int QtWindowServices::OpenDocument(const std::string& path) {
+DocumentOpening QtWindowServices::OpenDocument(const std::string& path) {
     return kardiv::OpenDocument(path, nullptr);
 }
 

@@ -287,10 +287,15 @@ TEST_F(MainWindowTest, HelpDocuments) {
     window.MI_EspcClick();
     services.documentResult = 33;
     window.MI_EspcClick();
+    // Where the opener looked elsewhere than the window's path, the box names that place.
+    services.documentResult = 2;
+    services.documentLookedAt = "/usr/share/doc/kardiv/Manual_Kardiv.pdf";
+    window.MI_ManualClick();
     EXPECT_EQ(services.messages,
               (std::vector<std::string>{"Não localizo .\\..\\manuais\\Manual_Kardiv.pdf",
                                         "Não localizo .\\..\\manuais\\Especificacao_VRK652Kdv.pdf",
-                                        "Erro pdf 31"}));
+                                        "Erro pdf 31",
+                                        "Não localizo /usr/share/doc/kardiv/Manual_Kardiv.pdf"}));
 }
 
 TEST_F(MainWindowTest, LoadingScripts) {

@@ -1,5 +1,6 @@
 // The window's services for tests: boxes are recorded, dialogs answer with a chosen file, text is
-// measured at a fixed seven pixels a character, documents open with a chosen result.
+// measured at a fixed seven pixels a character, documents open with a chosen result, looked for at
+// a chosen path.
 #pragma once
 
 #include "window_services.h"
@@ -14,6 +15,7 @@ public:
     std::vector<std::string> messages;
     std::string chosenFile;
     int documentResult = 42;
+    std::string documentLookedAt; // the window's own path when empty
     std::string openedDocument;
     int infoShown = 0;
     bool busy = false;
@@ -26,9 +28,9 @@ public:
     std::string AskFileName(FileDialog, std::string_view, std::string_view) override {
         return chosenFile;
     }
-    int OpenDocument(const std::string& path) override {
+    DocumentOpening OpenDocument(const std::string& path) override {
         openedDocument = path;
-        return documentResult;
+        return {documentResult, documentLookedAt.empty() ? path : documentLookedAt};
     }
     void ShowInfoWindow() override { ++infoShown; }
     void ShowAboutWindow() override {}

@@ -80,17 +80,17 @@ std::string Win32WindowServices::AskFileName(FileDialog dialog, std::string_view
 
 // The shell may hand a document to a handler built on COM (a browser, a viewer's extension), which
 // expects the calling thread initialised, apartment-threaded; each initialisation is released.
-int Win32WindowServices::OpenDocument(const std::string& path) {
+DocumentOpening Win32WindowServices::OpenDocument(const std::string& path) {
     const auto start = SystemFunctionAs<decltype(&CoInitializeEx)>(L"ole32.dll", "CoInitializeEx");
     const auto stop = SystemFunctionAs<decltype(&CoUninitialize)>(L"ole32.dll", "CoUninitialize");
     const HRESULT started = start != nullptr && stop != nullptr
                                 ? start(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)
                                 : E_FAIL;
-    const int result = kardiv::OpenDocument(path, window_);
+    DocumentOpening opening = kardiv::OpenDocument(path, window_);
     if (SUCCEEDED(started)) { // S_FALSE, already initialised here, is released as well
         stop();
     }
-    return result;
+    return opening;
 }
 
 void Win32WindowServices::ShowInfoWindow() {

@@ -26,7 +26,7 @@ public:
     int TextWidth(std::string_view caption) const override;
     std::string AskFileName(FileDialog dialog, std::string_view title,
                             std::string_view filter) override;
-    int OpenDocument(const std::string& path) override;
+    DocumentOpening OpenDocument(const std::string& path) override;
     void ShowInfoWindow() override;
     void ShowAboutWindow() override;
     void SetBusyCursor(bool busy) override;

@@ -43,7 +43,8 @@ public:
         close(out[1]);
         input = in[1];
         output = out[0];
-        path = ReadLine(5000);
+        // Its first line, once it runs however long a loaded machine makes the start take.
+        path = ReadLine(60000);
         SetPortPath(port_, path);
     }
     ~SimProcess() {

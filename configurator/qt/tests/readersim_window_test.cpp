@@ -48,7 +48,7 @@ TEST_F(ReadersimWindowTest, ProgramReadBackAndSwipesInBothInterfaces) {
 
     Monitor(true);
     sim.WriteLine("swipe");
-    EXPECT_TRUE(WaitFor([&] { return Text("L_L1Read").contains(CardNumber); }, 8000))
+    EXPECT_TRUE(WaitFor([&] { return Text("L_L1Read").contains(CardNumber); }))
         << Text("L_L1Read").toStdString();
     Screenshot("readersim-hid");
     Monitor(false);
@@ -57,7 +57,7 @@ TEST_F(ReadersimWindowTest, ProgramReadBackAndSwipesInBothInterfaces) {
     Program();
     Monitor(true);
     sim.WriteLine("swipe");
-    EXPECT_TRUE(WaitFor([&] { return Text("L_L1Read").contains(CardNumber); }, 8000))
+    EXPECT_TRUE(WaitFor([&] { return Text("L_L1Read").contains(CardNumber); }))
         << Text("L_L1Read").toStdString();
     Screenshot("readersim-vcp");
 }

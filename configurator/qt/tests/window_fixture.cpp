@@ -100,7 +100,7 @@ void WindowTest::SetUp() {
     form->Start(LockKeys{}, TestVid, true);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     form->activateWindow();
-    WaitFor([this] { return form->isActiveWindow(); }, 2000);
+    ASSERT_TRUE(WaitFor([this] { return form->isActiveWindow(); }));
 }
 
 void WindowTest::TearDown() {
@@ -156,8 +156,10 @@ void WindowTest::TypeKey(unsigned keycode, std::initializer_list<unsigned> modif
     for (unsigned modifier : modifiers) {
         XTestFakeKeyEvent(display, modifier, False, 0);
     }
-    XFlush(display);
-    Pause(60);
+    // Once the server has made the key events, a round trip of the window's own connection brings
+    // them to it, and they are handled.
+    XSync(display, False);
+    QGuiApplication::sync();
 }
 
 void WindowTest::Click(const char* control) {

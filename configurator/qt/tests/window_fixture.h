@@ -24,6 +24,11 @@ namespace kardiv {
 
 inline constexpr std::uint16_t TestVid = 0xF0CA;
 
+// How long a test waits for an event of the window, or of a program it started, before it gives
+// up, in milliseconds. A wait ends as soon as the event comes; a loaded machine can delay one by
+// many seconds.
+inline constexpr int EventWaitMs = 60000;
+
 // Answers every modal window that opens: message boxes are read and closed, file dialogs are
 // read and get the file, other windows are read and closed.
 class ModalAnswers {
@@ -46,11 +51,12 @@ protected:
     void TearDown() override;
 
     // Processes events until done() holds; false after timeoutMs.
-    static bool WaitFor(const std::function<bool()>& done, int timeoutMs = 4000);
+    static bool WaitFor(const std::function<bool()>& done, int timeoutMs = EventWaitMs);
     static void Pause(int ms);
     void Screenshot(const char* name);
     QString Text(const char* control) const;
-    // Presses and releases an X keycode with the given modifier keycodes held, through XTest.
+    // Presses and releases an X keycode with the given modifier keycodes held, through XTest, and
+    // returns once the window has handled them.
     void TypeKey(unsigned keycode, std::initializer_list<unsigned> modifiers = {});
     void Click(const char* control);
     // Waits until the reader buttons are usable again after an exchange.

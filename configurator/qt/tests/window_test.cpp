@@ -338,13 +338,16 @@ TEST_F(WindowTest, FileDialogsSpeakPortuguese) {
     }
 }
 
-// The desktop's opener replaced by one that writes down the file it was given.
+// The desktop's opener replaced by one that writes down the file it was given and ends with
+// xdg-open's status (3: no program for the file).
 class StandInOpener {
 public:
-    explicit StandInOpener(const std::string& folder) : folder_(folder), path_(getenv("PATH")) {
+    explicit StandInOpener(const std::string& folder, int status = 0)
+        : folder_(folder), path_(getenv("PATH")) {
         std::filesystem::create_directories(folder_);
         const std::string script = folder_ + "/xdg-open";
-        std::ofstream(script) << "#!/bin/sh\nprintf '%s' \"$1\" > \"$0.opened\"\n";
+        std::ofstream(script) << "#!/bin/sh\nprintf '%s' \"$1\" > \"$0.opened\"\nexit " << status
+                              << "\n";
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
         setenv("PATH", (folder_ + ":" + path_).c_str(), 1);
     }
@@ -394,6 +397,14 @@ TEST_F(WindowTest, HelpDocumentsAndAbout) {
         EXPECT_EQ(opener.Opened(), KARDIV_MANUAL);
         EXPECT_TRUE(answers.messages.empty());
     }
+    {
+        // A desktop with no program for PDF files: its opener's failure reaches the window.
+        StandInOpener opener(runtimeDir + "/opener", 3);
+        TypeKey(67); // F1
+        ASSERT_TRUE(WaitFor([&] { return !answers.messages.empty(); }));
+        EXPECT_EQ(answers.messages, std::vector<std::string>{"Erro pdf 31"});
+        EXPECT_EQ(opener.Opened(), KARDIV_MANUAL);
+    }
     form->Action("MI_Sobre")->trigger();
     ASSERT_EQ(answers.windows.size(), 1U);
     EXPECT_EQ(answers.windows[0].front(), "Sobre");
@@ -424,7 +435,7 @@ TEST_F(WindowTest, SecondStartRaisesTheFirst) {
     QProcess second;
     QEventLoop loop;
     QObject::connect(&second, &QProcess::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(EventWaitMs, &loop, &QEventLoop::quit);
     second.start(KARDIV_EXE, {});
     loop.exec();
     ASSERT_EQ(second.state(), QProcess::NotRunning) << "the second copy did not end";
@@ -450,9 +461,13 @@ TEST(WindowProcess, EndsOnASignalWithItsNumber) {
         window.setProcessEnvironment(environment);
         window.start(KARDIV_EXE, {});
         ASSERT_TRUE(window.waitForStarted());
-        QTest::qWait(1500);
+        // Its window shown: the copy runs its event loop.
+        QProcess shown;
+        shown.start("xdotool", {"search", "--sync", "--onlyvisible", "--pid",
+                                QString::number(window.processId())});
+        ASSERT_TRUE(shown.waitForFinished(EventWaitMs)) << "no window shown";
         kill(static_cast<pid_t>(window.processId()), signal);
-        ASSERT_TRUE(window.waitForFinished(10000)) << "signal " << signal;
+        ASSERT_TRUE(window.waitForFinished(EventWaitMs)) << "signal " << signal;
         EXPECT_EQ(window.exitStatus(), QProcess::NormalExit) << signal;
         EXPECT_EQ(window.exitCode(), 128 + signal);
     }

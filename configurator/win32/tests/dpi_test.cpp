@@ -17,8 +17,6 @@
 namespace kardiv {
 namespace {
 
-using namespace std::chrono_literals;
-
 // The monitor widens the window by this many design pixels at a time, once per byte shown.
 constexpr int MonitorStep = 34;
 
@@ -79,7 +77,7 @@ protected:
     void ChangeDpi(int dpi, const RECT& suggested) {
         SendMessageW(form.Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
                      reinterpret_cast<LPARAM>(&suggested));
-        Pump(&form, 100ms);
+        PumpPending(&form);
     }
 };
 
@@ -134,7 +132,7 @@ TEST_F(Win32DpiTest, LongTrackLineWidensTheWindowByItsDesignWidth) {
         form.Model().Monitor().FitMonitorWidth();
         form.Refresh();
     }
-    Pump(&form, 100ms);
+    PumpPending(&form);
     const RECT drawn = PlaceIn(Child("L_L1Read"), form.Handle());
     RECT client{};
     GetClientRect(form.Handle(), &client);

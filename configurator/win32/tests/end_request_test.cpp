@@ -46,7 +46,7 @@ TEST(Win32ConsoleEndTest, ConsoleEventsBecomeEndRequests) {
     EXPECT_EQ(closing.wait_for(300ms), std::future_status::timeout);
     EXPECT_EQ(EndRequestSignal(), SIGTERM);
     ConfirmEnded();
-    ASSERT_EQ(closing.wait_for(2s), std::future_status::ready);
+    ASSERT_EQ(closing.wait_for(EventWait), std::future_status::ready);
     EXPECT_TRUE(closing.get());
 
     const struct {

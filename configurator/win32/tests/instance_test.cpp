@@ -9,8 +9,6 @@
 namespace kardiv {
 namespace {
 
-using namespace std::chrono_literals;
-
 class Copy {
 public:
     explicit Copy(const std::wstring& program, const std::wstring& arguments = L"") {
@@ -39,12 +37,12 @@ public:
     void Resume() const { ResumeThread(process_.hThread); }
     HWND Window() const { return FindVisibleWindowOfProcess(process_.dwProcessId); }
     bool WaitForWindow() const {
-        return PumpUntil(
-            nullptr, [this] { return Window() != nullptr; }, 20s);
+        return PumpUntil(nullptr, [this] { return Window() != nullptr; });
     }
     // The exit code, or -1 while it still runs after the wait.
-    int WaitForExit(DWORD ms) const {
-        if (WaitForSingleObject(process_.hProcess, ms) != WAIT_OBJECT_0) {
+    int WaitForExit(std::chrono::milliseconds limit = EventWait) const {
+        if (WaitForSingleObject(process_.hProcess, static_cast<DWORD>(limit.count())) !=
+            WAIT_OBJECT_0) {
             return -1;
         }
         DWORD code = 0;
@@ -107,7 +105,7 @@ TEST(Win32Instance, VersionAndUsageInABox) {
         ASSERT_TRUE(copy.WaitForWindow()) << c.arguments;
         EXPECT_EQ(BoxText(copy.Window()), c.text);
         PostMessageW(copy.Window(), WM_CLOSE, 0, 0);
-        EXPECT_EQ(copy.WaitForExit(20000), c.status) << c.arguments;
+        EXPECT_EQ(copy.WaitForExit(), c.status) << c.arguments;
     }
 }
 
@@ -121,7 +119,7 @@ TEST(Win32Instance, SecondStartRestoresTheMinimisedFirstAndEnds) {
 
     Copy second(Program());
     ASSERT_TRUE(second.Started());
-    EXPECT_EQ(second.WaitForExit(20000), 0);
+    EXPECT_EQ(second.WaitForExit(), 0);
     EXPECT_TRUE(PumpUntil(nullptr, [&] { return IsIconic(window) == FALSE; }));
     EXPECT_TRUE(IsWindowVisible(window));
 }
@@ -135,13 +133,12 @@ TEST(Win32Instance, SecondStartReportsAFirstCopyThatDoesNotAnswer) {
     first.Suspend();
     Copy second(Program());
     ASSERT_TRUE(second.Started());
-    ASSERT_TRUE(PumpUntil(
-        nullptr, [&] { return second.Window() != nullptr; }, 20s));
+    ASSERT_TRUE(PumpUntil(nullptr, [&] { return second.Window() != nullptr; }));
     EXPECT_EQ(BoxText(second.Window()), L"O Kardiv já está aberto, mas não respondeu ao pedido "
                                         L"para voltar para a frente. Aguarde e tente de novo, ou "
                                         L"feche a cópia que está aberta.");
     PostMessageW(second.Window(), WM_CLOSE, 0, 0);
-    EXPECT_EQ(second.WaitForExit(20000), 1);
+    EXPECT_EQ(second.WaitForExit(), 1);
     first.Resume();
     EXPECT_EQ(first.Window(), window);
 }
@@ -157,10 +154,10 @@ TEST(Win32Instance, NameComparedWithoutCaseOnly) {
         ASSERT_TRUE(first.WaitForWindow());
         Copy second(Program());
         if (c.sameProgram) {
-            EXPECT_EQ(second.WaitForExit(20000), 0);
+            EXPECT_EQ(second.WaitForExit(), 0);
         } else {
             EXPECT_TRUE(second.WaitForWindow()) << "runs beside the other";
-            EXPECT_EQ(second.WaitForExit(0), -1);
+            EXPECT_EQ(second.WaitForExit(std::chrono::milliseconds(0)), -1);
         }
     }
 }

@@ -10,8 +10,6 @@
 namespace kardiv {
 namespace {
 
-using namespace std::chrono_literals;
-
 class Win32KeyboardTest : public Win32WindowFixture, public ::testing::Test {
 protected:
     Win32KeyboardTest() {
@@ -38,7 +36,7 @@ protected:
             add(VK_SHIFT, KEYEVENTF_KEYUP);
         }
         SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-        Pump(&form, 150ms);
+        EXPECT_TRUE(PumpPending(&form));
     }
 
     // The name of the control that has the focus; "?" for anything else.

@@ -62,7 +62,7 @@ void ModalAnswers::Answer(HWND dialog) {
             messages_.push_back(caption);
         }
         PostMessageW(dialog, WM_CLOSE, 0, 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        AwaitGone(dialog);
         return;
     }
     HWND text = GetDlgItem(dialog, MessageTextId);
@@ -74,8 +74,7 @@ void ModalAnswers::Answer(HWND dialog) {
             messages_.push_back(buffer);
         }
         PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-        // Not answered twice while it closes.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        AwaitGone(dialog);
         return;
     }
     HWND field = GetDlgItem(dialog, FileNameEditId);
@@ -97,7 +96,15 @@ void ModalAnswers::Answer(HWND dialog) {
         SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name.c_str()));
         PostMessageW(dialog, WM_COMMAND, IDOK, 0);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    AwaitGone(dialog);
+}
+
+// Not answered twice while it closes, however long the closing takes; a box it opens on its way
+// (disabling it) is answered in turn.
+void ModalAnswers::AwaitGone(HWND dialog) const {
+    while (!stop_ && IsWindow(dialog) && IsWindowVisible(dialog) && IsWindowEnabled(dialog)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 } // namespace kardiv

@@ -25,6 +25,7 @@ public:
 private:
     void Watch();
     void Answer(HWND dialog);
+    void AwaitGone(HWND dialog) const;
 
     DWORD threadId_;
     std::atomic<bool> stop_{false};

@@ -11,13 +11,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <dbt.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <vector>
 
 namespace kardiv {
 namespace {
-
-using namespace std::chrono_literals;
 
 constexpr wchar_t ReaderPath[] =
     L"\\\\?\\USB#VID_F0CA&PID_0418#KDVWIN01#{a5dcbf10-6530-11d2-901f-00c04fb951ed}";
@@ -26,16 +25,11 @@ void Broadcast(WPARAM event) {
     BroadcastDeviceInterface(ReaderPath, event);
 }
 
-// kardiv-readersim behind COM7, started through bash (Wine starts Unix programs too) for a
-// bounded time, so that it ends by itself after the test; swipes at the times given, in
-// milliseconds after its start.
-bool StartSimulator(const std::string& swipes) {
-    const std::string sim = std::getenv("KARDIV_READERSIM");
-    const std::string link = std::getenv("KARDIV_COM7_LINK");
-    // Nothing of it may hold the test's output open; timeout ends it after the test.
-    std::wstring line =
-        Wide("bash -c \"exec </dev/null >/dev/null 2>&1; exec timeout 45 '" + sim +
-             "' --model VRN-418 --revision 0150 --swipe " + swipes + " --link '" + link + "'\"");
+// Starts a Unix program through bash (Wine starts Unix programs too), none of it holding the
+// test's output open. Wine gives no process handle to wait on for it: the test waits for what it
+// does.
+bool StartUnix(const std::string& command) {
+    std::wstring line = Wide("bash -c \"exec </dev/null >/dev/null 2>&1; " + command + "\"");
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
@@ -45,9 +39,46 @@ bool StartSimulator(const std::string& swipes) {
     }
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    const std::wstring port = WinePath(link);
-    return PumpUntil(
-        nullptr, [&] { return GetFileAttributesW(port.c_str()) != INVALID_FILE_ATTRIBUTES; }, 5s);
+    return true;
+}
+
+// Where the test's commands to kardiv-readersim go: a FIFO in the Wine prefix, beside its
+// dosdevices folder.
+std::string SimulatorCommands() {
+    const std::filesystem::path link = std::getenv("KARDIV_COM7_LINK");
+    return (link.parent_path().parent_path() / "readersim-commands").generic_string();
+}
+
+// Whether the port opens as the window opens it. Wine opens a COM port only a moment after its
+// dosdevices link is made (half a second on a loaded machine), and the window, finding no port,
+// refuses the reader for good.
+bool PortOpens(const wchar_t* name) {
+    HANDLE port =
+        CreateFileW(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (port == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    CloseHandle(port);
+    return true;
+}
+
+// kardiv-readersim behind COM7, taking its commands ("swipe", "quit") from the FIFO; should the
+// test never say quit, timeout ends it once the run's own time is up.
+bool StartSimulator() {
+    const std::string sim = std::getenv("KARDIV_READERSIM");
+    const std::string link = std::getenv("KARDIV_COM7_LINK");
+    const std::string commands = SimulatorCommands();
+    // Opened for reading and writing, the FIFO neither blocks its opening nor ever reaches its end.
+    if (!StartUnix("rm -f '" + commands + "' && mkfifo '" + commands + "' && exec timeout 300 '" +
+                   sim + "' --model VRN-418 --revision 0150 --link '" + link + "' <>'" + commands +
+                   "'")) {
+        return false;
+    }
+    return PumpUntil(nullptr, [] { return PortOpens(L"\\\\.\\COM7"); });
+}
+
+bool TellSimulator(const std::string& command) {
+    return StartUnix("echo " + command + " >'" + SimulatorCommands() + "'");
 }
 
 class Win32ReaderTest : public Win32WindowFixture, public ::testing::Test {
@@ -57,8 +88,12 @@ protected:
             std::getenv("KARDIV_COM7_LINK") == nullptr) {
             GTEST_SKIP() << "needs the stand-in reader and registry keys of run_window_tests.sh";
         }
-        // The card swipes come once the reader is programmed and its monitor open.
-        ASSERT_TRUE(StartSimulator("6000,7000,8000,9000,10000"));
+        ASSERT_TRUE(StartSimulator());
+    }
+    void TearDown() override {
+        if (std::getenv("KARDIV_READERSIM") != nullptr) {
+            TellSimulator("quit");
+        }
     }
     std::wstring Caption() const {
         wchar_t text[128] = L"";
@@ -77,21 +112,16 @@ protected:
 
 TEST_F(Win32ReaderTest, ReadBackAndProgramThroughTheButtons) {
     Broadcast(DBT_DEVICEARRIVAL);
-    ASSERT_TRUE(PumpUntil(
-        &form, [&] { return Text("SB_Prog") == L"Programa\r\n   VRN-418"; }, 5s));
+    ASSERT_TRUE(PumpUntil(&form, [&] { return Text("SB_Prog") == L"Programa\r\n   VRN-418"; }));
     EXPECT_EQ(Caption(), L"Programador VRN-418 V1.5");
 
     PressWhenEnabled("SB_Read");
-    EXPECT_TRUE(PumpUntil(
-        &form, [&] { return Synced(); }, 5s))
-        << "read back";
+    EXPECT_TRUE(PumpUntil(&form, [&] { return Synced(); })) << "read back";
 
     Click("C_Tb");
     EXPECT_FALSE(Synced());
     PressWhenEnabled("SB_Prog");
-    EXPECT_TRUE(PumpUntil(
-        &form, [&] { return Synced(); }, 5s))
-        << "programmed";
+    EXPECT_TRUE(PumpUntil(&form, [&] { return Synced(); })) << "programmed";
     EXPECT_EQ(form.Model().LastExchange, TF_VRN418::ExchangeOutcome::Done);
     Screenshot(form, "win32-reader");
 
@@ -102,8 +132,8 @@ TEST_F(Win32ReaderTest, ReadBackAndProgramThroughTheButtons) {
     RECT client{};
     GetClientRect(form.Handle(), &client);
     EXPECT_EQ(client.bottom, Scaled(MonitorWindowHeight - MenuBarShare));
-    EXPECT_TRUE(PumpUntil(
-        &form, [&] { return Text("L_L1Read").size() > 1; }, 12s));
+    ASSERT_TRUE(TellSimulator("swipe"));
+    EXPECT_TRUE(PumpUntil(&form, [&] { return Text("L_L1Read").size() > 1; }));
     Screenshot(form, "win32-monitor-vcp");
     for (const std::string& misfit : CaptionMisfits(form)) {
         ADD_FAILURE() << "with the monitor open: " << misfit;
@@ -113,14 +143,13 @@ TEST_F(Win32ReaderTest, ReadBackAndProgramThroughTheButtons) {
     {
         ModalAnswers answers(GetCurrentThreadId());
         PostMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(Id("MI_Info"), 0), 0);
-        ASSERT_TRUE(PumpUntil(
-            &form, [&] { return !answers.Messages().empty(); }, 5s));
+        ASSERT_TRUE(PumpUntil(&form, [&] { return !answers.Messages().empty(); }));
         EXPECT_EQ(answers.Messages()[0], L"Informações do leitor");
     }
 
     Broadcast(DBT_DEVICEREMOVECOMPLETE);
-    EXPECT_TRUE(PumpUntil(
-        &form, [&] { return Text("SB_Prog") == L"       Leitor\r\nDesconectado"; }, 5s));
+    EXPECT_TRUE(
+        PumpUntil(&form, [&] { return Text("SB_Prog") == L"       Leitor\r\nDesconectado"; }));
     EXPECT_FALSE(Synced());
 }
 

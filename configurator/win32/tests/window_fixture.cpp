@@ -36,6 +36,12 @@ bool PumpUntil(MainForm* form, const std::function<bool()>& done, std::chrono::m
     return done();
 }
 
+bool PumpPending(MainForm* form) {
+    return PumpUntil(form, [] {
+        return HIWORD(GetQueueStatus(QS_INPUT | QS_POSTMESSAGE | QS_SENDMESSAGE)) == 0;
+    });
+}
+
 void Pump(MainForm* form, std::chrono::milliseconds time) {
     PumpUntil(
         form, [] { return false; }, time);
@@ -88,15 +94,12 @@ void Screenshot(MainForm& form, const std::string& name) {
         // The handle of a Unix program may signal before it has finished: the picture is taken
         // once the file is there and has stopped growing, so later steps do not end up in it.
         std::uintmax_t size = 0;
-        PumpUntil(
-            &form,
-            [&] {
-                const std::uintmax_t now = std::filesystem::file_size(file, ignored);
-                const bool done = now != static_cast<std::uintmax_t>(-1) && now > 0 && now == size;
-                size = now;
-                return done;
-            },
-            std::chrono::milliseconds(10000));
+        PumpUntil(&form, [&] {
+            const std::uintmax_t now = std::filesystem::file_size(file, ignored);
+            const bool done = now != static_cast<std::uintmax_t>(-1) && now > 0 && now == size;
+            size = now;
+            return done;
+        });
     }
 }
 
@@ -109,7 +112,7 @@ Win32WindowFixture::Win32WindowFixture() {
     }();
     (void)registered;
     form.Start(LockKeys{}, 0xF0CA, SW_SHOWNORMAL, {});
-    Pump(&form, std::chrono::milliseconds(100));
+    PumpPending(&form);
 }
 
 int Win32WindowFixture::Scaled(int designPixels) const {
@@ -134,13 +137,13 @@ void Win32WindowFixture::Click(std::string_view name) {
 void Win32WindowFixture::Press(std::string_view name) {
     PostMessageW(Child(name), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
     PostMessageW(Child(name), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
-    Pump(&form, std::chrono::milliseconds(100));
+    PumpPending(&form);
 }
 
 void Win32WindowFixture::PostKey(std::string_view name, WPARAM virtualKey) {
     PostMessageW(Child(name), WM_KEYDOWN, virtualKey, 1);
     PostMessageW(Child(name), WM_KEYUP, virtualKey, 0xC0000001);
-    Pump(&form, std::chrono::milliseconds(100));
+    PumpPending(&form);
 }
 
 void Win32WindowFixture::PickEntry(std::string_view comboName, const std::wstring& entry) {

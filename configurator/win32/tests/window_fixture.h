@@ -19,10 +19,17 @@ std::wstring WinePath(const std::string& unixPath);
 std::string ScreenshotFolder();
 // Writes what the screen shows of the window into the screenshot folder as name.png.
 void Screenshot(MainForm& form, const std::string& name);
+// How long a test waits for an event of the window, or of a program it started, before it gives
+// up. A wait ends as soon as the event comes; a loaded machine (Wine programs side by side) can
+// delay one by many seconds.
+inline constexpr std::chrono::milliseconds EventWait = std::chrono::seconds(60);
 // Runs the message loop as the program does (the window's preview first) until done() holds or
 // the time is up; the result is done().
 bool PumpUntil(MainForm* form, const std::function<bool()>& done,
-               std::chrono::milliseconds limit = std::chrono::milliseconds(3000));
+               std::chrono::milliseconds limit = EventWait);
+// Runs the message loop until nothing posted, sent or typed waits in this thread's queue: what
+// was posted to the window or put into its input has been handled.
+bool PumpPending(MainForm* form);
 void Pump(MainForm* form, std::chrono::milliseconds time);
 
 class Win32WindowFixture {

@@ -56,7 +56,17 @@ TEST_F(Win32WindowTest, StartShowsTheNoReaderState) {
     EXPECT_EQ(client.right, Scaled(NormalWindowWidth));
     EXPECT_EQ(client.bottom, Scaled(NormalWindowHeight - MenuBarShare));
     EXPECT_EQ(Text("SB_Prog"), L"       Leitor\r\nDesconectado");
-    EXPECT_FALSE(IsWindowEnabled(Child("SB_Prog")));
+    {
+        // Looked at before a window handles a message, and so before TimerProg's first tick: on a
+        // loaded machine that tick may come before the fixture's window is looked at.
+        MainForm fresh;
+        ASSERT_TRUE(fresh.Start(LockKeys{}, 0xF0CA, SW_SHOWNORMAL, {}));
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(fresh.Handle(), Id("SB_Prog"))));
+        DestroyWindow(fresh.Handle());
+        // The quit its end leaves behind would end this test's boxes at once.
+        MSG quit;
+        PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+    }
     EXPECT_FALSE(MenuEnabled("MI_Monitor"));
     EXPECT_EQ(MenuText("MI_Monitor"), L"Ativa Monitor\tF2");
     EXPECT_EQ(MenuText("MI_Manual"), L"Manual\tF1");
@@ -267,14 +277,12 @@ TEST_F(Win32WindowTest, ScriptSavedAndLoadedThroughTheDialogs) {
     Click("C_Tc");
     ASSERT_FALSE(Checked("C_Tc"));
     PostMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(Id("MI_Save"), 0), 0);
-    ASSERT_TRUE(PumpUntil(
-        &form, [&] { return fs::exists(script); }, 10s));
+    ASSERT_TRUE(PumpUntil(&form, [&] { return fs::exists(script); }));
     Click("C_Tc");
     ASSERT_TRUE(Checked("C_Tc"));
 
     PostMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(Id("MI_Load"), 0), 0);
-    EXPECT_TRUE(PumpUntil(
-        &form, [&] { return !Checked("C_Tc"); }, 10s));
+    EXPECT_TRUE(PumpUntil(&form, [&] { return !Checked("C_Tc"); }));
     EXPECT_EQ(answers.FileDialogs(), 2);
     EXPECT_TRUE(answers.Messages().empty());
     fs::remove_all(folder);
@@ -344,8 +352,8 @@ TEST_F(Win32WindowTest, WatchFaultsSaidOnceAtStart) {
         MainForm other;
         other.SetWatchCheck([&] { return c.faults; });
         ASSERT_TRUE(other.Start(LockKeys{}, 0xF0CA, SW_SHOWNORMAL, {}));
-        PumpUntil(
-            &other, [&] { return answers.Messages().size() >= c.boxes.size(); }, 5s);
+        PumpUntil(&other, [&] { return answers.Messages().size() >= c.boxes.size(); });
+        // Time for a second box, which must not come.
         Pump(&other, 500ms);
         EXPECT_EQ(answers.Messages(), c.boxes);
         DestroyWindow(other.Handle());
@@ -390,10 +398,11 @@ TEST_F(Win32WindowTest, FocusReturnsAfterAModalWindow) {
         {
             ModalAnswers answers(GetCurrentThreadId());
             c.open();
-            ASSERT_TRUE(PumpUntil(
-                &form, [&] { return !modalEnds.empty(); }, 10s));
+            ASSERT_TRUE(PumpUntil(&form, [&] { return !modalEnds.empty(); }));
         }
-        Pump(&form, 300ms);
+        EXPECT_TRUE(PumpUntil(&form, [&] {
+            return GetActiveWindow() == form.Handle() && GetFocus() == Child("C_Tc");
+        }));
         EXPECT_EQ(modalEnds, (std::vector<std::pair<HWND, bool>>{{form.Handle(), true}}));
         EXPECT_TRUE(IsWindowEnabled(form.Handle()));
         EXPECT_EQ(GetActiveWindow(), form.Handle());
