@@ -145,16 +145,14 @@ EditOptions ParseEditOptions(std::span<const std::string_view> args) {
 
 // A settings file is a few hundred bytes; anything far larger is not one.
 std::optional<std::string> ReadSettingsFile(const std::string& path, std::string& error) {
-    BoundedFileRead read = ReadBoundedFile(path, MaxScriptFileSize);
+    BoundedFileRead read = ReadBoundedFile(path, MaxScriptFileSize, BoundedFileKinds::AnyFile);
     switch (read.fault) {
     case BoundedFileFault::None:
         return std::move(read.text);
     case BoundedFileFault::CannotOpen:
     case BoundedFileFault::CannotRead:
-        error = "cannot read the file";
-        break;
     case BoundedFileFault::NotRegular:
-        error = "not a regular file";
+        error = "cannot read the file";
         break;
     case BoundedFileFault::TooLarge:
         error = "the file is too large for a settings file";

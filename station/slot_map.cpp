@@ -39,7 +39,8 @@ SlotMap SlotMap::Load(const std::string& path) {
     if (std::filesystem::is_directory(path, ec)) {
         throw SlotMapError(path + ": a folder, not a slot map");
     }
-    const BoundedFileRead read = ReadBoundedFile(path, MaxSlotMapSize);
+    const BoundedFileRead read =
+        ReadBoundedFile(path, MaxSlotMapSize, BoundedFileKinds::RegularOnly);
     switch (read.fault) {
     case BoundedFileFault::None:
         return Parse(read.text, path);

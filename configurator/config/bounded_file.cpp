@@ -8,12 +8,14 @@
 
 namespace kardiv {
 
-BoundedFileRead ReadBoundedFile(const std::string& path, std::size_t limit) {
+BoundedFileRead ReadBoundedFile(const std::string& path, std::size_t limit,
+                                BoundedFileKinds kinds) {
     const std::filesystem::path file = PathFromUtf8(path);
     std::error_code ec;
     const auto status = std::filesystem::status(file, ec);
     // A path that names nothing is left to the open, whose errno says so.
-    if (!ec && status.type() != std::filesystem::file_type::regular) {
+    if (kinds == BoundedFileKinds::RegularOnly && !ec &&
+        status.type() != std::filesystem::file_type::regular) {
         return {{}, BoundedFileFault::NotRegular, 0};
     }
     errno = 0;

@@ -20,7 +20,7 @@ std::filesystem::path PathFromUtf8(const std::string& utf8) {
 }
 
 ScriptFileRead ReadScriptFile(const std::string& path) {
-    BoundedFileRead read = ReadBoundedFile(path, MaxScriptFileSize);
+    BoundedFileRead read = ReadBoundedFile(path, MaxScriptFileSize, BoundedFileKinds::AnyFile);
     errno = read.error;
     switch (read.fault) {
     case BoundedFileFault::None:
@@ -33,8 +33,7 @@ ScriptFileRead ReadScriptFile(const std::string& path) {
     case BoundedFileFault::TooLarge:
         break;
     }
-    // Far beyond any script, or no file that could hold one: refused like any other file that
-    // is not one.
+    // Far beyond any script: refused like any other file that is not one.
     return {std::nullopt, "Arquivo não identificado"};
 }
 

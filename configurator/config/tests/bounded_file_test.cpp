@@ -29,29 +29,40 @@ protected:
 
 TEST_F(BoundedFileTest, ReadsAFileUpToTheBound) {
     const std::string content = std::string("a\0b", 3) + std::string(97, 'c');
-    const BoundedFileRead read = ReadBoundedFile(Written("full", content), 100);
+    const BoundedFileRead read =
+        ReadBoundedFile(Written("full", content), 100, BoundedFileKinds::RegularOnly);
     EXPECT_EQ(read.fault, BoundedFileFault::None);
     EXPECT_EQ(read.text, content);
-    EXPECT_EQ(ReadBoundedFile(Written("over", content + "d"), 100).fault,
+    EXPECT_EQ(ReadBoundedFile(Written("over", content + "d"), 100, BoundedFileKinds::AnyFile).fault,
               BoundedFileFault::TooLarge);
-    EXPECT_EQ(ReadBoundedFile(Written("empty", ""), 100).fault, BoundedFileFault::None);
+    EXPECT_EQ(ReadBoundedFile(Written("empty", ""), 100, BoundedFileKinds::RegularOnly).fault,
+              BoundedFileFault::None);
+#ifndef _WIN32
+    // Any file is read no further than the bound, a device that never ends too.
+    EXPECT_EQ(ReadBoundedFile("/dev/zero", 100, BoundedFileKinds::AnyFile).fault,
+              BoundedFileFault::TooLarge);
+#endif
 }
 
-TEST_F(BoundedFileTest, NamesWhyNothingWasRead) {
-    const BoundedFileRead missing = ReadBoundedFile((folder / "missing").string(), 100);
+TEST_F(BoundedFileTest, NamesWhyNothingWasReadAndTakesOnlyRegularFilesWhereAsked) {
+    const BoundedFileRead missing =
+        ReadBoundedFile((folder / "missing").string(), 100, BoundedFileKinds::RegularOnly);
     EXPECT_EQ(missing.fault, BoundedFileFault::CannotOpen);
     EXPECT_EQ(missing.error, ENOENT);
-    EXPECT_EQ(ReadBoundedFile(folder.string(), 100).fault, BoundedFileFault::NotRegular);
+    EXPECT_EQ(ReadBoundedFile(folder.string(), 100, BoundedFileKinds::RegularOnly).fault,
+              BoundedFileFault::NotRegular);
 #ifndef _WIN32
-    // Both would hold the reader: the open of a FIFO until a writer comes, /dev/zero for ever.
+    // Where only a regular file is read, neither is opened.
     const std::string fifo = (folder / "fifo").string();
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_EQ(ReadBoundedFile(fifo, 100).fault, BoundedFileFault::NotRegular);
-    EXPECT_EQ(ReadBoundedFile("/dev/zero", 100).fault, BoundedFileFault::NotRegular);
+    EXPECT_EQ(ReadBoundedFile(fifo, 100, BoundedFileKinds::RegularOnly).fault,
+              BoundedFileFault::NotRegular);
+    EXPECT_EQ(ReadBoundedFile("/dev/zero", 100, BoundedFileKinds::RegularOnly).fault,
+              BoundedFileFault::NotRegular);
     // A link is followed to what it names.
     const std::string link = (folder / "link").string();
     fs::create_symlink(Written("target", "x"), link);
-    EXPECT_EQ(ReadBoundedFile(link, 100).text, "x");
+    EXPECT_EQ(ReadBoundedFile(link, 100, BoundedFileKinds::RegularOnly).text, "x");
 #endif
 }
 
