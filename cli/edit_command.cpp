@@ -2,6 +2,7 @@
 
 #include "U_Kardiv.h"
 #include "abnt_key_table.h"
+#include "bounded_file.h"
 #include "cli_options.h"
 #include "console_services.h"
 #include "hex_text.h"
@@ -14,10 +15,10 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <fstream>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kardiv {
@@ -143,20 +144,21 @@ EditOptions ParseEditOptions(std::span<const std::string_view> args) {
 }
 
 // A settings file is a few hundred bytes; anything far larger is not one.
-std::optional<std::string> ReadSmallFile(const std::string& path, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    std::string text(MaxScriptFileSize + 1, '\0');
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (!file && !file.eof()) {
+std::optional<std::string> ReadSettingsFile(const std::string& path, std::string& error) {
+    BoundedFileRead read = ReadBoundedFile(path, MaxScriptFileSize, BoundedFileKinds::AnyFile);
+    switch (read.fault) {
+    case BoundedFileFault::None:
+        return std::move(read.text);
+    case BoundedFileFault::CannotOpen:
+    case BoundedFileFault::CannotRead:
+    case BoundedFileFault::NotRegular:
         error = "cannot read the file";
-        return std::nullopt;
-    }
-    if (file.gcount() > static_cast<std::streamsize>(MaxScriptFileSize)) {
+        break;
+    case BoundedFileFault::TooLarge:
         error = "the file is too large for a settings file";
-        return std::nullopt;
+        break;
     }
-    text.resize(static_cast<std::size_t>(file.gcount()));
-    return text;
+    return std::nullopt;
 }
 
 std::string Joined(const std::vector<std::string>& names) {
@@ -205,7 +207,7 @@ void RunAction(TF_VRN418& window, const Action& a) {
     const std::string action = std::string(a.verb) + "=" + std::string(a.value);
     if (a.verb == "load" && a.value.ends_with(".json")) {
         std::string error;
-        const std::optional<std::string> text = ReadSmallFile(std::string(a.value), error);
+        const std::optional<std::string> text = ReadSettingsFile(std::string(a.value), error);
         if (!text || !ApplyReaderSettingsJson(window.Config(), window.Controls(), *text, error)) {
             throw BadArgument{action + ": " + error};
         }

@@ -12,9 +12,11 @@ namespace {
 constexpr OutcomeRow Rows[] = {
     {ReaderOutcome::Done, "", "done", ExitOk},
     {ReaderOutcome::NoAnswer, "no-answer", "the reader does not answer", ExitNoReader},
+    // Without a display the knock has no lights to flash: a silent reader may be in keyboard
+    // mode, or in serial mode and not answering; nothing tells which.
     {ReaderOutcome::NoLockLights, "no-answer",
-     "the reader is in keyboard mode; waking it needs the keyboard lights of a display: set "
-     "DISPLAY",
+     "the reader does not answer; a reader in keyboard mode answers only after the keyboard lights "
+     "of a display have flashed: set DISPLAY",
      ExitNoReader},
     {ReaderOutcome::NoAck, "no-ack", "the reader did not acknowledge the block", ExitNoReader},
     {ReaderOutcome::ShortReply, "bad-reply", "the reader's reply is short", ExitNoReader},

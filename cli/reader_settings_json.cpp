@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <array>
 #include <initializer_list>
-#include <set>
 
 namespace kardiv {
 namespace {
@@ -73,33 +72,12 @@ const JsonValue::Array& NeedArray(const JsonValue& object, std::string_view key,
     return *array;
 }
 
-// Every text a delimiter item (one byte, or a prefix and its byte) decodes to, on either
-// interface: so "CR" and its other name "ENTER" both count, and so does a raw byte a reader
-// gave back.
-std::set<std::string, std::less<>> DelimiterTexts() {
-    std::set<std::string, std::less<>> texts;
-    for (const bool hid : {false, true}) {
-        for (unsigned b = 1; b < 0x100; ++b) {
-            const std::array<std::uint8_t, 1> one = {static_cast<std::uint8_t>(b)};
-            texts.insert(DecodeDelimiter(one, 0, hid).text);
-        }
-        for (const std::uint8_t prefix : {CtrlPrefix, ShiftPrefix, CtrlShiftPrefix}) {
-            for (unsigned b = 0; b < 0x100; ++b) {
-                const std::array<std::uint8_t, 2> two = {prefix, static_cast<std::uint8_t>(b)};
-                texts.insert(DecodeDelimiter(two, 0, hid).text);
-            }
-        }
-    }
-    return texts;
-}
-
 // A text the notation would program as something else ("ENTRE" as its first letter, a long
-// text as what fits) is refused rather than programmed. Names are read in any case, as in a
-// script.
+// text as what fits) is refused rather than programmed; every other text loads as a script
+// would load it.
 std::string KnownDelimiter(std::string_view key, std::string text) {
-    static const std::set<std::string, std::less<>> known = DelimiterTexts();
     text = UnescapeScriptText(text);
-    if (!text.empty() && !known.contains(text) && !known.contains(UpperAscii(text))) {
+    if (!IsNotationText(text)) {
         throw BadSettings{"\"" + std::string(key) + "\" holds " + JsonString(text) +
                           ", which is not a delimiter: a name (STX, ENTER), a caret form (^A), "
                           "Ç or one character"};

@@ -96,6 +96,9 @@ void TDeviceLookup::ReadDeviceRegistry(const std::string& path) {
         info = {};
         return;
     }
+    // Windows keeps a device's instance id, its serial number included, in upper case under
+    // Enum\USB, whatever case the device reports: the serial is upper-case on this system, and
+    // the interface path is matched in that case.
     const std::string rest = Upper(std::string_view(path).substr(hash + 1, 1026));
     const auto hwEnd = rest.find('#');
     const std::string hw = rest.substr(0, hwEnd);

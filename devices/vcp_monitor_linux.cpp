@@ -195,7 +195,8 @@ void TLinuxVCPMonitor::FoundUdevDevice(udev_device* tty) {
     const std::string usbPath = udev_device_get_sysname(usb);
     a.LocationInformation = "usb " + usbPath;
     const std::string serial = SysAttr(usb, "serial");
-    a.InstanceId = Upper(serial.empty() ? usbPath : serial);
+    // The serial number as the device gives it: two units may differ only in case.
+    a.InstanceId = serial.empty() ? usbPath : serial;
     a.SerialMadeUp = serial.empty();
     Arrived(udev_device_get_syspath(tty), std::move(found));
 }
@@ -224,7 +225,7 @@ void TLinuxVCPMonitor::FoundVirtual(const std::string& name) {
     a.LocationInformation =
         reader->Location.empty() ? "virtual " + reader->TtyPath : "usb " + reader->Location;
     a.InstanceId =
-        Upper(reader->SerialNumber.empty() ? name.substr(0, name.find('.')) : reader->SerialNumber);
+        reader->SerialNumber.empty() ? name.substr(0, name.find('.')) : reader->SerialNumber;
     a.SerialMadeUp = reader->SerialNumber.empty();
     Arrived(VirtualPrefix + name, std::move(found));
 }

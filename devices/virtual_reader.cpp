@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#include <utility>
 
 namespace kardiv {
 
@@ -45,6 +46,41 @@ bool SafeText(const std::string& text) {
     return true;
 }
 
+// A serial number is the device's own text, any byte in it; in a descriptor of one "key=value" a
+// line, its line ends and other controls are written "%0A", and "%" itself "%25".
+std::string EscapedSerial(const std::string& text) {
+    std::string escaped;
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F || c == '%') {
+            char code[4];
+            std::snprintf(code, sizeof code, "%%%02X", b);
+            escaped += code;
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+std::optional<std::string> UnescapedSerial(const std::string& text) {
+    std::string serial;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            serial += text[i];
+            continue;
+        }
+        const std::string code = text.substr(i + 1, 2);
+        if (code.size() != 2 ||
+            code.find_first_not_of("0123456789ABCDEFabcdef") != std::string::npos) {
+            return std::nullopt;
+        }
+        serial += static_cast<char>(std::stoi(code, nullptr, 16));
+        i += 2;
+    }
+    return serial;
+}
+
 std::optional<long> ParsePid(const std::string& text) {
     if (text.empty() || text.size() > 9 ||
         text.find_first_not_of("0123456789") != std::string::npos) {
@@ -72,7 +108,7 @@ std::string VirtualReaderFolder() {
 std::string FormatDescriptor(const TVirtualReader& reader) {
     return "owner=" + std::to_string(reader.Owner) + "\nvid=" + Hex4(reader.Vid) +
            "\nproduct=" + Hex4(reader.Pid) + "\nrevision=" + Hex4(reader.Revision) +
-           "\nserial=" + reader.SerialNumber + "\ntty=" + reader.TtyPath + "\n" +
+           "\nserial=" + EscapedSerial(reader.SerialNumber) + "\ntty=" + reader.TtyPath + "\n" +
            (reader.Location.empty() ? "" : "location=" + reader.Location + "\n");
 }
 
@@ -80,6 +116,7 @@ std::optional<TVirtualReader> ParseDescriptor(const std::string& text) {
     TVirtualReader reader;
     std::optional<std::uint16_t> vid, pid, revision;
     std::optional<long> owner;
+    std::optional<std::string> serial = std::string();
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
         const auto eq = line.find('=');
@@ -94,7 +131,7 @@ std::optional<TVirtualReader> ParseDescriptor(const std::string& text) {
         } else if (key == "revision") {
             revision = ParseUsbId(value);
         } else if (key == "serial") {
-            reader.SerialNumber = value;
+            serial = UnescapedSerial(value);
         } else if (key == "tty") {
             reader.TtyPath = value;
         } else if (key == "location") {
@@ -102,12 +139,12 @@ std::optional<TVirtualReader> ParseDescriptor(const std::string& text) {
         }
     }
     if (!owner || !vid || !pid || !revision || reader.TtyPath.empty() || reader.TtyPath[0] != '/' ||
-        !SafeText(reader.TtyPath) || !SafeText(reader.SerialNumber) ||
-        reader.SerialNumber.size() > 100 ||
+        !SafeText(reader.TtyPath) || !serial || serial->size() > 100 ||
         (!reader.Location.empty() && !IsUsbPortPath(reader.Location))) {
         return std::nullopt;
     }
     reader.Owner = *owner;
+    reader.SerialNumber = std::move(*serial);
     reader.Vid = *vid;
     reader.Pid = *pid;
     reader.Revision = *revision;

@@ -1,10 +1,9 @@
 #include "slot_map.h"
 
-#include <cerrno>
+#include "bounded_file.h"
+
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <utility>
 
 namespace kardiv {
@@ -40,16 +39,21 @@ SlotMap SlotMap::Load(const std::string& path) {
     if (std::filesystem::is_directory(path, ec)) {
         throw SlotMapError(path + ": a folder, not a slot map");
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        throw SlotMapError(path + ": cannot read the slot map: " + std::strerror(errno));
+    const BoundedFileRead read =
+        ReadBoundedFile(path, MaxSlotMapSize, BoundedFileKinds::RegularOnly);
+    switch (read.fault) {
+    case BoundedFileFault::None:
+        return Parse(read.text, path);
+    case BoundedFileFault::CannotOpen:
+        throw SlotMapError(path + ": cannot read the slot map: " + std::strerror(read.error));
+    case BoundedFileFault::CannotRead:
+        break;
+    case BoundedFileFault::NotRegular:
+        throw SlotMapError(path + ": not a regular file, so not a slot map");
+    case BoundedFileFault::TooLarge:
+        throw SlotMapError(path + ": too large for a slot map");
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad()) {
-        throw SlotMapError(path + ": cannot read the slot map");
-    }
-    return Parse(text.str(), path);
+    throw SlotMapError(path + ": cannot read the slot map");
 }
 
 SlotMap SlotMap::Parse(std::string_view text, const std::string& name) {

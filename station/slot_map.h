@@ -3,12 +3,16 @@
 // line and row say "slot 3" rather than a port path.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace kardiv {
+
+// A hub's sockets take a few hundred bytes; a file far larger is no slot map.
+inline constexpr std::size_t MaxSlotMapSize = 1 << 20;
 
 // The message names the file and, for what is wrong in it, the line: "slots.txt:4: ...".
 class SlotMapError : public std::runtime_error {

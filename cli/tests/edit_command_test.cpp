@@ -222,6 +222,8 @@ TEST(EditCommand, SettingsJsonLoadsBackToTheSameSettings) {
         {"click=RB_KDV_VCP", "preset=CR LF", "click=C_DLP", "click=C_DLP", "click=SB_Swap",
          "click=C_SendBCC", "click=C_Tc"},
         {"click=E_DiT11", "key=66+ctrl", "click=E_DfG1", "key=13", "click=C_Capital"},
+        // The key capture's diaeresis (VK 54 with Shift) is a character of two UTF-8 bytes.
+        {"click=E_DiT11", "key=54+shift", "click=E_DfT11", "key=54+shift+ctrl"},
         // A raw byte read back from a reader (0xC7 is not UTF-8 on its own), and raw control
         // bytes after a prefix.
         {"apply=" + BlockHex(RawByteBlock(0xC7))},
@@ -277,8 +279,10 @@ TEST(EditCommand, SettingsJsonThatIsWrongIsNamedAndAppliesNothing) {
          "\"track2Start\" holds \"CRLF\", " + NotADelimiter},
         {with("\"cardEnd\":[\"\"", "\"cardEnd\":[\"ABCDEFGHIJKLMNOPQRSTUVWXYZ\""),
          "\"cardEnd\" holds \"ABCDEFGHIJKLMNOPQRSTUVWXYZ\", " + NotADelimiter},
-        {with("\"cardEnd\":[\"\"", "\"cardEnd\":[\"\\u00e9\""),
-         "\"cardEnd\" holds \"é\", " + NotADelimiter},
+        {with("\"cardEnd\":[\"\"", "\"cardEnd\":[\"\\u00e9t\\u00e9\""),
+         "\"cardEnd\" holds \"été\", " + NotADelimiter},
+        {with("\"cardEnd\":[\"\"", "\"cardEnd\":[\"^AB\""),
+         "\"cardEnd\" holds \"^AB\", " + NotADelimiter},
         {with("\"mac\":false", "\"mac\":false,\"mac\":true"),
          "a key given twice at byte " +
              std::to_string(
@@ -322,6 +326,36 @@ TEST(EditCommand, SettingsJsonRewrittenByAnotherToolProgramsTheSame) {
         const CliRun r = Edit({"load=" + file.path(), "--print", "block"});
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, expected.out) << text;
+    }
+}
+
+// Every text the notation knows loads from a settings file and programs what the same text
+// loaded from a script programs: names the decoder never writes (DC1 to DC3 are prefixes when
+// read back), any one character however many bytes it takes, caret forms of such a character.
+TEST(EditCommand, SettingsJsonTakesEveryTextTheNotationKnows) {
+    const std::string json = Edit({"click=RB_KDV_VCP", "--print", "settings"}).out;
+    const std::string tvk = Edit({"click=RB_KDV_VCP", "--print", "tvk"}).out;
+    const struct {
+        std::string json; // as the settings file holds it
+        std::string tvk;  // the same delimiter in a script
+    } cases[] = {
+        {"DC1", "DC1"}, {"dc2", "dc2"},    {"DC3", "DC3"},   {"ç", "ç"},       {"¨", "¨"},
+        {"é", "é"},     {"€", "€"},        {"^¨", "^¨"},     {"^é", "^é"},     {"^€", "^€"},
+        {" CR ", "CR"}, {"\\tDC1", "DC1"}, {"\\u00e9", "é"}, {"<C7>", "<C7>"}, {"^", "^"},
+    };
+    for (const auto& c : cases) {
+        std::string settings = json;
+        const std::string from = "\"cardEnd\":[\"\"";
+        settings.replace(settings.find(from), from.size(), "\"cardEnd\":[\"" + c.json + "\"");
+        TempFile settingsFile(settings, ".json");
+        std::string script = tvk;
+        script.replace(script.find("&MGE "), 5, "&MGE " + c.tvk);
+        TempFile scriptFile(script);
+        const CliRun fromScript = Edit({"load=" + scriptFile.path(), "--print", "block"});
+        ASSERT_EQ(fromScript.status, 0) << c.tvk << fromScript.err;
+        const CliRun r = Edit({"load=" + settingsFile.path(), "--print", "block"});
+        EXPECT_EQ(r.status, 0) << c.json << ": " << r.err;
+        EXPECT_EQ(r.out, fromScript.out) << c.json;
     }
 }
 

@@ -89,8 +89,9 @@ TEST(ReaderCommands, ReaderFailuresNameThePortAndTheModel) {
     CliRun r = Invoke(RunReadCommand, {"--port", silent.path, "--model", "VRN-418"});
     EXPECT_EQ(r.status, ExitNoReader);
     EXPECT_EQ(r.err, "kardiv-cli: " + silent.path +
-                         " VRN-418: the reader is in keyboard mode; waking it needs the keyboard "
-                         "lights of a display: set DISPLAY\n");
+                         " VRN-418: the reader does not answer; a reader in keyboard mode "
+                         "answers only after the keyboard lights of a display have flashed: set "
+                         "DISPLAY\n");
 
     testing::SimProcess old(4, {"--model", "652", "--revision", "0130"});
     r = Invoke(RunProgramCommand,

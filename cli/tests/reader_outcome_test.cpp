@@ -47,8 +47,8 @@ TEST(ReaderOutcome, ExchangeResultsMapWithTheirDetail) {
     } cases[] = {
         {ExchangeResult::NoAnswer, true, 0, "the reader does not answer"},
         {ExchangeResult::NoAnswer, false, 0,
-         "the reader is in keyboard mode; waking it needs the keyboard lights of a display: set "
-         "DISPLAY"},
+         "the reader does not answer; a reader in keyboard mode answers only after the keyboard "
+         "lights of a display have flashed: set DISPLAY"},
         {ExchangeResult::ShortReply, true, 12, "the reader's reply is short: 12 of 60 bytes"},
         {ExchangeResult::BadCrc, true, 60, "the reader's reply fails its CRC check"},
         {ExchangeResult::PortGone, true, -1, "the reader was unplugged"},

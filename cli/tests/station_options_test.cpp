@@ -74,6 +74,9 @@ TEST(StationOptions, SlotMapIsReadWithTheOptionsAndAWrongOneRefused) {
     const std::vector<std::pair<std::vector<std::string_view>, std::string>> cases = {
         {{"s.tvk", "--slots", twice.path()}, twice.path() + ":3: 1-2.1 is already given on line 1"},
         {{"s.tvk", "--slots", missing}, missing + ": cannot read the slot map"},
+#ifndef _WIN32
+        {{"s.tvk", "--slots", "/dev/zero"}, "/dev/zero: not a regular file, so not a slot map"},
+#endif
         {{"s.tvk", "--slots="}, "--slots needs a file name"},
         // The command line's own faults come first: no file is read for them.
         {{"--slots", twice.path()}, "provision needs a .tvk script"},

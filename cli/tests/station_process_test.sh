@@ -384,7 +384,7 @@ case_formula_cells() {
     run "$cli" report --db "$work/cells.sqlite"
     [[ $out != *$csi* ]] && grep -q '  <9B>2J<7F>E1  ' <<<"$out" || fail "report: $out"
     run "$cli" report --db "$work/cells.sqlite" --csv
-    [[ $out == $'\xEF\xBB\xBF'time,* ]] && grep -q ',"'"'"'=HYPERLINK(""HTTP://X"")",' <<<"$out" &&
+    [[ $out == $'\xEF\xBB\xBF'time,* ]] && grep -q ',"'"'"'=HYPERLINK(""http://x"")",' <<<"$out" &&
         grep -q ',"=""0042""",' <<<"$out" && grep -q ',"=""01.50""",' <<<"$out" ||
         fail "the CSV: $out"
 }

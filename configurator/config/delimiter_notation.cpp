@@ -92,6 +92,15 @@ std::vector<std::uint8_t> EncodeDelimiter(std::string_view text, bool hid) {
     return bytes;
 }
 
+bool IsNotationText(std::string_view text) {
+    const std::string_view trimmed = TrimControls(text);
+    if (NamedByte(UpperAscii(trimmed))) {
+        return true;
+    }
+    const std::size_t character = trimmed.starts_with('^') ? 1 : 0;
+    return trimmed.size() - character <= CharLength(trimmed, character);
+}
+
 DecodedDelimiter DecodeDelimiter(std::span<const std::uint8_t> bytes, std::size_t position,
                                  bool hid) {
     std::uint8_t b = bytes[position];

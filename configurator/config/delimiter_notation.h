@@ -28,6 +28,11 @@ bool IsShifted(std::uint8_t b);
 // Zero, one or two bytes for one delimiter text; hid selects the USB HID interface.
 std::vector<std::uint8_t> EncodeDelimiter(std::string_view text, bool hid);
 
+// Whether the text, its blanks and controls at either end aside, is empty or one of the
+// notation's forms: a name, one character (the cedilla among them), or "^" with at most one
+// character. Any other text of several characters programs its first byte only ("ENTRE" as "E").
+bool IsNotationText(std::string_view text);
+
 struct DecodedDelimiter {
     std::string text;   // one byte of a raw character is kept as it is, valid UTF-8 or not
     std::size_t length; // bytes the item occupies: 1, or 2 with a prefix

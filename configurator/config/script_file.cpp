@@ -1,9 +1,10 @@
 #include "script_file.h"
 
+#include "bounded_file.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 namespace kardiv {
 namespace {
@@ -19,23 +20,21 @@ std::filesystem::path PathFromUtf8(const std::string& utf8) {
 }
 
 ScriptFileRead ReadScriptFile(const std::string& path) {
-    errno = 0;
-    std::ifstream in(PathFromUtf8(path), std::ios::binary);
-    if (!in) {
+    BoundedFileRead read = ReadBoundedFile(path, MaxScriptFileSize, BoundedFileKinds::AnyFile);
+    errno = read.error;
+    switch (read.fault) {
+    case BoundedFileFault::None:
+        return {SplitScriptLines(read.text), {}};
+    case BoundedFileFault::CannotOpen:
         return {std::nullopt, Reason("Não foi possível abrir", path)};
-    }
-    std::string content;
-    content.resize(MaxScriptFileSize + 1);
-    in.read(content.data(), static_cast<std::streamsize>(content.size()));
-    if (in.bad()) {
+    case BoundedFileFault::CannotRead:
         return {std::nullopt, Reason("Não foi possível ler", path)};
+    case BoundedFileFault::NotRegular:
+    case BoundedFileFault::TooLarge:
+        break;
     }
-    content.resize(static_cast<std::size_t>(in.gcount()));
-    if (content.size() > MaxScriptFileSize) {
-        // Far beyond any script: refused like any other file that is not one.
-        return {std::nullopt, "Arquivo não identificado"};
-    }
-    return {SplitScriptLines(content), {}};
+    // Far beyond any script: refused like any other file that is not one.
+    return {std::nullopt, "Arquivo não identificado"};
 }
 
 bool WriteScriptFile(const std::string& path, const ScriptLines& lines, std::string& error) {

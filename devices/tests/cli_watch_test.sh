@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # kardiv-cli watch and list against virtual readers plugged in and out: two readers, the one not
 # in use removed, the one in use killed with its descriptor left behind, a reader whose port does
-# not open, and a reader stand-in that announces itself in a hub's socket.
+# not open, and a reader stand-in that announces itself in a hub's socket with a lower-case serial
+# number, which is listed as it is given.
 set -uo pipefail
 cli=$1
 announce=$2
@@ -58,18 +59,26 @@ expect "- COM1  VRN-418  01.40  A1"
 
 plug 0418 R3 busy
 expect "+ COM1  VRN-418  01.40  R3  virtual .*  refused: the port does not open"
-"$readersim" --announce --location 3-1.4 --model 652 --revision 0140 --serial C4 >/dev/null &
+"$readersim" --announce --location 3-1.4 --model 652 --revision 0140 --serial c4 >/dev/null &
 sim=$!
 pids+=("$sim")
-expect "+ COM2  VRK-652  01.40  C4  usb 3-1.4  taken: this watch holds its port, as the configurator would$"
+expect "+ COM2  VRK-652  01.40  c4  usb 3-1.4  taken: this watch holds its port, as the configurator would$"
 
+# A serial number with an escape byte: listed, the byte by name.
+"$readersim" --announce --model 418 --revision 0140 --serial $'E\x1b[2Jx' >/dev/null &
+odd=$!
+pids+=("$odd")
+expect "+ COM3  VRN-418  01.40  E<1B>\[2Jx  virtual "
 listed=$("$cli" list) || fail "list failed"
 grep -q "^COM1  VRN-418  01.40  R3  virtual /dev/pts/[0-9]*$" <<<"$listed" || fail "list: $listed"
-grep -q "^COM2  VRK-652  01.40  C4  usb 3-1.4$" <<<"$listed" || fail "list: $listed"
+grep -q "^COM2  VRK-652  01.40  c4  usb 3-1.4$" <<<"$listed" || fail "list: $listed"
+grep -q "^COM3  VRN-418  01.40  E<1B>\[2Jx  virtual " <<<"$listed" || fail "list: $listed"
+kill "$odd"
+expect "- COM3  VRN-418  01.40  E<1B>\[2Jx"
 
 kill "$sim"
-expect "- COM2  VRK-652  01.40  C4"
+expect "- COM2  VRK-652  01.40  c4"
 kill -INT "$watch"
 wait "$watch" || fail "watch ended with status $?"
-[ "$(grep -c '^[+-] ' "$out")" -eq 7 ] || fail "unexpected lines"
+[ "$(grep -c '^[+-] ' "$out")" -eq 9 ] || fail "unexpected lines"
 echo "watch and list followed every reader"

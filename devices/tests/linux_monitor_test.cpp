@@ -1,3 +1,4 @@
+#include "device_report.h"
 #include "device_watch.h"
 #include "port_table.h"
 #include "reader_ids.h"
@@ -168,6 +169,22 @@ TEST_F(LinuxWatchTest, TenIdsAreWatchedAndAnEmptyFirstIdWatchesNothing) {
     Pump();
     EXPECT_TRUE(log.empty());
     EXPECT_TRUE(watch->Attributes_List().empty());
+}
+
+// udev gives a serial number as the device reports it: lower case is kept, and a control byte
+// leaves the reader listed, its serial shown with the byte by name.
+TEST_F(LinuxWatchTest, SerialNumbersAreKeptAsTheReaderGivesThem) {
+    const std::string odd = "s\x1B[2J\nx%41\x7F";
+    Announce(0x0418, "ab");
+    Announce(0x0652, odd);
+    watch->Start(Config());
+    EXPECT_EQ(log, (std::vector<std::string>{"in VRN-418 (COM1) ab"}));
+    ASSERT_EQ(watch->Attributes_List().size(), 2u);
+    const T_Attributes& second = watch->Attributes_List()[1];
+    EXPECT_EQ(second.SerialNumber, odd);
+    EXPECT_FALSE(second.SerialMadeUp);
+    EXPECT_EQ(ReaderLine(second),
+              "COM2  VRK-652  01.40  s<1B>[2J<0A>x%41<7F>  virtual " + ptys[odd]->path);
 }
 
 TEST_F(LinuxWatchTest, OtherVendorsAndMalformedDescriptorsAreIgnored) {

@@ -21,6 +21,10 @@ TEST(VirtualReaderDescriptor, RoundTripsAndRejectsWhatCannotBeTrusted) {
     TVirtualReader located = reader;
     located.Location = "1-2.3";
     EXPECT_EQ(ParseDescriptor(FormatDescriptor(located)), located);
+    // A serial number is the device's own: any byte, a line end too, reads back as it was.
+    TVirtualReader odd = reader;
+    odd.SerialNumber = "a\nb\x1B%0A%zz\x01";
+    EXPECT_EQ(ParseDescriptor(FormatDescriptor(odd)), odd);
 
     // A stand-in from before port paths were announced writes none: it is read without one.
     const std::string good = "owner=1234\nvid=f0ca\nproduct=0652\nrevision=9999\ntty=/dev/pts/7\n";
@@ -40,6 +44,8 @@ TEST(VirtualReaderDescriptor, RoundTripsAndRejectsWhatCannotBeTrusted) {
              "location=1-2\x1b[2J\n",
              "owner=1234\nvid=f0ca\nproduct=0652\nrevision=9999\ntty=/dev/pts/7\n"
              "location=../../sys\n",
+             "owner=1234\nvid=f0ca\nproduct=0652\nrevision=9999\ntty=/dev/pts/7\nserial=a%1\n",
+             "owner=1234\nvid=f0ca\nproduct=0652\nrevision=9999\ntty=/dev/pts/7\nserial=a%G0\n",
          }) {
         EXPECT_FALSE(ParseDescriptor(bad)) << bad;
     }

@@ -1,9 +1,12 @@
 #include "slot_map.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kardiv {
@@ -88,6 +91,44 @@ TEST(SlotMapTest, LoadsAFileAndNamesOneItCannotRead) {
             EXPECT_EQ(std::string(e.what()).rfind(bad + ": ", 0), 0u) << e.what();
         }
     }
+    fs::remove_all(folder);
+}
+
+// What the map's load says of the file, or that it did not come back within seconds.
+std::string LoadError(const std::string& path) {
+    auto load = std::async(std::launch::async, [path] {
+        try {
+            SlotMap::Load(path);
+            return std::string("taken");
+        } catch (const SlotMapError& e) {
+            return std::string(e.what());
+        }
+    });
+    if (load.wait_for(std::chrono::seconds(5)) == std::future_status::ready) {
+        return load.get();
+    }
+    // A writer that comes and goes ends the read that waits on a FIFO.
+    std::ofstream(path).close();
+    load.get();
+    return "blocked";
+}
+
+// A map is a small file: a FIFO would hold the station before it starts, a device that never
+// ends (/dev/zero) would fill the memory.
+TEST(SlotMapTest, RefusesWhatIsNotASmallRegularFile) {
+    namespace fs = std::filesystem;
+    const fs::path folder =
+        fs::temp_directory_path() / ("kardiv-slots-large-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    const std::string large = (folder / "large.slots").string();
+    std::ofstream(large) << "# " << std::string(1 << 20, 'x') << "\n1-1.1 = A1\n";
+    EXPECT_EQ(LoadError(large), large + ": too large for a slot map");
+#ifndef _WIN32
+    const std::string fifo = (folder / "fifo.slots").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(LoadError(fifo), fifo + ": not a regular file, so not a slot map");
+    EXPECT_EQ(LoadError("/dev/zero"), "/dev/zero: not a regular file, so not a slot map");
+#endif
     fs::remove_all(folder);
 }
 

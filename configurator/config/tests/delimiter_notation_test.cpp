@@ -54,6 +54,22 @@ TEST(EncodeDelimiter, GivesTheBytesOfEachFormInBothModes) {
     }
 }
 
+// A raw byte (0xC7 alone, as a read-back gives it) is one character; so is every UTF-8 character,
+// whatever its length.
+TEST(IsNotationText, TakesEachFormAndRefusesWhatEncodingWouldCut) {
+    const std::pair<const char*, bool> cases[] = {
+        {"", true},         {"  ", true},         {" CR ", true},         {"enter", true},
+        {"DC1", true},      {"dc3", true},        {"SPC", true},          {"\xC3\x87", true},
+        {"\xC3\xA7", true}, {"\xC2\xA8", true},   {"\xE2\x82\xAC", true}, {"\xC7", true},
+        {"^", true},        {"^a", true},         {"^\xC3\xA9", true},    {"\t^B\n", true},
+        {"ENTRE", false},   {"CRLF", false},      {"XYZ", false},         {"^AB", false},
+        {"^^^", false},     {"\xC3\xA9t", false}, {"C R", false},         {"^ A", false},
+    };
+    for (const auto& [text, known] : cases) {
+        EXPECT_EQ(IsNotationText(text), known) << '"' << text << '"';
+    }
+}
+
 TEST(ShiftedSet, HoldsExactlyTheTwentyShiftedCharacters) {
     const std::string members = "!#$%&()*+:<>?@^_`{|}";
     int count = 0;
