@@ -1,7 +1,7 @@
 #include "batch_summary.h"
 
-#include "byte_names.h"
 #include "settings_json.h"
+#include "terminal_text.h"
 
 #include <algorithm>
 #include <array>
@@ -83,7 +83,7 @@ void FillPace(BatchSummary& s, std::span<const std::int64_t> times) {
 }
 
 std::string Cut(const std::string& name) {
-    const std::string shown = DelimiterDisplayText(name.empty() ? "(empty)" : name);
+    const std::string shown = TerminalText(name.empty() ? "(empty)" : name);
     return shown.size() <= NameWidth ? shown : shown.substr(0, NameWidth - 3) + "...";
 }
 
@@ -211,8 +211,7 @@ BatchSummary SummariseUnits(std::span<const UnitRecord> units) {
 void WriteSummaryText(const BatchSummary& s, std::ostream& out) {
     out << s.tally.Total() << " units: " << s.tally.Text() << '\n';
     if (!s.first.empty()) {
-        out << "first " << DelimiterDisplayText(s.first) << ", last "
-            << DelimiterDisplayText(s.last) << "\n"
+        out << "first " << TerminalText(s.first) << ", last " << TerminalText(s.last) << "\n"
             << RateText(s.unitsPerHour) << " units per hour\n";
     }
     if (s.tally.Total() == 0) {

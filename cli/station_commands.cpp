@@ -2,7 +2,6 @@
 
 #include "batch_page.h"
 #include "batch_summary.h"
-#include "byte_names.h"
 #include "device_report.h"
 #include "device_watch.h"
 #include "end_request.h"
@@ -24,6 +23,7 @@
 #include "station_unit.h"
 #include "station_view.h"
 #include "terminal.h"
+#include "terminal_text.h"
 #include "unit_report.h"
 #include "unit_threads.h"
 #include "watch_start.h"
@@ -123,7 +123,7 @@ void PumpDeviceEvents(int timeoutMs) {
 // Text from the device or the record as a terminal line shows it: control bytes by name, so an
 // escape sequence cannot act and a line break cannot forge a line.
 std::string Shown(std::string_view text) {
-    return DelimiterDisplayText(text);
+    return TerminalText(text);
 }
 
 // "[slot 3] " before a unit plugged in where the technician can name it.

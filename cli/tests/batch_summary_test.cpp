@@ -181,6 +181,12 @@ TEST(BatchSummary, TextFitsATerminalAndNamesControlBytes) {
     for (std::string line; std::getline(lines, line);) {
         EXPECT_LE(line.size(), 79u) << line;
     }
+    // The one-character forms of CSI, OSC, ST and NEL, as UTF-8: terminals act on them too.
+    units[2].script = "\u009B2J\u009D0;x\u009C\u0085.tvk";
+    std::ostringstream c1;
+    WriteSummaryText(SummariseUnits(units), c1);
+    EXPECT_NE(c1.str().find("<9B>2J<9D>0;x<9C><85>.tvk"), std::string::npos) << c1.str();
+    EXPECT_EQ(c1.str().find("\xC2"), std::string::npos) << c1.str();
 }
 
 TEST(BatchSummary, JsonIsOneObjectAndAnEmptyRecordSaysNothingMore) {
