@@ -301,17 +301,14 @@ std::vector<UnitRecord> PgRecord::Units() const {
         const auto text = [&](int column) {
             return std::string(PQgetvalue(rows.get(), r, column));
         };
-        UnitRecord unit{text(0),  text(1),
-                        text(2),  text(3),
-                        text(4),  text(5),
-                        text(6),  text(7),
-                        text(8),  UnitResult::Failed,
-                        text(10), std::stoll(text(11)),
-                        text(12), text(13),
-                        text(14), text(15),
-                        text(16), text(17),
-                        text(18)};
+        UnitRecord unit{text(0),  text(1),  text(2),  text(3),  text(4),
+                        text(5),  text(6),  text(7),  text(8),  UnitResult::Failed,
+                        text(10), 0,        text(12), text(13), text(14),
+                        text(15), text(16), text(17), text(18)};
         ReadStoredResult(text(9), unit);
+        ReadStoredDuration(PQgetisnull(rows.get(), r, 11) ? std::nullopt
+                                                          : std::optional<std::string>(text(11)),
+                           unit);
         units.push_back(std::move(unit));
     }
     return units;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <optional>
 #include <sqlite3.h>
 #include <utility>
 
@@ -130,6 +131,12 @@ public:
         return text ? reinterpret_cast<const char*>(text) : "";
     }
     std::int64_t Int(int column) const { return sqlite3_column_int64(stmt_, column); }
+    std::optional<std::string> TextOrNull(int column) const {
+        if (sqlite3_column_type(stmt_, column) == SQLITE_NULL) {
+            return std::nullopt;
+        }
+        return Text(column);
+    }
 
 private:
     sqlite3_stmt* stmt_ = nullptr;
@@ -190,11 +197,12 @@ std::string SelectUnits(int version) {
 }
 
 UnitRecord RowToUnit(const Statement& row) {
-    UnitRecord unit{row.Text(0),  row.Text(1),  row.Text(2),  row.Text(3),  row.Text(4),
-                    row.Text(5),  row.Text(6),  row.Text(7),  row.Text(8),  UnitResult::Failed,
-                    row.Text(10), row.Int(11),  row.Text(12), row.Text(13), row.Text(14),
-                    row.Text(15), row.Text(16), row.Text(17)};
+    UnitRecord unit{
+        row.Text(0),  row.Text(1),  row.Text(2),  row.Text(3),        row.Text(4),  row.Text(5),
+        row.Text(6),  row.Text(7),  row.Text(8),  UnitResult::Failed, row.Text(10), 0,
+        row.Text(12), row.Text(13), row.Text(14), row.Text(15),       row.Text(16), row.Text(17)};
     ReadStoredResult(row.Text(9), unit);
+    ReadStoredDuration(row.TextOrNull(11), unit);
     return unit;
 }
 

@@ -432,6 +432,38 @@ TEST_F(StationRecordTest, RowOfAnotherProgramIsShownNotFatal) {
               "result \"lost\" is not one this kardiv-cli writes; VRK-652 não responde");
 }
 
+TEST_F(StationRecordTest, RowWithADurationNoStationWritesIsShownAsBad) {
+    // Another program's table may take any value in the column, NULL included.
+    std::string schema = Version1Schema;
+    const std::string notNull = "duration_ms INTEGER NOT NULL";
+    schema.replace(schema.find(notNull), notNull.size(), "duration_ms INTEGER");
+    Execute(schema + "UPDATE units SET duration_ms = NULL WHERE id = 9;"
+                     "INSERT INTO units SELECT id + 1, time, host, model, firmware, serial, port, "
+                     "script, block_hex, block_crc, result, reason, duration_ms FROM units;"
+                     "UPDATE units SET duration_ms = 'slow' WHERE id = 8;"
+                     "UPDATE units SET duration_ms = 99999999999999999999 WHERE id = 10;"
+                     "INSERT INTO units SELECT 11, time, host, model, firmware, serial, port, "
+                     "script, block_hex, block_crc, result, reason, -5 FROM units WHERE id = 7;");
+    StationRecord record(path, StationRecord::Mode::Existing);
+    const auto units = record.Units();
+    ASSERT_EQ(units.size(), 5u);
+    EXPECT_EQ(units[0].result, UnitResult::Done);
+    EXPECT_EQ(units[0].durationMs, 1200);
+    const char* reasons[] = {
+        "duration \"slow\" is not one this kardiv-cli writes (recorded as done)",
+        "duration NULL is not one this kardiv-cli writes (recorded as failed); VRK-652 não "
+        "responde",
+        "duration \"1.0e+20\" is not one this kardiv-cli writes (recorded as failed); VRK-652 não "
+        "responde",
+        "duration \"-5\" is not one this kardiv-cli writes (recorded as done)",
+    };
+    for (std::size_t i = 1; i < units.size(); ++i) {
+        EXPECT_EQ(units[i].result, UnitResult::Unknown) << i;
+        EXPECT_EQ(units[i].durationMs, 0) << i;
+        EXPECT_EQ(units[i].reason, reasons[i - 1]) << i;
+    }
+}
+
 TEST_F(StationRecordTest, HostileFilesAndNamesAreRefusedOrTakenPlainly) {
     struct Case {
         const char* name;
