@@ -191,9 +191,13 @@ std::string HtmlText(std::string_view text) {
     return escaped;
 }
 
+bool IsBatchPage(std::string_view start) {
+    return start.find(BatchPageMark) != std::string_view::npos;
+}
+
 void WriteBatchPage(const BatchSummary& s, std::string_view recordName, std::ostream& out) {
-    out << "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
-           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+    out << "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">" << BatchPageMark
+        << "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
            "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
            "style-src 'unsafe-inline'\">"
            "<title>Kardiv batch: "

@@ -154,8 +154,10 @@ constexpr std::string_view StationCommands = R"(Provisioning station:
         unit has one) and reason code, with units per hour and the first and
         last time (--json: one object). --html FILE: the summary as one page
         that loads nothing, with charts of units per hour and of failures by
-        reason, written whole or not at all. Exit status: 0 printed, 2 bad
-        arguments, 6 the record could not be read, 7 the page could not be
+        reason, written whole or not at all; FILE is only ever a new file or
+        a page report wrote (a record, a device or any other file there is
+        refused and kept). Exit status: 0 printed, 2 bad arguments or FILE
+        refused, 6 the record could not be read, 7 the page could not be
         written
 )";
 
