@@ -153,13 +153,13 @@ constexpr std::string_view StationCommands = R"(Provisioning station:
         --summary: the batch counted by station, model, script, slot (when a
         unit has one) and reason code, with the units done per hour over the
         span from the first unit's start to the last one's end, and the first
-        and last time (--json: one object). --html FILE: the summary as one page
-        that loads nothing, with charts of units per hour and of failures by
-        reason, written whole or not at all; FILE is only ever a new file or
-        a page report wrote (a record, a device or any other file there is
-        refused and kept). Exit status: 0 printed, 2 bad arguments or FILE
-        refused, 6 the record could not be read, 7 the page could not be
-        written
+        and last time (--json: one object). --html FILE: the summary as one
+        page that loads nothing, with charts of units per hour and of
+        failures by reason, written whole or not at all; FILE is only ever a
+        new file or a page report wrote (a record, a device or any other
+        file there is refused and kept). Exit status: 0 printed, 2 bad
+        arguments or FILE refused, 6 the record could not be read, 7 the
+        page could not be written
 )";
 
 constexpr std::string_view StationRecordLinux =
