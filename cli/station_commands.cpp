@@ -394,6 +394,7 @@ int RunStation(const StationOptions& o, const ScriptLines& script, UnitStore& re
     setup.script = script;
     setup.scriptName = std::filesystem::path(o.script).filename().string();
     setup.host = StationHostName();
+    setup.station = o.station;
     setup.slots = o.slots;
     setup.knock = &knock;
     if (o.oncePerSerial) {

@@ -49,8 +49,8 @@ struct UnitRecord {
     // older stations, and the slot also where the slot map names no label for the location.
     std::string location{};
     std::string slot{};
-    // The station that wrote the unit, as a shared record keeps it; empty in an SQLite record,
-    // whose units all come from the stations that opened its file (their host names).
+    // The station that wrote the unit (--station); empty in SQLite records of older versions
+    // and of stations given no name, whose units are known by their host names.
     std::string station{};
 
     bool operator==(const UnitRecord&) const = default;

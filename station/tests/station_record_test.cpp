@@ -206,9 +206,9 @@ TEST_F(StationRecordTest, RefusesFilesThatAreNoRecordOfThisVersion) {
         {"newer record",
          [](StationRecordTest& t) {
              { StationRecord record(t.path, StationRecord::Mode::Create); }
-             t.Execute("PRAGMA user_version = 6");
+             t.Execute("PRAGMA user_version = 7");
          },
-         StationRecord::Mode::Create, "newer version of kardiv-cli (record version 6)"},
+         StationRecord::Mode::Create, "newer version of kardiv-cli (record version 7)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -325,7 +325,8 @@ TEST_F(StationRecordTest, ThirdVersionGetsUnitIdsAndUnitsSentOnLeaveIt) {
         StationRecord record(path, StationRecord::Mode::Create);
         record.Add(old);
     }
-    Execute("ALTER TABLE units DROP COLUMN slot; ALTER TABLE units DROP COLUMN location; "
+    Execute("ALTER TABLE units DROP COLUMN station; ALTER TABLE units DROP COLUMN slot; ALTER "
+            "TABLE units DROP COLUMN location; "
             "ALTER TABLE units DROP COLUMN unit_id; PRAGMA user_version = 3;");
     StationRecord record(path, StationRecord::Mode::Create);
     EXPECT_EQ(IntOf("PRAGMA user_version"), StationRecord::SchemaVersion);
@@ -347,7 +348,8 @@ TEST_F(StationRecordTest, FourthVersionGetsLocationsAndSlotsInPlace) {
         StationRecord record(path, StationRecord::Mode::Create);
         record.Add(old);
     }
-    Execute("ALTER TABLE units DROP COLUMN slot; ALTER TABLE units DROP COLUMN location; "
+    Execute("ALTER TABLE units DROP COLUMN station; ALTER TABLE units DROP COLUMN slot; ALTER "
+            "TABLE units DROP COLUMN location; "
             "PRAGMA user_version = 4;");
     old.location.clear();
     old.slot.clear();
@@ -430,6 +432,27 @@ TEST_F(StationRecordTest, RowOfAnotherProgramIsShownNotFatal) {
     EXPECT_EQ(units[1].result, UnitResult::Unknown);
     EXPECT_EQ(units[1].reason,
               "result \"lost\" is not one this kardiv-cli writes; VRK-652 não responde");
+}
+
+TEST_F(StationRecordTest, FifthVersionGetsItsStationColumnInPlace) {
+    UnitRecord old = Unit("OLD1", UnitResult::Done);
+    {
+        StationRecord record(path, StationRecord::Mode::Create);
+        record.Add(old);
+    }
+    Execute("ALTER TABLE units DROP COLUMN station; PRAGMA user_version = 5;");
+    {
+        // The report reads it as it is and changes nothing.
+        StationRecord report(path, StationRecord::Mode::Existing);
+        EXPECT_EQ(report.Units(), std::vector<UnitRecord>{old});
+    }
+    EXPECT_EQ(IntOf("PRAGMA user_version"), 5);
+    StationRecord record(path, StationRecord::Mode::Create);
+    EXPECT_EQ(IntOf("PRAGMA user_version"), StationRecord::SchemaVersion);
+    UnitRecord named = Unit("NEW1", UnitResult::Done);
+    named.station = "bancada-2";
+    record.Add(named);
+    EXPECT_EQ(record.Units(), (std::vector<UnitRecord>{old, named}));
 }
 
 TEST_F(StationRecordTest, RowWithADurationNoStationWritesIsShownAsBad) {
