@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ostream>
+#include <vector>
 
 namespace kardiv {
 namespace {
@@ -104,7 +105,7 @@ void WritePaceChart(const BatchSummary& s, std::ostream& out) {
         out << "<rect class=\"bar\" x=\"" << Number(x) << "\" y=\"" << Number(Bottom - h)
             << "\" width=\"" << Number(slot * 0.8) << "\" height=\"" << Number(h) << "\"><title>"
             << StepLabel(p.startMs, StepForm::Full) << ": " << Number(p.units * perHour)
-            << " units per hour</title></rect>";
+            << " units done per hour</title></rect>";
         if (i % labelEvery == 0) {
             out << "<text x=\"" << Number(x + slot * 0.4) << "\" y=\"" << Bottom + 16
                 << "\" text-anchor=\"middle\">"
@@ -116,25 +117,35 @@ void WritePaceChart(const BatchSummary& s, std::ostream& out) {
         << s.stepMs / 60'000 << " min</text></svg></figure></section>\n";
 }
 
-// Horizontal bars: the units not done under each reason code.
+// A skipped reader was rightly left as it was: only the failed, interrupted and unknown units of
+// a reason count as its failures.
+int Failures(const UnitTally& t) {
+    return t.Total() - t.done - t.skipped;
+}
+
+// Horizontal bars: the failures under each reason code.
 void WriteReasonChart(const BatchSummary& s, std::ostream& out) {
     out << "<section><h2>Failures by reason</h2><figure>";
-    if (s.byReason.empty()) {
-        out << "<p class=\"empty\">Every unit was done.</p></figure></section>\n";
-        return;
-    }
+    std::vector<const SummaryGroup*> failing;
     int most = 1;
     for (const SummaryGroup& g : s.byReason) {
-        most = std::max(most, g.tally.Total());
+        if (Failures(g.tally) > 0) {
+            failing.push_back(&g);
+            most = std::max(most, Failures(g.tally));
+        }
+    }
+    if (failing.empty()) {
+        out << "<p class=\"empty\">No unit failed.</p></figure></section>\n";
+        return;
     }
     constexpr int Row = 26, Left = 170, Right = 30;
-    const int height = static_cast<int>(s.byReason.size()) * Row + 8;
+    const int height = static_cast<int>(failing.size()) * Row + 8;
     out << "<svg id=\"reason-chart\" class=\"reasons\" viewBox=\"0 0 " << ChartWidth << ' '
-        << height << "\" role=\"img\" aria-label=\"Units not done by reason code\">";
-    for (std::size_t i = 0; i < s.byReason.size(); ++i) {
-        const SummaryGroup& g = s.byReason[i];
+        << height << "\" role=\"img\" aria-label=\"Units failed or interrupted by reason code\">";
+    for (std::size_t i = 0; i < failing.size(); ++i) {
+        const SummaryGroup& g = *failing[i];
         const int y = static_cast<int>(i) * Row + 4;
-        const double w = static_cast<double>(ChartWidth - Left - Right) * g.tally.Total() / most;
+        const double w = static_cast<double>(ChartWidth - Left - Right) * Failures(g.tally) / most;
         std::string name = DelimiterDisplayText(g.name);
         if (name.size() > 24) {
             name = name.substr(0, 21) + "...";
@@ -143,7 +154,7 @@ void WriteReasonChart(const BatchSummary& s, std::ostream& out) {
             << HtmlText(name) << "</text><rect class=\"bar\" x=\"" << Left << "\" y=\"" << y
             << "\" width=\"" << Number(w) << "\" height=\"" << Row - 6 << "\"><title>"
             << HtmlText(g.name) << "</title></rect><text x=\"" << Number(Left + w + 4) << "\" y=\""
-            << y + 16 << "\">" << g.tally.Total() << "</text>";
+            << y + 16 << "\">" << Failures(g.tally) << "</text>";
     }
     out << "</svg></figure></section>\n";
 }
@@ -191,9 +202,13 @@ std::string HtmlText(std::string_view text) {
     return escaped;
 }
 
+bool IsBatchPage(std::string_view start) {
+    return start.find(BatchPageMark) != std::string_view::npos;
+}
+
 void WriteBatchPage(const BatchSummary& s, std::string_view recordName, std::ostream& out) {
-    out << "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
-           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+    out << "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">" << BatchPageMark
+        << "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
            "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
            "style-src 'unsafe-inline'\">"
            "<title>Kardiv batch: "
@@ -201,8 +216,10 @@ void WriteBatchPage(const BatchSummary& s, std::string_view recordName, std::ost
         << "<h1>Batch report</h1><p class=\"lead\">" << HtmlText(recordName) << "<br>"
         << s.tally.Total() << " units";
     if (!s.first.empty()) {
-        out << ", " << HtmlText(s.first) << " to " << HtmlText(s.last) << ", "
-            << (s.unitsPerHour ? Number(*s.unitsPerHour) : std::string("-")) << " units per hour";
+        out << ", " << HtmlText(s.first) << " to " << HtmlText(s.last) << " (a span of "
+            << SpanText(s.spanMs) << "), "
+            << (s.unitsPerHour ? Number(*s.unitsPerHour) : std::string("-"))
+            << " units done per hour";
     }
     out << "</p>\n";
     WriteTallyCards(s.tally, out);

@@ -16,6 +16,13 @@ namespace kardiv {
 // attribute; control bytes shown by name, as the record's table shows them.
 std::string HtmlText(std::string_view text);
 
+// What every page holds near its start: the mark by which a page to be written over is known as
+// one of this program's, not a record or any other file that happens to be at the path.
+inline constexpr std::string_view BatchPageMark = "<meta name=\"generator\" content=\"kardiv-cli "
+                                                  "report\">";
+// The first bytes of a file hold the mark.
+bool IsBatchPage(std::string_view start);
+
 // The whole page. The charts are svg elements with the ids "pace-chart" and "reason-chart",
 // each bar a rect of class "bar".
 void WriteBatchPage(const BatchSummary& summary, std::string_view recordName, std::ostream& out);

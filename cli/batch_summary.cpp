@@ -1,7 +1,7 @@
 #include "batch_summary.h"
 
-#include "byte_names.h"
 #include "settings_json.h"
+#include "terminal_text.h"
 
 #include <algorithm>
 #include <array>
@@ -59,31 +59,46 @@ std::int64_t StepFor(std::int64_t spanMs) {
     return days * DayMs;
 }
 
-void FillPace(BatchSummary& s, std::span<const std::int64_t> times) {
-    if (times.empty()) {
+// A unit's start and end on the batch's time, and whether it was done.
+struct TimedUnit {
+    std::int64_t start = 0;
+    std::int64_t end = 0;
+    bool done = false;
+};
+
+void FillPace(BatchSummary& s, std::span<const TimedUnit> units) {
+    if (units.empty()) {
         return;
     }
-    const auto [lo, hi] = std::minmax_element(times.begin(), times.end());
-    s.stepMs = StepFor(*hi - *lo);
+    const auto byStart = [](const TimedUnit& a, const TimedUnit& b) { return a.start < b.start; };
+    const std::int64_t lo = std::min_element(units.begin(), units.end(), byStart)->start;
+    const std::int64_t hi = std::max_element(units.begin(), units.end(), byStart)->start;
+    s.stepMs = StepFor(hi - lo);
     const auto stepOf = [&](std::int64_t t) {
         // Floor division: times before 1970 fall in the step below.
         return t / s.stepMs - (t % s.stepMs < 0 ? 1 : 0);
     };
-    const std::int64_t firstStep = stepOf(*lo);
-    for (std::int64_t step = firstStep; step <= stepOf(*hi); ++step) {
+    const std::int64_t firstStep = stepOf(lo);
+    for (std::int64_t step = firstStep; step <= stepOf(hi); ++step) {
         s.pace.push_back({step * s.stepMs, 0});
     }
-    for (std::int64_t t : times) {
-        ++s.pace[static_cast<std::size_t>(stepOf(t) - firstStep)].units;
+    std::int64_t end = hi;
+    int done = 0;
+    for (const TimedUnit& u : units) {
+        end = std::max(end, u.end);
+        if (u.done) {
+            ++done;
+            ++s.pace[static_cast<std::size_t>(stepOf(u.start) - firstStep)].units;
+        }
     }
-    if (*hi > *lo) {
-        s.unitsPerHour =
-            static_cast<double>(times.size()) * HourMs / static_cast<double>(*hi - *lo);
+    s.spanMs = end - lo;
+    if (s.spanMs > 0) {
+        s.unitsPerHour = static_cast<double>(done) * HourMs / static_cast<double>(s.spanMs);
     }
 }
 
 std::string Cut(const std::string& name) {
-    const std::string shown = DelimiterDisplayText(name.empty() ? "(empty)" : name);
+    const std::string shown = TerminalText(name.empty() ? "(empty)" : name);
     return shown.size() <= NameWidth ? shown : shown.substr(0, NameWidth - 3) + "...";
 }
 
@@ -149,6 +164,17 @@ std::optional<std::int64_t> ParseRecordTime(std::string_view text) {
     return ((DaysFromCivil(y, mo, d) * 24 + h) * 60 + mi) * MinuteMs + sec * 1000LL + ms;
 }
 
+std::string SpanText(std::int64_t ms) {
+    if (ms < MinuteMs) {
+        return DurationText(ms);
+    }
+    const std::int64_t seconds = ms / 1000;
+    if (ms < HourMs) {
+        return std::to_string(seconds / 60) + " min " + std::to_string(seconds % 60) + " s";
+    }
+    return std::to_string(seconds / 3600) + " h " + std::to_string(seconds / 60 % 60) + " min";
+}
+
 std::string StepLabel(std::int64_t ms, StepForm form) {
     const std::int64_t days = ms / DayMs - (ms % DayMs < 0 ? 1 : 0);
     const std::int64_t inDay = ms - days * DayMs;
@@ -176,7 +202,7 @@ std::string StepLabel(std::int64_t ms, StepForm form) {
 
 BatchSummary SummariseUnits(std::span<const UnitRecord> units) {
     BatchSummary s;
-    std::vector<std::int64_t> times;
+    std::vector<TimedUnit> timed;
     std::optional<std::int64_t> first, last;
     for (const UnitRecord& u : units) {
         s.tally.Count(u.result);
@@ -189,7 +215,8 @@ BatchSummary SummariseUnits(std::span<const UnitRecord> units) {
                     u.result);
         }
         if (const auto t = ParseRecordTime(u.time)) {
-            times.push_back(*t);
+            timed.push_back(
+                {*t, *t + std::max<std::int64_t>(u.durationMs, 0), u.result == UnitResult::Done});
             if (!first || *t < *first) {
                 first = *t;
                 s.first = u.time;
@@ -204,16 +231,16 @@ BatchSummary SummariseUnits(std::span<const UnitRecord> units) {
                      [](const UnitRecord& u) { return !u.slot.empty(); })) {
         s.bySlot.clear();
     }
-    FillPace(s, times);
+    FillPace(s, timed);
     return s;
 }
 
 void WriteSummaryText(const BatchSummary& s, std::ostream& out) {
     out << s.tally.Total() << " units: " << s.tally.Text() << '\n';
     if (!s.first.empty()) {
-        out << "first " << DelimiterDisplayText(s.first) << ", last "
-            << DelimiterDisplayText(s.last) << "\n"
-            << RateText(s.unitsPerHour) << " units per hour\n";
+        out << "first " << TerminalText(s.first) << ", last " << TerminalText(s.last) << "\n"
+            << RateText(s.unitsPerHour) << " units done per hour over " << SpanText(s.spanMs)
+            << "\n";
     }
     if (s.tally.Total() == 0) {
         return;
@@ -251,7 +278,7 @@ void WriteSummaryJson(const BatchSummary& s, std::ostream& out) {
             << "{\"from\":" << JsonString(StepLabel(s.pace[i].startMs, StepForm::Full))
             << ",\"units\":" << s.pace[i].units << '}';
     }
-    out << "]}\n";
+    out << "],\"spanMs\":" << s.spanMs << "}\n";
 }
 
 } // namespace kardiv

@@ -23,7 +23,7 @@ struct SummaryGroup {
     UnitTally tally;
 };
 
-// Units recorded in one stretch of the batch's time.
+// Units done in one stretch of the batch's time (by their start).
 struct PaceStep {
     std::int64_t startMs = 0; // since 1970, UTC
     int units = 0;
@@ -43,7 +43,11 @@ struct BatchSummary {
     std::vector<SummaryGroup> bySlot;
     std::string first; // the earliest and latest time as recorded; empty without a readable time
     std::string last;
-    // Units over the time from first to last; none with fewer than two distinct times.
+    // The time the station was taking readers: from the first unit's start to the end of the
+    // last one to end (its time and duration); 0 without a readable time.
+    std::int64_t spanMs = 0;
+    // Units done (the line's output: not the failed, interrupted or skipped ones) over the span;
+    // none when the span is 0.
     std::optional<double> unitsPerHour;
     // The batch's time cut in equal steps (a minute or more, at most about 24 of them), from the
     // step holding the first unit to the one holding the last; units without a readable time
@@ -51,6 +55,9 @@ struct BatchSummary {
     std::int64_t stepMs = 0;
     std::vector<PaceStep> pace;
 };
+
+// "1.43 s" under a minute, "12 min 5 s" under an hour, "2 h 55 min" from an hour on.
+std::string SpanText(std::int64_t ms);
 
 // "2026-12-14T14:30:05.123Z" (the seconds' fraction and the Z optional) as milliseconds since
 // 1970; none for any other text.

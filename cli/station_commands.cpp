@@ -2,7 +2,6 @@
 
 #include "batch_page.h"
 #include "batch_summary.h"
-#include "byte_names.h"
 #include "device_report.h"
 #include "device_watch.h"
 #include "end_request.h"
@@ -24,6 +23,7 @@
 #include "station_unit.h"
 #include "station_view.h"
 #include "terminal.h"
+#include "terminal_text.h"
 #include "unit_report.h"
 #include "unit_threads.h"
 #include "watch_start.h"
@@ -33,6 +33,7 @@
 #include <chrono>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -123,7 +124,7 @@ void PumpDeviceEvents(int timeoutMs) {
 // Text from the device or the record as a terminal line shows it: control bytes by name, so an
 // escape sequence cannot act and a line break cannot forge a line.
 std::string Shown(std::string_view text) {
-    return DelimiterDisplayText(text);
+    return TerminalText(text);
 }
 
 // "[slot 3] " before a unit plugged in where the technician can name it.
@@ -393,6 +394,7 @@ int RunStation(const StationOptions& o, const ScriptLines& script, UnitStore& re
     setup.script = script;
     setup.scriptName = std::filesystem::path(o.script).filename().string();
     setup.host = StationHostName();
+    setup.station = o.station;
     setup.slots = o.slots;
     setup.knock = &knock;
     if (o.oncePerSerial) {
@@ -452,9 +454,35 @@ int RunStation(const StationOptions& o, const ScriptLines& script, UnitStore& re
     return log.AllDone() ? ExitOk : ExitNoReader;
 }
 
+// Whether the page may go to the path: nothing is there, or a folder (which the write then
+// fails on), or a page this program wrote. A record, a device, a FIFO, a link or any other file
+// is kept: the rename that puts the page in place would replace it whole.
+bool PagePathFree(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
+    if (!std::filesystem::exists(status) || std::filesystem::is_directory(status)) {
+        return true;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        return false;
+    }
+    std::ifstream file(path, std::ios::binary);
+    std::string start(1024, '\0');
+    file.read(start.data(), static_cast<std::streamsize>(start.size()));
+    start.resize(static_cast<std::size_t>(file.gcount()));
+    return IsBatchPage(start);
+}
+
 // The page written whole; --summary beside --html prints the summary too.
 int WriteReportPage(const BatchSummary& summary, const StationOptions& options, std::ostream& out,
                     std::ostream& err) {
+    if (!PagePathFree(*options.html)) {
+        err << "kardiv-cli report: " << *options.html
+            << " is not a page kardiv-cli report wrote (a record, a device, a link or another "
+               "file): it is left as it is and no page was written; --html takes a new file or "
+               "one of this program's pages\n";
+        return ExitBadArguments;
+    }
     std::ostringstream page;
     WriteBatchPage(summary, std::filesystem::path(*options.db).filename().string(), page);
     if (std::string error; !WriteFileWhole(*options.html, page.str(), error)) {

@@ -152,6 +152,7 @@ UnitRecord ProvisionUnit(const T_Attributes& reader, const StationSetup& setup, 
     UnitRecord unit = NamedUnit(reader, setup.slots);
     unit.time = UtcTimeText(std::chrono::system_clock::now());
     unit.host = setup.host;
+    unit.station = setup.station;
     unit.script = setup.scriptName;
     unit.unitId = NewUnitId();
 

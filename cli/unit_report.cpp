@@ -1,7 +1,7 @@
 #include "unit_report.h"
 
-#include "byte_names.h"
 #include "settings_json.h"
+#include "terminal_text.h"
 
 #include <algorithm>
 #include <array>
@@ -100,11 +100,10 @@ void WriteUnitTable(std::span<const UnitRecord> units, std::ostream& out) {
                                                            "duration", "code", "reason"}};
     UnitTally tally;
     for (const UnitRecord& u : units) {
-        rows.push_back({DelimiterDisplayText(SocketText(u)), DelimiterDisplayText(u.time),
-                        DelimiterDisplayText(u.port), DelimiterDisplayText(u.model),
-                        DelimiterDisplayText(u.firmware), DelimiterDisplayText(u.serial),
+        rows.push_back({TerminalText(SocketText(u)), TerminalText(u.time), TerminalText(u.port),
+                        TerminalText(u.model), TerminalText(u.firmware), TerminalText(u.serial),
                         std::string(UnitResultName(u.result)), DurationText(u.durationMs),
-                        DelimiterDisplayText(u.reasonCode), DelimiterDisplayText(ReasonText(u))});
+                        TerminalText(u.reasonCode), TerminalText(ReasonText(u))});
         tally.Count(u.result);
     }
     std::array<std::size_t, Columns> width{};
@@ -132,28 +131,19 @@ void WriteUnitCsv(std::span<const UnitRecord> units, std::ostream& out) {
            "duration_ms,warning,serial_source,reason_code,location,slot,station\n";
     for (const UnitRecord& u : units) {
         const std::string fields[] = {
-            u.time,
-            InertText(u.host),
-            InertText(u.model),
-            IdentifierText(u.firmware),
-            IdentifierText(u.serial),
-            InertText(u.port),
-            InertText(u.script),
-            IdentifierText(u.blockHex),
-            IdentifierText(u.blockCrc),
-            std::string(UnitResultName(u.result)),
-            InertText(u.reason),
-            std::to_string(u.durationMs),
-            InertText(u.warning),
-            InertText(u.serialSource),
-            InertText(u.reasonCode),
-            InertText(u.location),
-            InertText(u.slot),
-            InertText(u.station),
+            InertText(u.time),          InertText(u.host),
+            InertText(u.model),         IdentifierText(u.firmware),
+            IdentifierText(u.serial),   InertText(u.port),
+            InertText(u.script),        IdentifierText(u.blockHex),
+            IdentifierText(u.blockCrc), std::string(UnitResultName(u.result)),
+            InertText(u.reason),        std::to_string(u.durationMs),
+            InertText(u.warning),       InertText(u.serialSource),
+            InertText(u.reasonCode),    InertText(u.location),
+            InertText(u.slot),          InertText(u.station),
         };
         std::string line;
         for (const std::string& field : fields) {
-            line += (line.empty() ? "" : ",") + CsvField(field);
+            line += (&field == fields ? "" : ",") + CsvField(field);
         }
         out << line << '\n';
     }

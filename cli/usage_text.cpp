@@ -151,12 +151,15 @@ constexpr std::string_view StationCommands = R"(Provisioning station:
         tally; --csv every column with a heading line; --json one JSON object
         per unit per line; each unit with its slot, else its USB location.
         --summary: the batch counted by station, model, script, slot (when a
-        unit has one) and reason code, with units per hour and the first and
-        last time (--json: one object). --html FILE: the summary as one page
-        that loads nothing, with charts of units per hour and of failures by
-        reason, written whole or not at all. Exit status: 0 printed, 2 bad
-        arguments, 6 the record could not be read, 7 the page could not be
-        written
+        unit has one) and reason code, with the units done per hour over the
+        span from the first unit's start to the last one's end, and the first
+        and last time (--json: one object). --html FILE: the summary as one
+        page that loads nothing, with charts of units per hour and of
+        failures by reason, written whole or not at all; FILE is only ever a
+        new file or a page report wrote (a record, a device or any other
+        file there is refused and kept). Exit status: 0 printed, 2 bad
+        arguments or FILE refused, 6 the record could not be read, 7 the
+        page could not be written
 )";
 
 constexpr std::string_view StationRecordLinux =

@@ -62,6 +62,8 @@ constexpr const char* Updated = "time = EXCLUDED.time, host = EXCLUDED.host, mod
 // The first schema version a server held: its units have no location or slot, which a station
 // adds in place.
 constexpr int FirstServerVersion = 4;
+// The schema this program writes on a server; it has had the station column from the start.
+constexpr int ServerVersion = 5;
 constexpr const char* AddLocation = "ALTER TABLE units ADD COLUMN location TEXT NOT NULL DEFAULT "
                                     "'', ADD COLUMN slot TEXT NOT NULL DEFAULT ''";
 
@@ -165,7 +167,7 @@ void PgRecord::Transaction(const std::function<void()>& work) {
 }
 
 void PgRecord::Prepare(StationRecord::Mode mode) {
-    const std::string current = Int(StationRecord::SchemaVersion);
+    const std::string current = Int(ServerVersion);
     Transaction([&] {
         if (mode == StationRecord::Mode::Create) {
             Run(SchemaLock, {});
@@ -186,7 +188,7 @@ void PgRecord::Prepare(StationRecord::Mode mode) {
                     Run(AddLocation, {});
                     Run("UPDATE kardiv_meta SET value = $1 WHERE name = 'schema_version'",
                         {current});
-                    version_ = StationRecord::SchemaVersion;
+                    version_ = ServerVersion;
                 }
             } else if (stored != current) {
                 throw StationRecordError(shown_ +
@@ -301,17 +303,14 @@ std::vector<UnitRecord> PgRecord::Units() const {
         const auto text = [&](int column) {
             return std::string(PQgetvalue(rows.get(), r, column));
         };
-        UnitRecord unit{text(0),  text(1),
-                        text(2),  text(3),
-                        text(4),  text(5),
-                        text(6),  text(7),
-                        text(8),  UnitResult::Failed,
-                        text(10), std::stoll(text(11)),
-                        text(12), text(13),
-                        text(14), text(15),
-                        text(16), text(17),
-                        text(18)};
+        UnitRecord unit{text(0),  text(1),  text(2),  text(3),  text(4),
+                        text(5),  text(6),  text(7),  text(8),  UnitResult::Failed,
+                        text(10), 0,        text(12), text(13), text(14),
+                        text(15), text(16), text(17), text(18)};
         ReadStoredResult(text(9), unit);
+        ReadStoredDuration(PQgetisnull(rows.get(), r, 11) ? std::nullopt
+                                                          : std::optional<std::string>(text(11)),
+                           unit);
         units.push_back(std::move(unit));
     }
     return units;

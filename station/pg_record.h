@@ -76,7 +76,7 @@ private:
     std::string shown_;
     std::string station_;
     std::unique_ptr<pg_conn, ConnectionClose> conn_;
-    int version_ = StationRecord::SchemaVersion; // the schema the server holds
+    int version_ = 5; // the schema the server holds; 4 until a station brings it up
 };
 
 } // namespace kardiv

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <optional>
 #include <sqlite3.h>
 #include <utility>
 
@@ -31,7 +32,8 @@ CREATE TABLE {table} (
     reason_code   TEXT    NOT NULL DEFAULT '',
     unit_id       TEXT    NOT NULL DEFAULT '',
     location      TEXT    NOT NULL DEFAULT '',
-    slot          TEXT    NOT NULL DEFAULT ''
+    slot          TEXT    NOT NULL DEFAULT '',
+    station       TEXT    NOT NULL DEFAULT ''
 );
 )";
 
@@ -44,7 +46,7 @@ constexpr UnitColumn Columns[] = {
     {"time", 1},    {"host", 1},        {"model", 1},     {"firmware", 1},      {"serial", 1},
     {"port", 1},    {"script", 1},      {"block_hex", 1}, {"block_crc", 1},     {"result", 1},
     {"reason", 1},  {"duration_ms", 1}, {"warning", 2},   {"serial_source", 2}, {"reason_code", 3},
-    {"unit_id", 4}, {"location", 5},    {"slot", 5},
+    {"unit_id", 4}, {"location", 5},    {"slot", 5},      {"station", 6},
 };
 
 // The names of the columns a record of this version has, in order; what it did not record is
@@ -130,6 +132,12 @@ public:
         return text ? reinterpret_cast<const char*>(text) : "";
     }
     std::int64_t Int(int column) const { return sqlite3_column_int64(stmt_, column); }
+    std::optional<std::string> TextOrNull(int column) const {
+        if (sqlite3_column_type(stmt_, column) == SQLITE_NULL) {
+            return std::nullopt;
+        }
+        return Text(column);
+    }
 
 private:
     sqlite3_stmt* stmt_ = nullptr;
@@ -190,11 +198,13 @@ std::string SelectUnits(int version) {
 }
 
 UnitRecord RowToUnit(const Statement& row) {
-    UnitRecord unit{row.Text(0),  row.Text(1),  row.Text(2),  row.Text(3),  row.Text(4),
-                    row.Text(5),  row.Text(6),  row.Text(7),  row.Text(8),  UnitResult::Failed,
-                    row.Text(10), row.Int(11),  row.Text(12), row.Text(13), row.Text(14),
-                    row.Text(15), row.Text(16), row.Text(17)};
+    UnitRecord unit{row.Text(0),  row.Text(1),        row.Text(2),  row.Text(3),
+                    row.Text(4),  row.Text(5),        row.Text(6),  row.Text(7),
+                    row.Text(8),  UnitResult::Failed, row.Text(10), 0,
+                    row.Text(12), row.Text(13),       row.Text(14), row.Text(15),
+                    row.Text(16), row.Text(17),       row.Text(18)};
     ReadStoredResult(row.Text(9), unit);
+    ReadStoredDuration(row.TextOrNull(11), unit);
     return unit;
 }
 
@@ -342,6 +352,7 @@ void StationRecord::Write(const std::string& sql, const UnitRecord& unit, std::s
             write.Bind(index++, unit.unitId);
             write.Bind(index++, unit.location);
             write.Bind(index++, unit.slot);
+            write.Bind(index++, unit.station);
             if (id != 0) {
                 write.Bind(index, id);
             }

@@ -1,6 +1,7 @@
 #include "unit_record.h"
 
 #include <array>
+#include <charconv>
 #include <string>
 #include <utility>
 
@@ -51,6 +52,25 @@ void ReadStoredResult(std::string_view stored, UnitRecord& unit) {
         unit.reason = "result \"" + std::string(stored) + "\" is not one this kardiv-cli writes" +
                       (unit.reason.empty() ? "" : "; " + unit.reason);
     }
+}
+
+void ReadStoredDuration(const std::optional<std::string>& stored, UnitRecord& unit) {
+    if (stored) {
+        const char* end = stored->data() + stored->size();
+        const auto [stop, ec] = std::from_chars(stored->data(), end, unit.durationMs);
+        if (ec == std::errc() && stop == end && unit.durationMs >= 0) {
+            return;
+        }
+    }
+    unit.durationMs = 0;
+    const std::string recorded =
+        unit.result == UnitResult::Unknown
+            ? std::string()
+            : " (recorded as " + std::string(UnitResultName(unit.result)) + ")";
+    unit.result = UnitResult::Unknown;
+    unit.reason = "duration " + (stored ? '"' + *stored + '"' : std::string("NULL")) +
+                  " is not one this kardiv-cli writes" + recorded +
+                  (unit.reason.empty() ? "" : "; " + unit.reason);
 }
 
 std::string_view SerialSourceName(SerialSource source) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -48,8 +49,8 @@ struct UnitRecord {
     // older stations, and the slot also where the slot map names no label for the location.
     std::string location{};
     std::string slot{};
-    // The station that wrote the unit, as a shared record keeps it; empty in an SQLite record,
-    // whose units all come from the stations that opened its file (their host names).
+    // The station that wrote the unit (--station); empty in SQLite records of older versions
+    // and of stations given no name, whose units are known by their host names.
     std::string station{};
 
     bool operator==(const UnitRecord&) const = default;
@@ -64,5 +65,9 @@ inline constexpr std::string_view AbandonedCode = "abandoned";
 // is still at work, before the outcome was written) reads as interrupted, a result no version
 // writes as Unknown with the stored reason kept after why.
 void ReadStoredResult(std::string_view stored, UnitRecord& unit);
+// The duration column as a record stores it (none for NULL), read after the result: a value no
+// version writes (not a whole number of milliseconds from 0 up to the largest 64-bit one) makes
+// the unit Unknown, its duration 0 and its reason say what was stored and the recorded result.
+void ReadStoredDuration(const std::optional<std::string>& stored, UnitRecord& unit);
 
 } // namespace kardiv

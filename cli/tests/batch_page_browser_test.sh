@@ -47,7 +47,8 @@ chrome --no-pdf-header-footer --print-to-pdf="$work/batch.pdf" "file://$work/bat
     fail "chromium did not print the page: $(tail -5 "$work/chromium.log")"
 text=$(pdftotext -layout "$work/batch.pdf" - | tr -s ' ')
 for expected in "Batch report" "40 units, 2026-12-14T08:00:00.000Z to 2026-12-14T10:55:30.000Z" \
-    "13.7 units per hour" "29" "Units per hour" "Failures by reason" "no-answer" "mismatch" \
+    "a span of 2 h 55 min" \
+    "9.9 units" "29" "Units per hour" "Failures by reason" "no-answer" "mismatch" \
     "already-done" "(none)" "By station" "linha-1" "linha-2" "VRN-418" \
     "<script>alert('x')</script>" "\"><img src=x onerror=alert(1)>.tvk"; do
     grep -qF -- "$expected" <<<"$text" || fail "the printed page lacks \"$expected\":"$'\n'"$text"
@@ -76,8 +77,9 @@ for width in 1280 390; do
         "file://$work/measured.html") || fail "chromium did not load the page at $width"
     measured=$(sed -n 's/.*<pre id="measured">\([^<]*\)<\/pre>.*/\1/p' <<<"$dom")
     echo "width $width: $measured"
-    # Eighteen ten-minute steps from 08:00, each with units; five reasons.
-    [[ $measured =~ ^pace\ [1-9][0-9]*x[1-9][0-9]*\ bars\ 18\;reason\ [1-9][0-9]*x[1-9][0-9]*\ bars\ 5\;sideways\ false$ ]] ||
+    # Eighteen ten-minute steps from 08:00, each with units; four reasons with failures (the
+    # skipped unit's draws no bar).
+    [[ $measured =~ ^pace\ [1-9][0-9]*x[1-9][0-9]*\ bars\ 18\;reason\ [1-9][0-9]*x[1-9][0-9]*\ bars\ 4\;sideways\ false$ ]] ||
         fail "the charts at width $width: ${measured:-nothing measured}"
 done
 

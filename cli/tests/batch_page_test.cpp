@@ -74,6 +74,8 @@ TEST(BatchPage, IsOnePageThatLoadsNothingWithAChartBarPerStepAndReason) {
         atSlot,
         Unit("2026-12-14T14:01:00Z", UnitResult::Failed, "no-answer"),
         Unit("2026-12-14T14:02:00Z", UnitResult::Failed, "mismatch"),
+        // Rightly left as it was: counted in its table, never drawn as a failure.
+        Unit("2026-12-14T14:03:00Z", UnitResult::Skipped, "verified-before"),
         Unit("2026-12-14T14:05:30Z", UnitResult::Interrupted, ""),
     });
     for (const char* part :
@@ -82,8 +84,9 @@ TEST(BatchPage, IsOnePageThatLoadsNothingWithAChartBarPerStepAndReason) {
           "content=\"default-src 'none'; style-src 'unsafe-inline'\"", "@media print",
           "<svg id=\"pace-chart\"", "<svg id=\"reason-chart\"", "<h2>By station</h2>",
           "<h2>By reason code</h2>", "<td>(none)</td>", "<h2>By slot</h2>", "<td>A&lt;1&gt;</td>",
-          "4 units, 2026-12-14T14:00:00Z to "
-          "2026-12-14T14:05:30Z, 43.6 units per hour"}) {
+          "<td>verified-before</td>",
+          "5 units, 2026-12-14T14:00:00Z to "
+          "2026-12-14T14:05:30Z (a span of 5 min 30 s), 10.9 units done per hour"}) {
         EXPECT_NE(page.find(part), std::string::npos) << part;
     }
     // Nothing fetched: no script, no link, no source, no URL in the style.
@@ -93,14 +96,16 @@ TEST(BatchPage, IsOnePageThatLoadsNothingWithAChartBarPerStepAndReason) {
     const std::string pace =
         page.substr(page.find("pace-chart"), page.find("reason-chart") - page.find("pace-chart"));
     EXPECT_EQ(Occurrences(pace, "class=\"bar\""), 6u); // 14:00 to 14:05, a minute each
-    EXPECT_EQ(Occurrences(page.substr(page.find("reason-chart")), "class=\"bar\""), 3u);
+    const std::string reasons = page.substr(page.find("reason-chart"));
+    EXPECT_EQ(Occurrences(reasons.substr(0, reasons.find("</svg>")), "class=\"bar\""), 3u);
+    EXPECT_EQ(reasons.substr(0, reasons.find("</svg>")).find("verified-before"), std::string::npos);
 }
 
 TEST(BatchPage, AnEmptyRecordSaysSoInPlaceOfItsCharts) {
     const std::string page = Page({});
     EXPECT_NE(page.find("No unit has a readable time."), std::string::npos);
     EXPECT_EQ(page.find("By slot"), std::string::npos);
-    EXPECT_NE(page.find("Every unit was done."), std::string::npos);
+    EXPECT_NE(page.find("No unit failed."), std::string::npos);
     EXPECT_EQ(page.find("<svg"), std::string::npos);
     EXPECT_NE(page.find("0 units"), std::string::npos);
 }

@@ -86,15 +86,42 @@ TEST(BatchSummary, PaceOverTheBatchsTimeInRoundSteps) {
     const BatchSummary s = SummariseUnits(Batch);
     EXPECT_EQ(s.first, "2026-12-14T14:00:00.000Z");
     EXPECT_EQ(s.last, "2026-12-14T14:50:00.000Z");
+    // Only the done unit is output; the unreadable time is in no step.
+    EXPECT_EQ(s.spanMs, 50 * 60'000);
     ASSERT_TRUE(s.unitsPerHour);
-    EXPECT_DOUBLE_EQ(*s.unitsPerHour, 6 * 60 / 50.0); // the unreadable time is in no step
+    EXPECT_DOUBLE_EQ(*s.unitsPerHour, 1 * 60 / 50.0);
     EXPECT_EQ(s.stepMs, 5 * 60'000);
     std::string steps;
     for (const PaceStep& p : s.pace) {
         steps += StepLabel(p.startMs, StepForm::Time) + "=" + std::to_string(p.units) + " ";
     }
-    EXPECT_EQ(steps, "14:00=2 14:05=0 14:10=1 14:15=0 14:20=0 14:25=0 14:30=1 14:35=0 14:40=1 "
-                     "14:45=0 14:50=1 ");
+    EXPECT_EQ(steps, "14:00=1 14:05=0 14:10=0 14:15=0 14:20=0 14:25=0 14:30=0 14:35=0 14:40=0 "
+                     "14:45=0 14:50=0 ");
+}
+
+TEST(BatchSummary, OneHubWaveIsCountedOverTheTimeItsUnitsTook) {
+    // Eleven readers of a hub started within 10 ms, each taking 1.4 s: eight done, two failed,
+    // one skipped.
+    std::vector<UnitRecord> wave;
+    for (int i = 0; i < 11; ++i) {
+        const UnitResult result = i < 8    ? UnitResult::Done
+                                  : i < 10 ? UnitResult::Failed
+                                           : UnitResult::Skipped;
+        wave.push_back(
+            Unit("2026-12-14T14:00:00.00" + std::to_string(i % 10) + "Z", "h", "m", "s", result));
+        wave.back().durationMs = 1400;
+    }
+    wave.back().time = "2026-12-14T14:00:00.010Z";
+    const BatchSummary s = SummariseUnits(wave);
+    EXPECT_EQ(s.spanMs, 1410);
+    ASSERT_TRUE(s.unitsPerHour);
+    EXPECT_DOUBLE_EQ(*s.unitsPerHour, 8 * 3'600'000.0 / 1410);
+    ASSERT_EQ(s.pace.size(), 1u);
+    EXPECT_EQ(s.pace[0].units, 8);
+    std::ostringstream out;
+    WriteSummaryText(s, out);
+    EXPECT_NE(out.str().find("\n20425.5 units done per hour over 1.41 s\n"), std::string::npos)
+        << out.str();
 }
 
 TEST(BatchSummary, StepsStayFewOverLongBatchesAndOneTimeHasNoRate) {
@@ -155,7 +182,7 @@ TEST(BatchSummary, TextFitsATerminalAndNamesControlBytes) {
     EXPECT_EQ(out.str(),
               "3 units: 1 done, 2 failed, 0 interrupted, 0 skipped\n"
               "first 2026-12-14T14:00:00.000Z, last 2026-12-14T14:12:00.000Z\n"
-              "15.0 units per hour\n"
+              "5.0 units done per hour over 12 min 0 s\n"
               "\n"
               "station  units  done  failed  interrupted  skipped\n"
               "linha-1      2     1       1            0        0\n"
@@ -181,6 +208,12 @@ TEST(BatchSummary, TextFitsATerminalAndNamesControlBytes) {
     for (std::string line; std::getline(lines, line);) {
         EXPECT_LE(line.size(), 79u) << line;
     }
+    // The one-character forms of CSI, OSC, ST and NEL, as UTF-8: terminals act on them too.
+    units[2].script = "\u009B2J\u009D0;x\u009C\u0085.tvk";
+    std::ostringstream c1;
+    WriteSummaryText(SummariseUnits(units), c1);
+    EXPECT_NE(c1.str().find("<9B>2J<9D>0;x<9C><85>.tvk"), std::string::npos) << c1.str();
+    EXPECT_EQ(c1.str().find("\xC2"), std::string::npos) << c1.str();
 }
 
 TEST(BatchSummary, JsonIsOneObjectAndAnEmptyRecordSaysNothingMore) {
@@ -189,7 +222,7 @@ TEST(BatchSummary, JsonIsOneObjectAndAnEmptyRecordSaysNothingMore) {
     EXPECT_EQ(json.str(),
               "{\"units\":2,\"done\":0,\"failed\":2,\"interrupted\":0,\"skipped\":0,\"unknown\":0,"
               "\"first\":\"2026-12-14T14:03:10.500Z\",\"last\":\"2026-12-14T14:12:00.000Z\","
-              "\"unitsPerHour\":13.6,"
+              "\"unitsPerHour\":0.0,"
               "\"byStation\":[{\"name\":\"linha-2\",\"units\":1,\"done\":0,\"failed\":1,"
               "\"interrupted\":0,\"skipped\":0,\"unknown\":0},{\"name\":\"linha-1\",\"units\":1,"
               "\"done\":0,\"failed\":1,\"interrupted\":0,\"skipped\":0,\"unknown\":0}],"
@@ -204,20 +237,21 @@ TEST(BatchSummary, JsonIsOneObjectAndAnEmptyRecordSaysNothingMore) {
               "\"bySlot\":[{\"name\":\"(none)\",\"units\":1,\"done\":0,\"failed\":1,"
               "\"interrupted\":0,\"skipped\":0,\"unknown\":0},{\"name\":\"A2\",\"units\":1,"
               "\"done\":0,\"failed\":1,\"interrupted\":0,\"skipped\":0,\"unknown\":0}],"
-              "\"stepMinutes\":1,\"pace\":[{\"from\":\"2026-12-14T14:03Z\",\"units\":1},"
+              "\"stepMinutes\":1,\"pace\":[{\"from\":\"2026-12-14T14:03Z\",\"units\":0},"
               "{\"from\":\"2026-12-14T14:04Z\",\"units\":0},{\"from\":\"2026-12-14T14:05Z\","
               "\"units\":0},{\"from\":\"2026-12-14T14:06Z\",\"units\":0},{\"from\":"
               "\"2026-12-14T14:07Z\",\"units\":0},{\"from\":\"2026-12-14T14:08Z\",\"units\":0},"
               "{\"from\":\"2026-12-14T14:09Z\",\"units\":0},{\"from\":\"2026-12-14T14:10Z\","
               "\"units\":0},{\"from\":\"2026-12-14T14:11Z\",\"units\":0},{\"from\":"
-              "\"2026-12-14T14:12Z\",\"units\":1}]}\n");
+              "\"2026-12-14T14:12Z\",\"units\":0}],\"spanMs\":529500}\n");
     WriteSummaryText(SummariseUnits({}), empty);
     EXPECT_EQ(empty.str(), "0 units: 0 done, 0 failed, 0 interrupted, 0 skipped\n");
     WriteSummaryJson(SummariseUnits({}), emptyJson);
     EXPECT_EQ(emptyJson.str(),
               "{\"units\":0,\"done\":0,\"failed\":0,\"interrupted\":0,\"skipped\":0,\"unknown\":0,"
               "\"first\":\"\",\"last\":\"\",\"unitsPerHour\":null,\"byStation\":[],\"byModel\":[],"
-              "\"byScript\":[],\"byReason\":[],\"bySlot\":[],\"stepMinutes\":0,\"pace\":[]}\n");
+              "\"byScript\":[],\"byReason\":[],\"bySlot\":[],\"stepMinutes\":0,\"pace\":[],"
+              "\"spanMs\":0}\n");
 }
 
 } // namespace

@@ -158,4 +158,18 @@ run "$cli" provision "$script" --db "$old" --station bench-new --vid 6666 --coun
     [ "$(oldsql "SELECT location || slot FROM units WHERE serial = 'OLD1'")" = "" ] ||
     fail "units of the first schema: $(oldsql 'SELECT serial, station, location FROM units')"
 unplug O2
+
+# Durations another program wrote (none, or past any 64-bit number): rows shown as unknown, and
+# the report still ends well.
+oldsql "ALTER TABLE units ALTER COLUMN duration_ms DROP NOT NULL, ALTER COLUMN duration_ms TYPE numeric;
+    UPDATE units SET duration_ms = NULL WHERE serial = 'OLD1';
+    UPDATE units SET duration_ms = 1e30 WHERE serial = 'O2'" || fail "the odd durations"
+for form in --csv --summary ""; do
+    run "$cli" report --db "$old" $form
+    [ "$status" -eq 0 ] && [[ $err != *terminate* ]] || fail "report $form of odd durations: $status $out $err"
+done
+run "$cli" report --db "$old" --csv
+grep -q ',unknown,duration NULL is not one this kardiv-cli writes (recorded as done),0,' <<<"$out" &&
+    grep -q ',unknown,"duration ""1000000000000000000000000000000"" is not one' <<<"$out" ||
+    fail "the odd durations' rows: $out"
 echo "ok"

@@ -157,6 +157,24 @@ done
 run "$cli" report --html "$work/batch.html" "$db"
 [ "$status" -eq 0 ] && grep -q '<svg id="reason-chart"' "$work/batch.html" &&
     [ "$(ls -A "$work" | grep -c batch.html)" -eq 1 ] || fail "report --html: $status $out $err"
+run "$cli" report --html "$work/batch.html" "$db"
+[ "$status" -eq 0 ] || fail "report --html over its own page: $status $out $err"
+# Anything else at the path is left as it is: the record itself, a FIFO, another file.
+cp "$db" "$work/db-before"
+mkfifo "$work/fifo"
+printf 'notes\n' >"$work/notes.html"
+for page in "$db" "$work/fifo" "$work/notes.html"; do
+    run "$cli" report --html "$page" "$db"
+    [ "$status" -eq 2 ] && [ -z "$out" ] &&
+        [[ $err == "kardiv-cli report: $page is not a page kardiv-cli report wrote"* ]] ||
+        fail "report --html $page: $status $out $err"
+done
+cmp -s "$db" "$work/db-before" && [ -p "$work/fifo" ] && [ "$(cat "$work/notes.html")" = notes ] ||
+    fail "a refused page changed the file at its path"
+run "$cli" report --db "$db"
+[ "$(tail -n1 <<<"$out")" = "10 units: 7 done, 2 failed, 1 interrupted, 0 skipped" ] ||
+    fail "the record after a refused page: $out $err"
+rm "$work/fifo" "$work/notes.html" "$work/db-before"
 for serial in "${!sims[@]}"; do
     unplug "$serial"
 done

@@ -68,6 +68,29 @@ TEST(UnitReportTest, CsvCellsStayTextInASpreadsheet) {
     }
 }
 
+TEST(UnitReportTest, CsvKeepsEveryColumnOfARowWithEmptyLeadingFields) {
+    UnitRecord unit;
+    unit.result = UnitResult::Unknown;
+    unit.station = "=1+1";
+    std::ostringstream out;
+    WriteUnitCsv(std::span(&unit, 1), out);
+    const std::string row = out.str().substr(out.str().find('\n') + 1);
+    EXPECT_EQ(row, ",,,,,,,,,unknown,,0,,device,,,,'=1+1\n");
+}
+
+TEST(UnitReportTest, CsvTimeCellStaysText) {
+    for (const char* time : {"=HYPERLINK(\"http://x\")", "+1", "@A1", "-1"}) {
+        UnitRecord unit = Units[0];
+        unit.time = time;
+        std::ostringstream out;
+        WriteUnitCsv(std::span(&unit, 1), out);
+        const std::string row = out.str().substr(out.str().find('\n') + 1);
+        EXPECT_TRUE(row.starts_with(std::string("'") + time[0]) ||
+                    row.starts_with(std::string("\"'") + time[0]))
+            << row;
+    }
+}
+
 TEST(UnitReportTest, JsonIsOneEscapedObjectPerUnit) {
     std::ostringstream out;
     WriteUnitJson(std::span(Units).subspan(1, 2), out);
@@ -114,6 +137,12 @@ TEST(UnitReportTest, TableNamesControlBytesSoEachUnitIsOneLine) {
     EXPECT_EQ(text.find('\x1B'), std::string::npos) << text;
     EXPECT_NE(text.find("<1B>[31mX<0A>2026"), std::string::npos) << text;
     EXPECT_NE(text.find("linha 1<0A>linha 2"), std::string::npos) << text;
+    // The one-character forms of CSI, OSC, ST and NEL, as UTF-8: terminals act on them too.
+    unit.model = "\u009B2J\u009D0;x\u009C\u0085";
+    std::ostringstream c1;
+    WriteUnitTable(std::span(&unit, 1), c1);
+    EXPECT_NE(c1.str().find("<9B>2J<9D>0;x<9C><85>"), std::string::npos) << c1.str();
+    EXPECT_EQ(c1.str().find("\xC2"), std::string::npos) << c1.str();
     EXPECT_NE(text.find("1 units: 0 done, 0 failed, 0 interrupted, 0 skipped, 1 unknown"),
               std::string::npos)
         << text;

@@ -206,9 +206,9 @@ TEST_F(StationRecordTest, RefusesFilesThatAreNoRecordOfThisVersion) {
         {"newer record",
          [](StationRecordTest& t) {
              { StationRecord record(t.path, StationRecord::Mode::Create); }
-             t.Execute("PRAGMA user_version = 6");
+             t.Execute("PRAGMA user_version = 7");
          },
-         StationRecord::Mode::Create, "newer version of kardiv-cli (record version 6)"},
+         StationRecord::Mode::Create, "newer version of kardiv-cli (record version 7)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -325,7 +325,8 @@ TEST_F(StationRecordTest, ThirdVersionGetsUnitIdsAndUnitsSentOnLeaveIt) {
         StationRecord record(path, StationRecord::Mode::Create);
         record.Add(old);
     }
-    Execute("ALTER TABLE units DROP COLUMN slot; ALTER TABLE units DROP COLUMN location; "
+    Execute("ALTER TABLE units DROP COLUMN station; ALTER TABLE units DROP COLUMN slot; ALTER "
+            "TABLE units DROP COLUMN location; "
             "ALTER TABLE units DROP COLUMN unit_id; PRAGMA user_version = 3;");
     StationRecord record(path, StationRecord::Mode::Create);
     EXPECT_EQ(IntOf("PRAGMA user_version"), StationRecord::SchemaVersion);
@@ -347,7 +348,8 @@ TEST_F(StationRecordTest, FourthVersionGetsLocationsAndSlotsInPlace) {
         StationRecord record(path, StationRecord::Mode::Create);
         record.Add(old);
     }
-    Execute("ALTER TABLE units DROP COLUMN slot; ALTER TABLE units DROP COLUMN location; "
+    Execute("ALTER TABLE units DROP COLUMN station; ALTER TABLE units DROP COLUMN slot; ALTER "
+            "TABLE units DROP COLUMN location; "
             "PRAGMA user_version = 4;");
     old.location.clear();
     old.slot.clear();
@@ -430,6 +432,59 @@ TEST_F(StationRecordTest, RowOfAnotherProgramIsShownNotFatal) {
     EXPECT_EQ(units[1].result, UnitResult::Unknown);
     EXPECT_EQ(units[1].reason,
               "result \"lost\" is not one this kardiv-cli writes; VRK-652 não responde");
+}
+
+TEST_F(StationRecordTest, FifthVersionGetsItsStationColumnInPlace) {
+    UnitRecord old = Unit("OLD1", UnitResult::Done);
+    {
+        StationRecord record(path, StationRecord::Mode::Create);
+        record.Add(old);
+    }
+    Execute("ALTER TABLE units DROP COLUMN station; PRAGMA user_version = 5;");
+    {
+        // The report reads it as it is and changes nothing.
+        StationRecord report(path, StationRecord::Mode::Existing);
+        EXPECT_EQ(report.Units(), std::vector<UnitRecord>{old});
+    }
+    EXPECT_EQ(IntOf("PRAGMA user_version"), 5);
+    StationRecord record(path, StationRecord::Mode::Create);
+    EXPECT_EQ(IntOf("PRAGMA user_version"), StationRecord::SchemaVersion);
+    UnitRecord named = Unit("NEW1", UnitResult::Done);
+    named.station = "bancada-2";
+    record.Add(named);
+    EXPECT_EQ(record.Units(), (std::vector<UnitRecord>{old, named}));
+}
+
+TEST_F(StationRecordTest, RowWithADurationNoStationWritesIsShownAsBad) {
+    // Another program's table may take any value in the column, NULL included.
+    std::string schema = Version1Schema;
+    const std::string notNull = "duration_ms INTEGER NOT NULL";
+    schema.replace(schema.find(notNull), notNull.size(), "duration_ms INTEGER");
+    Execute(schema + "UPDATE units SET duration_ms = NULL WHERE id = 9;"
+                     "INSERT INTO units SELECT id + 1, time, host, model, firmware, serial, port, "
+                     "script, block_hex, block_crc, result, reason, duration_ms FROM units;"
+                     "UPDATE units SET duration_ms = 'slow' WHERE id = 8;"
+                     "UPDATE units SET duration_ms = 99999999999999999999 WHERE id = 10;"
+                     "INSERT INTO units SELECT 11, time, host, model, firmware, serial, port, "
+                     "script, block_hex, block_crc, result, reason, -5 FROM units WHERE id = 7;");
+    StationRecord record(path, StationRecord::Mode::Existing);
+    const auto units = record.Units();
+    ASSERT_EQ(units.size(), 5u);
+    EXPECT_EQ(units[0].result, UnitResult::Done);
+    EXPECT_EQ(units[0].durationMs, 1200);
+    const char* reasons[] = {
+        "duration \"slow\" is not one this kardiv-cli writes (recorded as done)",
+        "duration NULL is not one this kardiv-cli writes (recorded as failed); VRK-652 não "
+        "responde",
+        "duration \"1.0e+20\" is not one this kardiv-cli writes (recorded as failed); VRK-652 não "
+        "responde",
+        "duration \"-5\" is not one this kardiv-cli writes (recorded as done)",
+    };
+    for (std::size_t i = 1; i < units.size(); ++i) {
+        EXPECT_EQ(units[i].result, UnitResult::Unknown) << i;
+        EXPECT_EQ(units[i].durationMs, 0) << i;
+        EXPECT_EQ(units[i].reason, reasons[i - 1]) << i;
+    }
 }
 
 TEST_F(StationRecordTest, HostileFilesAndNamesAreRefusedOrTakenPlainly) {
