@@ -13,7 +13,6 @@ fuzz_seconds=${KARDIV_FUZZ_SECONDS:-20}
 # so more of them than cores run side by side; each has a prefix and a display of its own.
 wine_slots=${KARDIV_WINE_SLOTS:-$((jobs < 2 ? 4 : jobs * 2 > 8 ? 8 : jobs * 2))}
 
-scripts/setup-deps.sh || exit 1
 
 passed=0
 failed=0
@@ -51,7 +50,8 @@ run_ctest() {
     count "$dir"
 }
 
-stage_names=()
+# Each stage's name and time, the packages' set-up first.
+stage_names=("set-up: the packages")
 stage_seconds=()
 stage_started=$SECONDS
 stage() {
@@ -121,6 +121,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
+scripts/setup-deps.sh || exit 1
 stage "source format"
 if scripts/check-format.sh; then
     passed=$((passed + 1))
