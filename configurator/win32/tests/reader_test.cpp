@@ -63,15 +63,16 @@ bool PortOpens(const wchar_t* name) {
 }
 
 // kardiv-readersim behind COM7, taking its commands ("swipe", "quit") from the FIFO; should the
-// test never say quit, timeout ends it once the run's own time is up.
+// test never say quit, timeout ends it once the run's own time is up, killing it should the end
+// not take.
 bool StartSimulator() {
     const std::string sim = std::getenv("KARDIV_READERSIM");
     const std::string link = std::getenv("KARDIV_COM7_LINK");
     const std::string commands = SimulatorCommands();
     // Opened for reading and writing, the FIFO neither blocks its opening nor ever reaches its end.
-    if (!StartUnix("rm -f '" + commands + "' && mkfifo '" + commands + "' && exec timeout 300 '" +
-                   sim + "' --model VRN-418 --revision 0150 --link '" + link + "' <>'" + commands +
-                   "'")) {
+    if (!StartUnix(
+            "rm -f '" + commands + "' && mkfifo '" + commands + "' && exec timeout -k 5 300 '" +
+            sim + "' --model VRN-418 --revision 0150 --link '" + link + "' <>'" + commands + "'")) {
         return false;
     }
     return PumpUntil(nullptr, [] { return PortOpens(L"\\\\.\\COM7"); });

@@ -45,8 +45,11 @@ if [ -x "$readersim" ]; then
         /f >/dev/null
     mkdir -p "$prefix/dosdevices"
     rm -f "$prefix/dosdevices/com7"
-    # The reader test starts the simulator itself, timed to its steps.
+    # The reader test starts the simulator itself, timed to its steps. Its leaks are the native
+    # tests' to find: ended here by a signal at any moment, the sanitizer's leak check at exit
+    # was seen to stall under its own ptrace tracer, spinning on after the test had gone.
     export KARDIV_READERSIM=$readersim KARDIV_COM7_LINK=$prefix/dosdevices/com7
+    export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 else
     echo "no kardiv-readersim at $readersim: the reader tests skip"
 fi

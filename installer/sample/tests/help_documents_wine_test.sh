@@ -94,8 +94,10 @@ key='HKLM\SYSTEM\CurrentControlSet\Enum\USB\VID_F0CA&PID_0418\KDVWIN01'
 "$run" reg add "$key" /v LocationInformation /t REG_SZ /d 'Port_#0001.Hub_#0001' /f >/dev/null
 mkdir -p "$prefix/dosdevices"
 rm -f "$prefix/dosdevices/com7"
-timeout 90 "$readersim" --model VRN-418 --revision 0150 --link "$prefix/dosdevices/com7" \
-    </dev/null >/dev/null 2>&1 &
+# Ended by a signal, the stand-in's leak check at exit (the native tests' business) was seen to
+# stall under its own ptrace tracer: none here, and a kill should the end not take.
+ASAN_OPTIONS=detect_leaks=0 timeout -k 5 90 "$readersim" --model VRN-418 --revision 0150 \
+    --link "$prefix/dosdevices/com7" </dev/null >/dev/null 2>&1 &
 sim=$!
 for _ in $(seq 50); do [ -e "$prefix/dosdevices/com7" ] && break; sleep 0.1; done
 
