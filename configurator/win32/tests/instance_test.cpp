@@ -26,7 +26,10 @@ public:
             PostMessageW(window, WM_CLOSE, 0, 0);
         }
         if (WaitForSingleObject(process_.hProcess, 5000) != WAIT_OBJECT_0) {
+            // TerminateProcess only starts the end: a copy still there would be the next test's
+            // first copy of that name.
             TerminateProcess(process_.hProcess, 1);
+            WaitForSingleObject(process_.hProcess, static_cast<DWORD>(EventWait.count()));
         }
         CloseHandle(process_.hThread);
         CloseHandle(process_.hProcess);
