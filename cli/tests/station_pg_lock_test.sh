@@ -2,8 +2,8 @@
 # The station on a shared PostgreSQL record whose units table another session holds locked
 # (ACCESS EXCLUSIVE, as a long migration or a forgotten session would): each server call gives
 # up within its bound, so the station goes on with its spool while the lock is held, a Ctrl-C
-# ends it at once even while a call waits on the lock, and every unit reaches the server once
-# the lock is gone.
+# ends it at once even while a call waits on the lock, a back end that does not answer at all is
+# given up, and every unit reaches the server once the lock is gone.
 set -uo pipefail
 cli=$1
 readersim=$2
@@ -90,15 +90,45 @@ stations=()
 [ "$status" -eq 130 ] ||
     fail "Ctrl-C ended the station with $status after $(seconds_since "$asked") s: $(cat "$work/ctrl-c.err")"
 
-# The lock gone, the next station sends the spool on: every unit in the server, once.
+# The lock gone, the station's own back end stopped (SIGSTOP) once the station runs: its server
+# time-outs cannot act there, so the station cancels the call, gives it up soon after, and
+# spools the unit.
 release_lock
+"$cli" provision "$script" --db "$db" --station bench-l --vid 4545 --count 1 --spool "$spool" \
+    >"$work/stopped.out" 2>"$work/stopped.err" &
+station=$!
+stations+=($station)
+for _ in $(seq 100); do
+    grep -q "^Provisioning with" "$work/stopped.out" && break
+    sleep 0.05
+done
+backend=$(sql "SELECT pid FROM pg_stat_activity WHERE application_name = 'kardiv-cli'")
+[ -n "$backend" ] || fail "no back end of the station: $(cat "$work/stopped.err")"
+kill -STOP "$backend"
+plug L5 --vid 4545
+wait "$station"
+status=$?
+stations=()
+kill -CONT "$backend"
+[ "$status" -eq 0 ] ||
+    fail "the station on a stopped back end ended with $status: $(cat "$work/stopped.out" "$work/stopped.err")"
+grep -q "did not answer within $bound s, nor heed its cancel" "$work/stopped.err" ||
+    fail "no call given up: $(cat "$work/stopped.err")"
+# The three units spooled under the lock were sent on as the station started.
+grep -q "3 spooled unit(s) sent on" "$work/stopped.err" ||
+    fail "no sending on: $(cat "$work/stopped.err")"
+grep -q "L5 done .* | 1 in the spool" "$work/stopped.out" ||
+    fail "L5 not spooled: $(cat "$work/stopped.out")"
+unplug L5
+
+# The next station sends the spool on: every unit in the server, once.
 plug L4 --vid 4444
 "$cli" provision "$script" --db "$db" --station bench-l --vid 4444 --count 1 --spool "$spool" \
     >"$work/after.out" 2>"$work/after.err" ||
     fail "the station after the lock: $(cat "$work/after.out" "$work/after.err")"
-grep -q "3 spooled unit(s) sent on" "$work/after.err" || fail "no sending on: $(cat "$work/after.err")"
+grep -q "1 spooled unit(s) sent on" "$work/after.err" || fail "no sending on: $(cat "$work/after.err")"
 [ "$(sql "SELECT string_agg(serial || ':' || result, ',' ORDER BY serial) FROM units")" = \
-    "L0:done,L1:done,L2:done,L3:done,L4:done" ] ||
+    "L0:done,L1:done,L2:done,L3:done,L4:done,L5:done" ] ||
     fail "units in the server: $(sql 'SELECT serial, result, unit_id FROM units')"
-[ "$(sql "SELECT count(DISTINCT unit_id) FROM units")" -eq 5 ] || fail "unit ids"
+[ "$(sql "SELECT count(DISTINCT unit_id) FROM units")" -eq 6 ] || fail "unit ids"
 echo "ok: under the lock the station ended in $took s; Ctrl-C ended it within 3 s"
