@@ -1,8 +1,12 @@
 #include "pg_record.h"
 
+#include "end_request.h"
 #include "record_target.h"
 
+#include <chrono>
 #include <libpq-fe.h>
+#include <optional>
+#include <poll.h>
 #include <string>
 #include <vector>
 
@@ -70,8 +74,29 @@ constexpr const char* AddLocation = "ALTER TABLE units ADD COLUMN location TEXT 
 // Stations starting together create the schema once: the first holds this lock while it does.
 constexpr const char* SchemaLock = "SELECT pg_advisory_xact_lock(4127306521)";
 
+// How long one call may wait on the server: to connect, for a lock another session holds, and
+// for a statement in all. A table held by a long migration or a forgotten session must not keep
+// the readers' ports (the spool takes the units meanwhile).
+constexpr int CallSeconds = 5;
+// A server that keeps silent past its own time-out (stopped, not gone) is cancelled after this,
+// and given up this long after the cancel.
+constexpr std::chrono::seconds SilentGrace{2};
+
 std::string Int(std::int64_t value) {
     return std::to_string(value);
+}
+
+// The server's own reasons for giving a statement up: its time-outs, and a cancel.
+bool TimedOut(const pg_result* result) {
+    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    return state && (std::string_view(state) == "57014" || std::string_view(state) == "55P03");
+}
+
+std::string Trimmed(std::string why) {
+    while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) {
+        why.pop_back();
+    }
+    return why;
 }
 
 } // namespace
@@ -101,16 +126,15 @@ void PgRecord::Connect() {
                           "application_name",
                           "dbname",
                           nullptr};
-    const char* values[] = {"5", "10000", "10", "5", "kardiv-cli", target_.c_str(), nullptr};
+    const std::string connectSeconds = Int(CallSeconds);
+    const char* values[] = {connectSeconds.c_str(), "10000",         "10",   "5",
+                            "kardiv-cli",           target_.c_str(), nullptr};
     conn_.reset(PQconnectdbParams(keys, values, 1));
     if (!conn_) {
         throw StationRecordError(shown_ + ": out of memory");
     }
     if (PQstatus(conn_.get()) != CONNECTION_OK) {
-        std::string why = PQerrorMessage(conn_.get());
-        while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) {
-            why.pop_back();
-        }
+        const std::string why = Trimmed(PQerrorMessage(conn_.get()));
         // Connected and refused (a password, a missing database) is no outage to wait out.
         if (PQconnectionUsedPassword(conn_.get()) ||
             why.find("does not exist") != std::string::npos) {
@@ -119,6 +143,9 @@ void PgRecord::Connect() {
         throw RecordUnreachable(shown_ + ": the server does not answer: " + why);
     }
     Run("SET client_min_messages = warning", {});
+    const std::string bound = "'" + Int(CallSeconds) + "s'";
+    Run(("SET statement_timeout = " + bound).c_str(), {});
+    Run(("SET lock_timeout = " + bound).c_str(), {});
 }
 
 void PgRecord::Reconnect() {
@@ -137,20 +164,64 @@ PgRecord::Result PgRecord::RunValues(const char* sql,
     for (const std::string& copy : copies) {
         values.push_back(copy.c_str());
     }
-    Result result(PQexecParams(conn_.get(), sql, static_cast<int>(values.size()), nullptr,
-                               values.data(), nullptr, nullptr, 0));
-    const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+    pg_conn* conn = conn_.get();
+    std::optional<Result> result;
+    if (PQsendQueryParams(conn, sql, static_cast<int>(values.size()), nullptr, values.data(),
+                          nullptr, nullptr, 0)) {
+        AwaitAnswer();
+        result.emplace(PQgetResult(conn));
+        while (pg_result* more = PQgetResult(conn)) {
+            PQclear(more);
+        }
+    }
+    const pg_result* answer = result ? result->get() : nullptr;
+    const ExecStatusType status = answer ? PQresultStatus(answer) : PGRES_FATAL_ERROR;
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
-        return result;
+        return std::move(*result);
     }
-    std::string why = PQerrorMessage(conn_.get());
-    while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) {
-        why.pop_back();
-    }
-    if (PQstatus(conn_.get()) == CONNECTION_BAD) {
+    const std::string why = Trimmed(PQerrorMessage(conn));
+    if (PQstatus(conn) == CONNECTION_BAD) {
         throw RecordUnreachable(shown_ + ": the server went away: " + why);
     }
+    if (TimedOut(answer)) {
+        const std::string cause =
+            EndRequested() ? std::string("the call was cancelled as the station ends")
+                           : "the server did not answer within " + Int(CallSeconds) + " s";
+        throw RecordUnreachable(shown_ + ": " + cause + ": " + why);
+    }
     throw StationRecordError(shown_ + ": " + why);
+}
+
+// A request to end the program cancels the statement at once rather than wait out its bound;
+// so does a server silent past it. One that does not heed the cancel either is given up, its
+// connection left to the reconnection that follows an outage.
+void PgRecord::AwaitAnswer() const {
+    using Clock = std::chrono::steady_clock;
+    pg_conn* conn = conn_.get();
+    const Clock::time_point silent = Clock::now() + std::chrono::seconds(CallSeconds) + SilentGrace;
+    std::optional<Clock::time_point> givenUp;
+    while (PQisBusy(conn)) {
+        if (!givenUp && (EndRequested() || Clock::now() >= silent)) {
+            Cancel();
+            givenUp = Clock::now() + SilentGrace;
+        } else if (givenUp && Clock::now() >= *givenUp) {
+            throw RecordUnreachable(shown_ + ": the server did not answer within " +
+                                    Int(CallSeconds) + " s, nor heed its cancel");
+        }
+        pollfd socket{PQsocket(conn), POLLIN, 0};
+        if (poll(&socket, 1, 100) > 0 && !PQconsumeInput(conn)) {
+            return;
+        }
+    }
+}
+
+void PgRecord::Cancel() const {
+    PGcancel* cancel = PQgetCancel(conn_.get());
+    if (cancel) {
+        char why[256];
+        PQcancel(cancel, why, sizeof why);
+        PQfreeCancel(cancel);
+    }
 }
 
 void PgRecord::Transaction(const std::function<void()>& work) {

@@ -65,6 +65,8 @@ private:
     // when the connection is lost, StationRecordError on any other failure.
     Result Run(const char* sql, std::initializer_list<std::string_view> params) const;
     Result RunValues(const char* sql, const std::vector<std::string>& values) const;
+    void AwaitAnswer() const;
+    void Cancel() const;
     void Transaction(const std::function<void()>& work);
     // The unit's claim, if it has one, settled by its outcome: kept as done, or given up.
     void SettleClaim(const UnitRecord& unit);
