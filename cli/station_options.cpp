@@ -88,9 +88,6 @@ StationOptions ParseStationOptions(std::span<const std::string_view> args, bool 
             throw BadArgument{MaskedTarget(*o.db) + ": PostgreSQL is not available in this build; "
                                                     "--db names an SQLite file here"};
         }
-        if (o.station.empty()) {
-            o.station = StationHostName();
-        }
         if (provision && o.spool.empty()) {
             const std::string folder = StationDataFolder();
             if (folder.empty()) {
@@ -99,6 +96,11 @@ StationOptions ParseStationOptions(std::span<const std::string_view> args, bool 
             o.spool = folder + "/station-spool.sqlite";
             o.defaultDb = true;
         }
+    }
+    // Either record names each unit's station alike, so that one kept in a file and one on a
+    // server count the same stations.
+    if (o.station.empty()) {
+        o.station = StationHostName();
     }
     if (!o.spool.empty() && !(o.db && IsServerTarget(*o.db))) {
         throw BadArgument{"--spool keeps units for a PostgreSQL record: --db names none"};
