@@ -48,10 +48,10 @@ StationOptions ParseStationOptions(std::span<const std::string_view> args, bool 
             o.vid = *vid;
         } else if (name == "--summary") {
             o.summary = true;
-        } else if (name == "--html") {
-            o.html = value;
-            if (o.html->empty()) {
-                throw BadArgument{"--html needs a file name"};
+        } else if (name == "--html" || name == "--backup") {
+            (name == "--html" ? o.html : o.backup) = value;
+            if (value.empty()) {
+                throw BadArgument{std::string(name) + " needs a file name"};
             }
         } else if (name == "--csv" || name == "--json") {
             o.format = name == "--csv" ? StationOptions::Format::Csv : StationOptions::Format::Json;
@@ -79,6 +79,10 @@ StationOptions ParseStationOptions(std::span<const std::string_view> args, bool 
     }
     if (o.html && o.format == StationOptions::Format::Json) {
         throw BadArgument{"--html writes a page: not with --json"};
+    }
+    if (o.backup && (o.summary || o.html || o.format != StationOptions::Format::Table)) {
+        throw BadArgument{
+            "--backup copies the record: not with --csv, --json, --summary or --html"};
     }
     if (provision && o.script.empty()) {
         throw BadArgument{"provision needs a .tvk script"};

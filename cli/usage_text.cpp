@@ -149,6 +149,7 @@ constexpr std::string_view StationCommands = R"(Provisioning station:
         station's name kept with each unit, in an SQLite record as on a
         server (the host name by default).
   report [RECORD] [--db FILE|URI] [--csv|--json] [--summary] [--html FILE]
+         [--backup FILE]
         the record (RECORD or --db, else the default one): a table with the
         tally; --csv every column with a heading line; --json one JSON object
         per unit per line; each unit with its slot, else its USB location,
@@ -160,9 +161,12 @@ constexpr std::string_view StationCommands = R"(Provisioning station:
         page that loads nothing, with charts of units per hour and of
         failures by reason, written whole or not at all; FILE is only ever a
         new file or a page report wrote (a record, a device or any other
-        file there is refused and kept). Exit status: 0 printed, 2 bad
-        arguments or FILE refused, 6 the record could not be read, 7 the
-        page could not be written
+        file there is refused and kept). --backup FILE: a copy of the record
+        as one new SQLite file, taken safely while a station runs (copying
+        the record's file then misses the units still in its -wal file); an
+        existing FILE is refused. Exit status: 0 printed, 2 bad arguments or
+        FILE refused, 6 the record could not be read, 7 the page or the copy
+        could not be written
 )";
 
 constexpr std::string_view StationRecordLinux =
@@ -175,9 +179,9 @@ constexpr std::string_view StationRecordLinux =
   interrupted. When the record fails, the unit's line comes first, then what
   the record would have held, and the station takes no more readers; a
   record deleted while the station runs is copied out beside it
-  (station-rescued-TIME.sqlite). --csv is safe to open in a spreadsheet
-  (UTF-8 mark, formulas made inert, serial numbers and firmware kept as
-  text).
+  (station-rescued-TIME.sqlite). A station that ends leaves every unit in
+  the record's file. --csv is safe to open in a spreadsheet (UTF-8 mark,
+  formulas made inert, serial numbers and firmware kept as text).
   --db postgresql://USER@HOST/DB (or a libpq string, "host=... dbname=...")
   keeps one record for the whole line on a PostgreSQL server, each unit with
   its station; the password is never shown. There --once-per-serial is the
@@ -202,10 +206,11 @@ constexpr std::string_view StationRecordWindows =
   interrupted. When the record fails, the unit's line comes first, then what
   the record would have held, and the station takes no more readers; a
   record deleted while the station runs is copied out beside it
-  (station-rescued-TIME.sqlite). --csv is safe to open in a spreadsheet
-  (UTF-8 mark, formulas made inert, serial numbers and firmware kept as
-  text). A PostgreSQL record (--db postgresql://...) is not available in
-  this build; --spool belongs to it.
+  (station-rescued-TIME.sqlite). A station that ends leaves every unit in
+  the record's file. --csv is safe to open in a spreadsheet (UTF-8 mark,
+  formulas made inert, serial numbers and firmware kept as text). A
+  PostgreSQL record (--db postgresql://...) is not available in this
+  build; --spool belongs to it.
   Exit status: 0 every reader was done or skipped, 1 the system does not
   report devices, 2 bad arguments or a script that fails its check, 3 a
   reader was not done (failed or interrupted), 6 the record could not be

@@ -450,6 +450,45 @@ case_named_stations() {
     [ "$(grep -c ',NS-\(bancada-[12]\),.*,\1$' <<<"$out")" -eq 2 ] || fail "the stations' CSV: $out"
 }
 
+# A copy of a record in use: report --backup takes the units a running station still holds in
+# the write-ahead log, which a copy of the file alone misses; once the station ends, the file
+# alone holds every unit, even while another program still has it open.
+case_backup() {
+    local live=$work/in-use.sqlite copy=$work/backup.sqlite
+    plug BK1
+    plug BK2
+    start_station station --db "$live" --count 3 "$script"
+    wait_units 2
+    run "$cli" report --backup "$copy" "$live"
+    [ "$status" -eq 0 ] && [ "$out" = "backup written: $copy" ] ||
+        fail "report --backup: $status $out $err"
+    run "$cli" report --csv "$copy"
+    [ "$(grep -c ',BK[12],.*,done,' <<<"$out")" -eq 2 ] || fail "the running station's backup: $out $err"
+    cp "$copy" "$work/backup-before"
+    run "$cli" report --backup "$copy" "$live"
+    [ "$status" -eq 2 ] && [ -z "$out" ] && [[ $err == *"$copy exists: --backup writes a new file only"* ]] &&
+        cmp -s "$copy" "$work/backup-before" || fail "a backup over a file: $status $out $err"
+    mkfifo "$work/holder.in"
+    sqlite3 "$live" <"$work/holder.in" >"$work/holder.out" &
+    local holder=$!
+    exec 3>"$work/holder.in"
+    echo "SELECT count(*) FROM units;" >&3
+    for _ in $(seq 100); do
+        [ -s "$work/holder.out" ] && break
+        sleep 0.05
+    done
+    # Without the holder's pipe, whose last writer closing ends the holder.
+    plug BK3 3>&-
+    wait "$station"
+    status=$?
+    [ "$status" -eq 0 ] || fail "the station with a reader beside it: $status $(cat "$work/station.err")"
+    cp "$live" "$work/alone.sqlite"
+    exec 3>&-
+    wait "$holder"
+    run "$cli" report --csv "$work/alone.sqlite"
+    [ "$(grep -c ',BK[123],.*,done,' <<<"$out")" -eq 3 ] || fail "the record file alone: $status $out $err"
+}
+
 # A hub's readers by their sockets: a unit's line leads with its slot's label, or its USB
 # location where the map has none, and the record keeps both.
 case_hub_slots() {
@@ -513,7 +552,8 @@ for entry in \
     "a reader without a serial number:case_no_serial" \
     "the live board on a terminal:case_live_board" \
     "a hub by its slots:case_hub_slots" \
-    "stations named:case_named_stations"; do
+    "stations named:case_named_stations" \
+    "a backup of a record in use:case_backup"; do
     echo "case: ${entry%%:*}"
     "${entry#*:}"
     unplug_all
