@@ -206,7 +206,7 @@ BatchSummary SummariseUnits(std::span<const UnitRecord> units) {
     std::optional<std::int64_t> first, last;
     for (const UnitRecord& u : units) {
         s.tally.Count(u.result);
-        CountIn(s.byStation, u.station.empty() ? u.host : u.station, u.result);
+        CountIn(s.byStation, StationOf(u), u.result);
         CountIn(s.bySlot, u.slot.empty() ? std::string(NoReasonCode) : u.slot, u.result);
         CountIn(s.byModel, u.model, u.result);
         CountIn(s.byScript, u.script, u.result);

@@ -31,8 +31,7 @@ struct PaceStep {
 
 struct BatchSummary {
     UnitTally tally;
-    // Each list in order of first appearance. A unit's station is the record's station column,
-    // or its host where the record has none (SQLite records).
+    // Each list in order of first appearance. A unit's station is StationOf it.
     std::vector<SummaryGroup> byStation;
     std::vector<SummaryGroup> byModel;
     std::vector<SummaryGroup> byScript;

@@ -496,6 +496,29 @@ int WriteReportPage(const BatchSummary& summary, const StationOptions& options, 
     return ExitOk;
 }
 
+// The copy is taken through the open record, with the units a station at work still holds in the
+// record's write-ahead log: a copy of the file alone would miss them.
+int WriteBackup(const UnitStore& record, const std::string& path, std::ostream& out,
+                std::ostream& err) {
+    std::error_code ec;
+    const std::filesystem::file_type type = std::filesystem::symlink_status(path, ec).type();
+    if (type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::none) {
+        err << "kardiv-cli report: " << path
+            << " exists: --backup writes a new file only; it is left as it is\n";
+        return ExitBadArguments;
+    }
+    try {
+        record.SaveCopy(path);
+    } catch (const StationRecordError& e) {
+        // Only a file this copy began is there to take away.
+        std::filesystem::remove(path, ec);
+        err << "kardiv-cli report: " << e.what() << '\n';
+        return ExitPageUnwritten;
+    }
+    out << "backup written: " << path << '\n';
+    return ExitOk;
+}
+
 } // namespace
 
 int RunProvisionCommand(std::span<const std::string_view> args, std::ostream& out,
@@ -539,6 +562,9 @@ int RunReportCommand(std::span<const std::string_view> args, std::ostream& out, 
         options = ParseStationOptions(args, false);
         const std::unique_ptr<UnitStore> record =
             OpenRecord({*options.db, options.station, {}}, StationRecord::Mode::Existing);
+        if (options.backup) {
+            return WriteBackup(*record, *options.backup, out, err);
+        }
         const std::vector<UnitRecord> units = record->Units();
         if (options.html) {
             return WriteReportPage(SummariseUnits(units), options, out, err);

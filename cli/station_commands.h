@@ -10,7 +10,8 @@ namespace kardiv {
 // Exit status of the station beyond the reader commands' (reader_commands.h): the record could
 // not be opened or written.
 inline constexpr int ExitRecordUnusable = 6;
-// report --html: the page could not be written (the file is left as it was).
+// report --html, --backup: the page or the copy could not be written (what was at the path is
+// left as it was).
 inline constexpr int ExitPageUnwritten = 7;
 
 int RunProvisionCommand(std::span<const std::string_view> args, std::ostream& out,

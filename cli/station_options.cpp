@@ -48,10 +48,10 @@ StationOptions ParseStationOptions(std::span<const std::string_view> args, bool 
             o.vid = *vid;
         } else if (name == "--summary") {
             o.summary = true;
-        } else if (name == "--html") {
-            o.html = value;
-            if (o.html->empty()) {
-                throw BadArgument{"--html needs a file name"};
+        } else if (name == "--html" || name == "--backup") {
+            (name == "--html" ? o.html : o.backup) = value;
+            if (value.empty()) {
+                throw BadArgument{std::string(name) + " needs a file name"};
             }
         } else if (name == "--csv" || name == "--json") {
             o.format = name == "--csv" ? StationOptions::Format::Csv : StationOptions::Format::Json;
@@ -80,6 +80,10 @@ StationOptions ParseStationOptions(std::span<const std::string_view> args, bool 
     if (o.html && o.format == StationOptions::Format::Json) {
         throw BadArgument{"--html writes a page: not with --json"};
     }
+    if (o.backup && (o.summary || o.html || o.format != StationOptions::Format::Table)) {
+        throw BadArgument{
+            "--backup copies the record: not with --csv, --json, --summary or --html"};
+    }
     if (provision && o.script.empty()) {
         throw BadArgument{"provision needs a .tvk script"};
     }
@@ -87,9 +91,6 @@ StationOptions ParseStationOptions(std::span<const std::string_view> args, bool 
         if (!ServerRecordBuilt()) {
             throw BadArgument{MaskedTarget(*o.db) + ": PostgreSQL is not available in this build; "
                                                     "--db names an SQLite file here"};
-        }
-        if (o.station.empty()) {
-            o.station = StationHostName();
         }
         if (provision && o.spool.empty()) {
             const std::string folder = StationDataFolder();
@@ -99,6 +100,11 @@ StationOptions ParseStationOptions(std::span<const std::string_view> args, bool 
             o.spool = folder + "/station-spool.sqlite";
             o.defaultDb = true;
         }
+    }
+    // Either record names each unit's station alike, so that one kept in a file and one on a
+    // server count the same stations.
+    if (o.station.empty()) {
+        o.station = StationHostName();
     }
     if (!o.spool.empty() && !(o.db && IsServerTarget(*o.db))) {
         throw BadArgument{"--spool keeps units for a PostgreSQL record: --db names none"};

@@ -15,21 +15,22 @@ namespace kardiv {
 struct StationOptions {
     std::string script;
     std::optional<std::string> db; // a file, or a PostgreSQL server (postgresql://, host=...)
-    std::string station;           // the name a server's units carry; the host name by default
+    std::string station;           // the name each unit carries; the host name by default
     std::string spool;             // where units wait while the server does not answer
     bool defaultDb = false;        // the data folder's, made by the station when missing
     int count = 0;                 // 0: until Ctrl-C
     bool oncePerSerial = false;
     std::uint16_t vid = 0;
     enum class Format { Table, Csv, Json } format = Format::Table;
-    bool summary = false;            // report: the batch counted instead of one line per unit
-    std::optional<std::string> html; // report: the summary's page written to this file
-    SlotMap slots;                   // provision: the sockets' labels (--slots); empty without
+    bool summary = false;              // report: the batch counted instead of one line per unit
+    std::optional<std::string> html;   // report: the summary's page written to this file
+    std::optional<std::string> backup; // report: a copy of the record made as a new file
+    SlotMap slots;                     // provision: the sockets' labels (--slots); empty without
 };
 
 // provision's options when provision is set, report's otherwise (which may name the record as
 // its operand instead of --db). Throws BadArgument; db is set on return (the data folder's
-// record when neither names one), and for a server the station's name and its spool
+// record when neither names one) and the station's name, and for a server its spool
 // (station-spool.sqlite in the data folder when --spool is not given). A slot map that cannot be
 // read or has a wrong line is refused with the message naming the file and the line.
 StationOptions ParseStationOptions(std::span<const std::string_view> args, bool provision);

@@ -34,7 +34,7 @@ struct StationSetup {
     ScriptLines script;     // the .tvk file's lines, read once when the station starts
     std::string scriptName; // as the record names it
     std::string host;
-    std::string station; // --station; empty for an SQLite record given none
+    std::string station; // --station, else the host name
     SlotMap slots;       // the technician's labels for the hub's sockets
     // The knock of a station whose readers run side by side, each on its own thread and on a
     // port that waits in the kernel; without one the unit's session knocks with lockKeys itself.

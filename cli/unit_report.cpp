@@ -4,7 +4,6 @@
 #include "terminal_text.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <ostream>
 #include <string_view>
@@ -59,6 +58,25 @@ std::string ReasonText(const UnitRecord& u) {
     return u.reason + (u.reason.empty() ? "" : "; ") + "warning: " + u.warning;
 }
 
+// Each column as wide as its widest cell, two spaces apart; the last one as long as it is.
+void WriteColumns(const std::vector<std::vector<std::string>>& rows, std::ostream& out) {
+    std::vector<std::size_t> width(rows.front().size());
+    for (const auto& row : rows) {
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            width[c] = std::max(width[c], row[c].size());
+        }
+    }
+    for (const auto& row : rows) {
+        std::string line;
+        for (std::size_t c = 0; c + 1 < row.size(); ++c) {
+            line += row[c] + std::string(width[c] - row[c].size() + 2, ' ');
+        }
+        line += row.back();
+        line.erase(line.find_last_not_of(' ') + 1);
+        out << line << '\n';
+    }
+}
+
 } // namespace
 
 std::string DurationText(std::int64_t ms) {
@@ -93,11 +111,19 @@ std::string UnitTally::Text() const {
            (unknown > 0 ? ", " + std::to_string(unknown) + " unknown" : "");
 }
 
+std::string StationOf(const UnitRecord& u) {
+    return u.station.empty() ? u.host : u.station;
+}
+
 void WriteUnitTable(std::span<const UnitRecord> units, std::ostream& out) {
-    constexpr std::size_t Columns = 10;
-    std::vector<std::array<std::string, Columns>> rows = {{"slot", "time", "port", "model",
-                                                           "firmware", "serial", "result",
-                                                           "duration", "code", "reason"}};
+    // A record one station wrote keeps the table it always had; one that several stations share
+    // tells their units apart.
+    const bool stations = std::any_of(units.begin(), units.end(), [&](const UnitRecord& u) {
+        return StationOf(u) != StationOf(units.front());
+    });
+    std::vector<std::vector<std::string>> rows = {{"slot", "time", "port", "model", "firmware",
+                                                   "serial", "result", "duration", "code",
+                                                   "reason"}};
     UnitTally tally;
     for (const UnitRecord& u : units) {
         rows.push_back({TerminalText(SocketText(u)), TerminalText(u.time), TerminalText(u.port),
@@ -106,21 +132,13 @@ void WriteUnitTable(std::span<const UnitRecord> units, std::ostream& out) {
                         TerminalText(u.reasonCode), TerminalText(ReasonText(u))});
         tally.Count(u.result);
     }
-    std::array<std::size_t, Columns> width{};
-    for (const auto& row : rows) {
-        for (std::size_t c = 0; c < Columns; ++c) {
-            width[c] = std::max(width[c], row[c].size());
+    if (stations) {
+        rows.front().insert(rows.front().begin(), "station");
+        for (std::size_t r = 1; r < rows.size(); ++r) {
+            rows[r].insert(rows[r].begin(), TerminalText(StationOf(units[r - 1])));
         }
     }
-    for (const auto& row : rows) {
-        std::string line;
-        for (std::size_t c = 0; c + 1 < Columns; ++c) {
-            line += row[c] + std::string(width[c] - row[c].size() + 2, ' ');
-        }
-        line += row[Columns - 1];
-        line.erase(line.find_last_not_of(' ') + 1);
-        out << line << '\n';
-    }
+    WriteColumns(rows, out);
     out << tally.Total() << " units: " << tally.Text() << '\n';
 }
 

@@ -26,7 +26,12 @@ struct UnitTally {
 // "1.43 s"
 std::string DurationText(std::int64_t ms);
 
-// One line per unit (slot, else location, time, port, model, firmware, serial, result, seconds,
+// The station that wrote the unit: the record's station column, or its host where the record
+// has none (SQLite records of older versions).
+std::string StationOf(const UnitRecord& u);
+
+// One line per unit (its station first when the units come from more than one; slot, else
+// location, time, port, model, firmware, serial, result, seconds,
 // reason code, reason) under a heading, and the tally. Control bytes in the texts are shown by
 // name: a line is a unit.
 void WriteUnitTable(std::span<const UnitRecord> units, std::ostream& out);

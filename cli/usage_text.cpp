@@ -145,11 +145,15 @@ constexpr std::string_view StationCommands = R"(Provisioning station:
         programmed. --slots FILE: the hub's sockets named, one
         "LOCATION = LABEL" a line (# starts a comment), LOCATION the USB
         location as the record shows it (1-2.3 on Linux); each unit is
-        recorded with its location and that label.
+        recorded with its location and that label. --station NAME: the
+        station's name kept with each unit, in an SQLite record as on a
+        server (the host name by default).
   report [RECORD] [--db FILE|URI] [--csv|--json] [--summary] [--html FILE]
+         [--backup FILE]
         the record (RECORD or --db, else the default one): a table with the
         tally; --csv every column with a heading line; --json one JSON object
-        per unit per line; each unit with its slot, else its USB location.
+        per unit per line; each unit with its slot, else its USB location,
+        and its station first when the record holds more than one station.
         --summary: the batch counted by station, model, script, slot (when a
         unit has one) and reason code, with the units done per hour over the
         span from the first unit's start to the last one's end, and the first
@@ -157,9 +161,12 @@ constexpr std::string_view StationCommands = R"(Provisioning station:
         page that loads nothing, with charts of units per hour and of
         failures by reason, written whole or not at all; FILE is only ever a
         new file or a page report wrote (a record, a device or any other
-        file there is refused and kept). Exit status: 0 printed, 2 bad
-        arguments or FILE refused, 6 the record could not be read, 7 the
-        page could not be written
+        file there is refused and kept). --backup FILE: a copy of the record
+        as one new SQLite file, taken safely while a station runs (copying
+        the record's file then misses the units still in its -wal file); an
+        existing FILE is refused. Exit status: 0 printed, 2 bad arguments or
+        FILE refused, 6 the record could not be read, 7 the page or the copy
+        could not be written
 )";
 
 constexpr std::string_view StationRecordLinux =
@@ -172,19 +179,18 @@ constexpr std::string_view StationRecordLinux =
   interrupted. When the record fails, the unit's line comes first, then what
   the record would have held, and the station takes no more readers; a
   record deleted while the station runs is copied out beside it
-  (station-rescued-TIME.sqlite). --csv is safe to open in a spreadsheet
-  (UTF-8 mark, formulas made inert, serial numbers and firmware kept as
-  text).
+  (station-rescued-TIME.sqlite). A station that ends leaves every unit in
+  the record's file. --csv is safe to open in a spreadsheet (UTF-8 mark,
+  formulas made inert, serial numbers and firmware kept as text).
   --db postgresql://USER@HOST/DB (or a libpq string, "host=... dbname=...")
   keeps one record for the whole line on a PostgreSQL server, each unit with
-  its station (--station NAME, the host name by default); the password is
-  never shown. There --once-per-serial is the server's decision: of stations
-  taking readers with one serial number, one programs it, the others record
-  claimed-elsewhere. While the server does not answer, the station goes on
-  and keeps each unit in its spool (--spool FILE, by default
-  station-spool.sqlite beside the default record; report --db FILE reads it);
-  the unit lines say how many wait there, and they are sent on, each once,
-  when the server answers again.
+  its station; the password is never shown. There --once-per-serial is the
+  server's decision: of stations taking readers with one serial number, one
+  programs it, the others record claimed-elsewhere. While the server does
+  not answer, the station goes on and keeps each unit in its spool (--spool
+  FILE, by default station-spool.sqlite beside the default record; report
+  --db FILE reads it); the unit lines say how many wait there, and they are
+  sent on, each once, when the server answers again.
   Exit status: 0 every reader was done or skipped, 1 the system does not
   report devices, 2 bad arguments or a script that fails its check, 3 a
   reader was not done (failed or interrupted), 6 the record could not be
@@ -200,10 +206,11 @@ constexpr std::string_view StationRecordWindows =
   interrupted. When the record fails, the unit's line comes first, then what
   the record would have held, and the station takes no more readers; a
   record deleted while the station runs is copied out beside it
-  (station-rescued-TIME.sqlite). --csv is safe to open in a spreadsheet
-  (UTF-8 mark, formulas made inert, serial numbers and firmware kept as
-  text). A PostgreSQL record (--db postgresql://...) is not available in
-  this build; --station and --spool belong to it.
+  (station-rescued-TIME.sqlite). A station that ends leaves every unit in
+  the record's file. --csv is safe to open in a spreadsheet (UTF-8 mark,
+  formulas made inert, serial numbers and firmware kept as text). A
+  PostgreSQL record (--db postgresql://...) is not available in this
+  build; --spool belongs to it.
   Exit status: 0 every reader was done or skipped, 1 the system does not
   report devices, 2 bad arguments or a script that fails its check, 3 a
   reader was not done (failed or interrupted), 6 the record could not be

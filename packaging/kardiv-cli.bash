@@ -26,7 +26,7 @@ _kardiv_cli() {
         mapfile -t COMPREPLY < <(compgen -W "json settings tvk block" -- "$cur")
         return
         ;;
-    --trace | --db | --html | --spool | --slots)
+    --trace | --db | --html | --backup | --spool | --slots)
         mapfile -t COMPREPLY < <(compgen -f -- "$cur")
         return
         ;;
@@ -49,7 +49,7 @@ _kardiv_cli() {
     preview) options="--port --layout --card --model --firmware --vid" ;;
     encode) options="--hid --vcp" ;;
     provision) options="--db --count --once-per-serial --vid --station --spool --slots" ;;
-    report) options="--db --csv --json --summary --html" ;;
+    report) options="--db --csv --json --summary --html --backup" ;;
     esac
     mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
     case ${COMP_WORDS[1]} in

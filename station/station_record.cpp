@@ -210,7 +210,8 @@ UnitRecord RowToUnit(const Statement& row) {
 
 } // namespace
 
-StationRecord::StationRecord(const std::string& path, Mode mode) : path_(path) {
+StationRecord::StationRecord(const std::string& path, Mode mode)
+    : path_(path), writer_(mode == Mode::Create) {
     if (path.empty()) {
         throw StationRecordError("the record needs a file name");
     }
@@ -264,6 +265,12 @@ void StationRecord::Configure(Mode mode) {
 }
 
 StationRecord::~StationRecord() {
+    // SQLite folds the write-ahead log into the file only when its last connection closes; a
+    // report or another station still reading would leave the units in the -wal file, out of
+    // a copy of the record alone. A station ends with them in the file, the log emptied.
+    if (writer_) {
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    }
     sqlite3_close(db_);
 }
 

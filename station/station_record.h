@@ -76,6 +76,7 @@ private:
     [[noreturn]] void Fail(std::string_view what) const;
 
     std::string path_;
+    bool writer_; // a station's connection, which leaves the record whole when it closes
     sqlite3* db_ = nullptr;
     int version_ = SchemaVersion;
 };

@@ -49,8 +49,8 @@ struct UnitRecord {
     // older stations, and the slot also where the slot map names no label for the location.
     std::string location{};
     std::string slot{};
-    // The station that wrote the unit (--station); empty in SQLite records of older versions
-    // and of stations given no name, whose units are known by their host names.
+    // The station that wrote the unit (--station, else its host name); empty in SQLite records
+    // of older versions, whose units are known by their host names.
     std::string station{};
 
     bool operator==(const UnitRecord&) const = default;

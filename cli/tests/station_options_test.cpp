@@ -1,6 +1,7 @@
 #include "bad_argument.h"
 #include "record_open.h"
 #include "station_options.h"
+#include "station_place.h"
 #include "temp_file.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,8 @@ TEST(StationOptions, ValuesInEitherForm) {
         EXPECT_EQ(o.vid, 0x1209);
         EXPECT_EQ(o.db, "r.sqlite");
         EXPECT_EQ(o.count, 3);
+        // Named as a server's units are when --station names none.
+        EXPECT_EQ(o.station, StationHostName());
     }
     // A server: its units carry the station's name, and wait in the spool while it is away.
     const std::vector<std::string_view> server = {

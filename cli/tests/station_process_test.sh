@@ -129,14 +129,17 @@ done
 [ "$(awk -F, -v b="$expected_block" -v c="${expected_block: -4}" -v h="$(hostname)" \
     'NR > 1 && $8 == b && $9 == c && $2 == h && $7 == "vcp-crlf.tvk" && $6 ~ /^COM/' <<<"$csv" |
     wc -l)" -eq 10 ] || fail "blocks in the record: $csv"
+# Given no --station, each unit carries the host name, as a server's units do.
+[ "$(awk -F, -v h="$(hostname)" 'NR > 1 && $NF == h' <<<"$csv" | wc -l)" -eq 10 ] ||
+    fail "the default station: $csv"
 run "$cli" report --db "$db" --json
 [ "$(grep -c '^{"time":"[0-9-]*T[0-9:.]*Z","host":.*"result":"done".*}$' <<<"$out")" -eq 7 ] ||
     fail "report --json: $out"
 grep -q '"serialNumber":"ST06",.*"reason":"the reader'"'"'s reply fails its CRC check","reasonCode":"bad-reply",' <<<"$out" ||
     fail "report --json's reason code: $out"
 run "$cli" report --db "$db"
-[ "$(tail -n1 <<<"$out")" = "10 units: 7 done, 2 failed, 1 interrupted, 0 skipped" ] ||
-    fail "report: $out"
+[ "$(tail -n1 <<<"$out")" = "10 units: 7 done, 2 failed, 1 interrupted, 0 skipped" ] &&
+    [[ $out == "slot "* ]] || fail "report: $out"
 # The batch counted, the record named as the operand; a page that cannot be written is an
 # error that leaves the path as it was.
 run "$cli" report --summary "$db"
@@ -196,7 +199,7 @@ csv=$(sed 2,11d <<<"$out" | unquote_ids)
 for n in 01 04 06 08; do
     [ "$(record_of ST$n)" = "done: " ] || fail "second run ST$n: $(record_of ST$n) $csv"
 done
-[ "$(grep -c ',skipped,verified before with this block; the reader holds it,.*,device,verified-before,[^,]*,,$' \
+[ "$(grep -c ',skipped,verified before with this block; the reader holds it,.*,device,verified-before,[^,]*,,[^,]*$' \
     <<<"$csv")" -eq 6 ] || fail "second run skipped: $csv"
 for serial in "${!sims[@]}"; do
     unplug "$serial"
@@ -429,6 +432,63 @@ case_two_stations() {
     done
 }
 
+# Each station's name kept with its units: the table of a record two stations wrote leads with
+# it, one station's record keeps its table.
+case_named_stations() {
+    local named=$work/named.sqlite bench
+    for bench in bancada-1 bancada-2; do
+        plug "NS-$bench"
+        run "$cli" provision --station "$bench" --db "$named" --count 1 "$script"
+        [ "$status" -eq 0 ] || fail "provision --station $bench: $status $out $err"
+        run "$cli" report "$named"
+        [[ $out == "slot "* ]] || [ "$bench" = bancada-2 ] || fail "one station's table: $out"
+        unplug "NS-$bench"
+    done
+    [[ $out == "station  "* ]] && grep -q '^bancada-1  .* NS-bancada-1 *done ' <<<"$out" &&
+        grep -q '^bancada-2  .* NS-bancada-2 *done ' <<<"$out" || fail "two stations' table: $out"
+    run "$cli" report --csv "$named"
+    [ "$(grep -c ',NS-\(bancada-[12]\),.*,\1$' <<<"$out")" -eq 2 ] || fail "the stations' CSV: $out"
+}
+
+# A copy of a record in use: report --backup takes the units a running station still holds in
+# the write-ahead log, which a copy of the file alone misses; once the station ends, the file
+# alone holds every unit, even while another program still has it open.
+case_backup() {
+    local live=$work/in-use.sqlite copy=$work/backup.sqlite
+    plug BK1
+    plug BK2
+    start_station station --db "$live" --count 3 "$script"
+    wait_units 2
+    run "$cli" report --backup "$copy" "$live"
+    [ "$status" -eq 0 ] && [ "$out" = "backup written: $copy" ] ||
+        fail "report --backup: $status $out $err"
+    run "$cli" report --csv "$copy"
+    [ "$(grep -c ',BK[12],.*,done,' <<<"$out")" -eq 2 ] || fail "the running station's backup: $out $err"
+    cp "$copy" "$work/backup-before"
+    run "$cli" report --backup "$copy" "$live"
+    [ "$status" -eq 2 ] && [ -z "$out" ] && [[ $err == *"$copy exists: --backup writes a new file only"* ]] &&
+        cmp -s "$copy" "$work/backup-before" || fail "a backup over a file: $status $out $err"
+    mkfifo "$work/holder.in"
+    sqlite3 "$live" <"$work/holder.in" >"$work/holder.out" &
+    local holder=$!
+    exec 3>"$work/holder.in"
+    echo "SELECT count(*) FROM units;" >&3
+    for _ in $(seq 100); do
+        [ -s "$work/holder.out" ] && break
+        sleep 0.05
+    done
+    # Without the holder's pipe, whose last writer closing ends the holder.
+    plug BK3 3>&-
+    wait "$station"
+    status=$?
+    [ "$status" -eq 0 ] || fail "the station with a reader beside it: $status $(cat "$work/station.err")"
+    cp "$live" "$work/alone.sqlite"
+    exec 3>&-
+    wait "$holder"
+    run "$cli" report --csv "$work/alone.sqlite"
+    [ "$(grep -c ',BK[123],.*,done,' <<<"$out")" -eq 3 ] || fail "the record file alone: $status $out $err"
+}
+
 # A hub's readers by their sockets: a unit's line leads with its slot's label, or its USB
 # location where the map has none, and the record keeps both.
 case_hub_slots() {
@@ -480,7 +540,7 @@ case_no_serial() {
         unplug bare
     done
     run "$cli" report --db "$bare" --csv
-    [ "$(grep -c ',done,.*,socket,,[^,]*,,$' <<<"$out")" -eq 2 ] || fail "readers without a serial: $out"
+    [ "$(grep -c ',done,.*,socket,,[^,]*,,[^,]*$' <<<"$out")" -eq 2 ] || fail "readers without a serial: $out"
 }
 
 for entry in \
@@ -491,7 +551,9 @@ for entry in \
     "one done per reader with two stations:case_two_stations" \
     "a reader without a serial number:case_no_serial" \
     "the live board on a terminal:case_live_board" \
-    "a hub by its slots:case_hub_slots"; do
+    "a hub by its slots:case_hub_slots" \
+    "stations named:case_named_stations" \
+    "a backup of a record in use:case_backup"; do
     echo "case: ${entry%%:*}"
     "${entry#*:}"
     unplug_all

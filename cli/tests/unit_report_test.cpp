@@ -112,8 +112,11 @@ TEST(UnitReportTest, JsonIsOneEscapedObjectPerUnit) {
 }
 
 TEST(UnitReportTest, TableLinesUpTheColumnsAndEndsWithTheTally) {
+    // One station (the host, as older records have it, and the same name given): no column.
+    std::vector<UnitRecord> units(Units.begin(), Units.begin() + 2);
+    units[1].station = "bench";
     std::ostringstream out;
-    WriteUnitTable(std::span(Units).first(2), out);
+    WriteUnitTable(units, out);
     EXPECT_EQ(
         out.str(),
         "slot   time                      port   model    firmware  serial  result  duration  "
@@ -124,6 +127,24 @@ TEST(UnitReportTest, TableLinesUpTheColumnsAndEndsWithTheTally) {
         "gate-refused  the reader's firmware refuses the settings: firmware before 1.4 does "
         "not take English mode\n"
         "2 units: 1 done, 1 failed, 0 interrupted, 0 skipped\n");
+}
+
+TEST(UnitReportTest, TableOfSeveralStationsLeadsWithEachUnitsStation) {
+    std::vector<UnitRecord> units = Units;
+    units[2].station = "\x1B[2J";
+    std::ostringstream out;
+    WriteUnitTable(units, out);
+    EXPECT_EQ(out.str(),
+              "station    slot   time                      port   model    firmware  serial  "
+              "result       duration  code          reason\n"
+              "bench      A3     2026-12-14T14:30:05.123Z  COM1   VRK-652  01.50     ST01    "
+              "done         1.43 s                  warning: no track is enabled\n"
+              "bancada-2  1-2.4  2026-12-14T14:30:07.000Z  COM12  VRN-418  01.30     S,\"2\"   "
+              "failed       0.01 s    gate-refused  the reader's firmware refuses the settings: "
+              "firmware before 1.4 does not take English mode\n"
+              "<1B>[2J    -      2026-12-14T14:31:00.000Z  COM2   VRK-652  01.50     ST03    "
+              "interrupted  61.00 s                 linha 1<0A>linha 2\n"
+              "3 units: 1 done, 1 failed, 1 interrupted, 0 skipped\n");
 }
 
 TEST(UnitReportTest, TableNamesControlBytesSoEachUnitIsOneLine) {

@@ -434,6 +434,24 @@ TEST_F(StationRecordTest, RowOfAnotherProgramIsShownNotFatal) {
               "result \"lost\" is not one this kardiv-cli writes; VRK-652 não responde");
 }
 
+TEST_F(StationRecordTest, StationLeavesEveryUnitInTheFileThoughAnotherProgramHoldsIt) {
+    sqlite3* other = nullptr;
+    {
+        StationRecord record(path, StationRecord::Mode::Create);
+        record.Add(Unit("W1", UnitResult::Done));
+        // Another program reading the record, between its reads, as the station ends.
+        ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "SELECT count(*) FROM units", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+    }
+    EXPECT_EQ(fs::file_size(path + "-wal"), 0U);
+    const std::string alone = (folder / "alone.sqlite").string();
+    fs::copy_file(path, alone);
+    sqlite3_close(other);
+    StationRecord copy(alone, StationRecord::Mode::Existing);
+    EXPECT_EQ(copy.Units(), std::vector<UnitRecord>{Unit("W1", UnitResult::Done)});
+}
+
 TEST_F(StationRecordTest, FifthVersionGetsItsStationColumnInPlace) {
     UnitRecord old = Unit("OLD1", UnitResult::Done);
     {
