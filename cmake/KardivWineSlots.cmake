@@ -1,5 +1,5 @@
 # A Windows tree's tests run under Wine, each in one of KARDIV_WINE_SLOTS slots: CTest hands every
-# test marked by kardiv_wine_slot() a slot of the resource spec written here, whatever -j says,
+# test marked by kardiv_wine_slot() a slot of the resource file written here, whatever -j says,
 # and scripts/wine-prefix.sh turns the slot into a Wine prefix (and, from the test command, an X
 # display) of that slot's alone. As many Wine tests run side by side as there are slots; with one
 # slot (the default) they follow each other in one prefix, since two Wine programs of one prefix

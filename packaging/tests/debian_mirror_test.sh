@@ -11,9 +11,9 @@ case_of() {
     shift 2
     local apt=$work/$name
     mkdir -p "$apt/sources.list.d"
-    local spec
-    for spec in "$@"; do
-        printf '%b' "${spec#*=}" >"$apt/${spec%%=*}"
+    local entry
+    for entry in "$@"; do
+        printf '%b' "${entry#*=}" >"$apt/${entry%%=*}"
     done
     local got
     got=$(debian_mirror "$apt")
