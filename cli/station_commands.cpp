@@ -14,6 +14,7 @@
 #include "reader_ids.h"
 #include "reader_outcome.h"
 #include "record_open.h"
+#include "record_target.h"
 #include "replaced_file.h"
 #include "script_file.h"
 #include "shared_knock.h"
@@ -484,7 +485,12 @@ int WriteReportPage(const BatchSummary& summary, const StationOptions& options, 
         return ExitBadArguments;
     }
     std::ostringstream page;
-    WriteBatchPage(summary, std::filesystem::path(*options.db).filename().string(), page);
+    // A server's text may hold a path of its own ("host=/run/pg ..."): it is shown whole, masked.
+    const std::string& db = *options.db;
+    WriteBatchPage(summary,
+                   IsServerTarget(db) ? MaskedTarget(db)
+                                      : std::filesystem::path(db).filename().string(),
+                   page);
     if (std::string error; !WriteFileWhole(*options.html, page.str(), error)) {
         err << "kardiv-cli report: " << error << '\n';
         return ExitPageUnwritten;

@@ -2,12 +2,12 @@
 
 #include "cli_options.h"
 #include "reader_ids.h"
-#include "record_open.h"
 #include "record_target.h"
 #include "station_place.h"
 
 #include <charconv>
 #include <string>
+#include <utility>
 
 namespace kardiv {
 StationOptions ParseStationOptions(std::span<const std::string_view> args, bool provision) {
@@ -88,9 +88,8 @@ StationOptions ParseStationOptions(std::span<const std::string_view> args, bool 
         throw BadArgument{"provision needs a .tvk script"};
     }
     if (o.db && IsServerTarget(*o.db)) {
-        if (!ServerRecordBuilt()) {
-            throw BadArgument{MaskedTarget(*o.db) + ": PostgreSQL is not available in this build; "
-                                                    "--db names an SQLite file here"};
+        if (std::string fault = ServerTargetFault(*o.db); !fault.empty()) {
+            throw BadArgument{std::move(fault)};
         }
         if (provision && o.spool.empty()) {
             const std::string folder = StationDataFolder();
