@@ -62,6 +62,48 @@ TEST(StationOptions, RefusedWithTheReason) {
     }
 }
 
+// A password in --db is in the process list for every user to read: refused, by provision and
+// report alike, before any record is opened or made, and never quoted; so is a text libpq cannot
+// read, whose error would quote it. A text whose keywords are not the station's own is libpq's
+// all the same, never a file named after it.
+TEST(StationOptions, PasswordInTheRecordsNameIsRefusedUnquoted) {
+    const struct {
+        const char* db;
+        const char* secret;
+    } cases[] = {
+        {"--db=target_session_attrs=any host=/run/pg password=Bypass1", "Bypass1"},
+        {"--db=postgresql://line:Sec?ret2@db/units", "ret2"},
+        {"--db=postgresql://db/units?%70assword=Secret3", "Secret3"},
+        {"--db=password=S3cr3t\\ tail host=db", "tail"},
+        {"--db=postgresql://line:Se%ZZcret9@db/units", "ZZcret9"},
+    };
+    for (const auto& c : cases) {
+        for (const bool provision : {true, false}) {
+            std::vector<std::string_view> args = {c.db};
+            if (provision) {
+                args.push_back("s.tvk");
+            }
+            try {
+                ParseStationOptions(args, provision);
+                ADD_FAILURE() << c.db;
+            } catch (const BadArgument& bad) {
+                EXPECT_EQ(bad.message.find(c.secret), std::string::npos) << bad.message;
+                EXPECT_EQ(bad.message.rfind("--db ", 0), 0u) << bad.message;
+            }
+        }
+    }
+    if (ServerRecordBuilt()) {
+        const std::vector<std::string_view> args = {"s.tvk", "--db=host=db password=x"};
+        try {
+            ParseStationOptions(args, true);
+            ADD_FAILURE() << "a password in --db was taken";
+        } catch (const BadArgument& bad) {
+            EXPECT_NE(bad.message.find("~/.pgpass"), std::string::npos) << bad.message;
+            EXPECT_NE(bad.message.find("PGPASSWORD"), std::string::npos) << bad.message;
+        }
+    }
+}
+
 TEST(StationOptions, SlotMapIsReadWithTheOptionsAndAWrongOneRefused) {
     const TempFile good("# hub A\n1-2.1 = A1\n1-2.2 = A2\n", ".slots");
     const std::vector<std::string_view> withMap = {"s.tvk", "--db=r.sqlite", "--slots",

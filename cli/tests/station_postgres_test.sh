@@ -4,7 +4,7 @@
 # schema its version; two stations racing on one serial number program it once; hostile text
 # stays data; a server killed mid-run leaves the station working on its spool, and the spooled
 # units reach the restarted server once each, with their sockets; a server of the first schema
-# is read as it is and brought up by a station; the password is never shown.
+# is read as it is and brought up by a station; a password in --db is refused, never shown.
 set -uo pipefail
 cli=$1
 readersim=$2
@@ -25,8 +25,15 @@ wait_lines() {
 }
 
 make_server
-# The server trusts the socket; the password is given to see that it is never shown.
-db="host=$sock dbname=line user=kardiv password=s3cret-pw"
+# The server trusts the socket. A password in --db is refused unshown, before anything is
+# written; the station takes one from the environment, as libpq does.
+db="host=$sock dbname=line user=kardiv"
+run "$cli" provision "$script" --db "$db password=s3cret-pw" --station bench-a --count 1
+[ "$status" -eq 2 ] && [[ $err == *PGPASSWORD* ]] || fail "a password in --db: $status $out $err"
+grep -q "s3cret" <<<"$out$err" && fail "the password was shown: $out $err"
+[ "$(sql "SELECT count(*) FROM pg_tables WHERE tablename = 'units'")" = 0 ] ||
+    fail "a refused station wrote the schema"
+export PGPASSWORD=s3cret-pw
 
 # One station, three readers, one of them with hostile text as its serial number.
 hostile='X'"'"'); DROP TABLE UNITS; --\"$$'
@@ -36,7 +43,7 @@ plug "$hostile" --vid 1111
 run "$cli" provision "$script" --db "$db" --station bench-a --vid 1111 --count 3
 [ "$status" -eq 0 ] || fail "the station ended with $status: $out $err"
 grep -q "s3cret" <<<"$out$err" && fail "the password was shown: $out $err"
-grep -q "password=\*\*\*" <<<"$out" || fail "the record's name: $out"
+grep -qF "record user=kardiv dbname=line host=$sock (spool " <<<"$out" || fail "the record's name: $out"
 [ "$(sql "SELECT count(*) FROM units WHERE station = 'bench-a' AND result = 'done'")" = 3 ] ||
     fail "units of bench-a: $(sql 'SELECT serial, station, result FROM units')"
 [ "$(sql "SELECT value FROM kardiv_meta WHERE name = 'schema_version'")" = 5 ] ||

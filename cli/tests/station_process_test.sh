@@ -76,6 +76,17 @@ run "$cli" provision --db "$db" --slots "$work/hub.slots" "$script"
 run "$cli" report --db "$db"
 [ "$status" -eq 6 ] && [[ $err == "kardiv-cli report: $db: "* ]] && [ ! -e "$db" ] ||
     fail "report of a missing record: $status $err"
+# A connection text with a password, its first keyword one the station has no use for or one
+# libpq does not know: refused, the password unshown, and no SQLite file named after it.
+mkdir "$work/cwd"
+for text in "target_session_attrs=any host=$work/none password=Bypass1" "hots=$work/none password=Typo2"; do
+    run env -C "$work/cwd" "$cli" provision "$script" --db "$text"
+    [ "$status" -eq 2 ] && [ -z "$(ls -A "$work/cwd")" ] && [[ $out$err != *Bypass1* ]] &&
+        [[ $out$err != *Typo2* ]] || fail "provision --db '$text': $status $out $err $(ls "$work/cwd")"
+    run env -C "$work/cwd" "$cli" report --db "$text"
+    [ "$status" -eq 2 ] && [ -z "$(ls -A "$work/cwd")" ] && [[ $out$err != *Bypass1* ]] &&
+        [[ $out$err != *Typo2* ]] || fail "report --db '$text': $status $out $err"
+done
 # The default record, before any station ran: nothing is made.
 run "$cli" report
 [ "$status" -eq 6 ] && [ ! -e "$XDG_DATA_HOME" ] || fail "report of no default record: $status $err"
