@@ -184,7 +184,13 @@ constexpr std::string_view StationRecordLinux =
   formulas made inert, serial numbers and firmware kept as text).
   --db postgresql://USER@HOST/DB (or a libpq string, "host=... dbname=...")
   keeps one record for the whole line on a PostgreSQL server, each unit with
-  its station; the password is never shown. There --once-per-serial is the
+  its station. A text libpq reads as a connection text is never a file's
+  name (one it cannot read is refused); a password in --db is refused (exit
+  2), as every user sees it in the process list: keep it in ~/.pgpass (or
+  the file PGPASSFILE names), in a service file (service=NAME, PGSERVICEFILE)
+  or in PGPASSWORD. Across a network add sslmode=verify-full (and
+  sslrootcert=FILE for a private authority). The record is shown as libpq
+  reads it, any password as ***. There --once-per-serial is the
   server's decision: of stations taking readers with one serial number, one
   programs it, the others record claimed-elsewhere. While the server does
   not answer, the station goes on and keeps each unit in its spool (--spool
@@ -209,8 +215,10 @@ constexpr std::string_view StationRecordWindows =
   (station-rescued-TIME.sqlite). A station that ends leaves every unit in
   the record's file. --csv is safe to open in a spreadsheet (UTF-8 mark,
   formulas made inert, serial numbers and firmware kept as text). A
-  PostgreSQL record (--db postgresql://...) is not available in this
-  build; --spool belongs to it.
+  PostgreSQL record (--db postgresql://... or "host=... dbname=...") is not
+  available in this build: such a text is refused, never made a file's name
+  (a file whose name holds a word such as NAME=VALUE is to be renamed);
+  --spool belongs to it.
   Exit status: 0 every reader was done or skipped, 1 the system does not
   report devices, 2 bad arguments or a script that fails its check, 3 a
   reader was not done (failed or interrupted), 6 the record could not be
