@@ -55,6 +55,10 @@ run "$cli" report --db "$db" --csv
 # The summary counts a server's units by the station column, not by the host.
 run "$cli" report --db "$db" --summary
 [ "$status" -eq 0 ] && grep -q '^bench-a  *3  *3  *0  *0  *0$' <<<"$out" || fail "summary: $status $out $err"
+# The batch page names a server's record whole, as libpq reads it, not by a path's last part.
+run "$cli" report --db "$db" --html "$work/batch.html"
+[ "$status" -eq 0 ] && grep -qF "<title>Kardiv batch: user=kardiv dbname=line host=$sock</title>" "$work/batch.html" ||
+    fail "the page's record: $status $err $(grep -o '<title>[^<]*' "$work/batch.html")"
 unplug P1
 unplug P2
 unplug "$hostile"
