@@ -97,6 +97,21 @@ void FillPace(BatchSummary& s, std::span<const TimedUnit> units) {
     }
 }
 
+// Units by one of their optional texts, those without it under NoReasonCode; none at all when no
+// unit has it.
+std::vector<SummaryGroup> ByOptional(std::span<const UnitRecord> units,
+                                     std::string UnitRecord::*field) {
+    std::vector<SummaryGroup> groups;
+    if (std::any_of(units.begin(), units.end(),
+                    [&](const UnitRecord& u) { return !(u.*field).empty(); })) {
+        for (const UnitRecord& u : units) {
+            const std::string& name = u.*field;
+            CountIn(groups, name.empty() ? std::string(NoReasonCode) : name, u.result);
+        }
+    }
+    return groups;
+}
+
 std::string Cut(const std::string& name) {
     const std::string shown = TerminalText(name.empty() ? "(empty)" : name);
     return shown.size() <= NameWidth ? shown : shown.substr(0, NameWidth - 3) + "...";
@@ -207,7 +222,6 @@ BatchSummary SummariseUnits(std::span<const UnitRecord> units) {
     for (const UnitRecord& u : units) {
         s.tally.Count(u.result);
         CountIn(s.byStation, StationOf(u), u.result);
-        CountIn(s.bySlot, u.slot.empty() ? std::string(NoReasonCode) : u.slot, u.result);
         CountIn(s.byModel, u.model, u.result);
         CountIn(s.byScript, u.script, u.result);
         if (u.result != UnitResult::Done) {
@@ -227,10 +241,9 @@ BatchSummary SummariseUnits(std::span<const UnitRecord> units) {
             }
         }
     }
-    if (std::none_of(units.begin(), units.end(),
-                     [](const UnitRecord& u) { return !u.slot.empty(); })) {
-        s.bySlot.clear();
-    }
+    s.bySlot = ByOptional(units, &UnitRecord::slot);
+    s.byLot = ByOptional(units, &UnitRecord::lot);
+    s.byOperator = ByOptional(units, &UnitRecord::operatorName);
     FillPace(s, timed);
     return s;
 }
@@ -250,6 +263,12 @@ void WriteSummaryText(const BatchSummary& s, std::ostream& out) {
     WriteGroups("script", s.byScript, out);
     if (!s.bySlot.empty()) {
         WriteGroups("slot", s.bySlot, out);
+    }
+    if (!s.byLot.empty()) {
+        WriteGroups("lot", s.byLot, out);
+    }
+    if (!s.byOperator.empty()) {
+        WriteGroups("operator", s.byOperator, out);
     }
     if (!s.byReason.empty()) {
         WriteGroups("reason code", s.byReason, out);
@@ -272,6 +291,8 @@ void WriteSummaryJson(const BatchSummary& s, std::ostream& out) {
     WriteGroupsJson("byScript", s.byScript, out);
     WriteGroupsJson("byReason", s.byReason, out);
     WriteGroupsJson("bySlot", s.bySlot, out);
+    WriteGroupsJson("byLot", s.byLot, out);
+    WriteGroupsJson("byOperator", s.byOperator, out);
     out << ",\"stepMinutes\":" << s.stepMs / MinuteMs << ",\"pace\":[";
     for (std::size_t i = 0; i < s.pace.size(); ++i) {
         out << (i ? "," : "")
