@@ -112,9 +112,22 @@ std::vector<SummaryGroup> ByOptional(std::span<const UnitRecord> units,
     return groups;
 }
 
-std::string Cut(const std::string& name) {
-    const std::string shown = TerminalText(name.empty() ? "(empty)" : name);
-    return shown.size() <= NameWidth ? shown : shown.substr(0, NameWidth - 3) + "...";
+// The name in at most NameWidth characters, padded to width: cut and padded by characters, so
+// that "Conceição" lines up and no character is cut in two.
+std::string Cut(const std::string& name, std::size_t width = 0) {
+    std::string shown = TerminalText(name.empty() ? "(empty)" : name);
+    if (CharacterCount(shown) > NameWidth) {
+        std::size_t end = 0;
+        for (std::size_t kept = 0; end < shown.size(); ++end) {
+            if ((static_cast<unsigned char>(shown[end]) & 0xC0) != 0x80 &&
+                kept++ == NameWidth - 3) {
+                break;
+            }
+        }
+        shown = shown.substr(0, end) + "...";
+    }
+    const std::size_t count = CharacterCount(shown);
+    return shown + std::string(width > count ? width - count : 0, ' ');
 }
 
 std::string RateText(std::optional<double> rate) {
@@ -130,17 +143,18 @@ void WriteGroups(std::string_view heading, const std::vector<SummaryGroup>& grou
                  std::ostream& out) {
     std::size_t width = heading.size();
     for (const SummaryGroup& g : groups) {
-        width = std::max(width, Cut(g.name).size());
+        width = std::max(width, CharacterCount(Cut(g.name)));
     }
-    char line[160];
+    // A name of NameWidth characters may take four bytes each.
+    char line[4 * NameWidth + 64];
     std::snprintf(line, sizeof line, "%-*.*s  %5s  %4s  %6s  %11s  %7s", static_cast<int>(width),
                   static_cast<int>(heading.size()), heading.data(), "units", "done", "failed",
                   "interrupted", "skipped");
     out << '\n' << line << '\n';
     for (const SummaryGroup& g : groups) {
         const UnitTally& t = g.tally;
-        std::snprintf(line, sizeof line, "%-*s  %5d  %4d  %6d  %11d  %7d", static_cast<int>(width),
-                      Cut(g.name).c_str(), t.Total(), t.done, t.failed, t.interrupted, t.skipped);
+        std::snprintf(line, sizeof line, "%s  %5d  %4d  %6d  %11d  %7d", Cut(g.name, width).c_str(),
+                      t.Total(), t.done, t.failed, t.interrupted, t.skipped);
         out << line << '\n';
     }
 }

@@ -34,7 +34,7 @@ _kardiv_cli() {
         mapfile -t COMPREPLY < <(compgen -W "br us us(intl) pt de fr" -- "$cur")
         return
         ;;
-    --vid | --firmware | --seconds | --count | --station | --card)
+    --vid | --firmware | --seconds | --count | --station | --card | --lot | --operator)
         return
         ;;
     esac
