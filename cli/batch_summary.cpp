@@ -117,14 +117,16 @@ std::vector<SummaryGroup> ByOptional(std::span<const UnitRecord> units,
 std::string Cut(const std::string& name, std::size_t width = 0) {
     std::string shown = TerminalText(name.empty() ? "(empty)" : name);
     if (CharacterCount(shown) > NameWidth) {
-        std::size_t end = 0;
-        for (std::size_t kept = 0; end < shown.size(); ++end) {
-            if ((static_cast<unsigned char>(shown[end]) & 0xC0) != 0x80 &&
-                kept++ == NameWidth - 3) {
+        std::string kept;
+        std::size_t characters = 0;
+        for (const char c : shown) {
+            const bool starts = (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+            if (starts && characters++ == NameWidth - 3) {
                 break;
             }
+            kept += c;
         }
-        shown = shown.substr(0, end) + "...";
+        shown = kept + "...";
     }
     const std::size_t count = CharacterCount(shown);
     return shown + std::string(width > count ? width - count : 0, ' ');

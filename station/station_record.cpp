@@ -325,7 +325,7 @@ void StationRecord::Prepare(Mode mode) {
         version_ = SchemaVersion;
     } else if (version_ < SchemaVersion && mode == Mode::Create) {
         // Rows of older stations keep their reason's text, with no code, and have no unit id,
-        // location or slot.
+        // location, slot, station, lot or operator.
         if (!Exec(db_, AddColumnsAfter(version_) + VersionPragma())) {
             problem =
                 std::string("cannot bring the record to this version: ") + sqlite3_errmsg(db_);
