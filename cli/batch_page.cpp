@@ -231,6 +231,12 @@ void WriteBatchPage(const BatchSummary& s, std::string_view recordName, std::ost
     if (!s.bySlot.empty()) {
         WriteGroupTable("slot", s.bySlot, out);
     }
+    if (!s.byLot.empty()) {
+        WriteGroupTable("lot", s.byLot, out);
+    }
+    if (!s.byOperator.empty()) {
+        WriteGroupTable("operator", s.byOperator, out);
+    }
     if (!s.byReason.empty()) {
         WriteGroupTable("reason code", s.byReason, out);
     }

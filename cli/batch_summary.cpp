@@ -97,9 +97,39 @@ void FillPace(BatchSummary& s, std::span<const TimedUnit> units) {
     }
 }
 
-std::string Cut(const std::string& name) {
-    const std::string shown = TerminalText(name.empty() ? "(empty)" : name);
-    return shown.size() <= NameWidth ? shown : shown.substr(0, NameWidth - 3) + "...";
+// Units by one of their optional texts, those without it under NoReasonCode; none at all when no
+// unit has it.
+std::vector<SummaryGroup> ByOptional(std::span<const UnitRecord> units,
+                                     std::string UnitRecord::*field) {
+    std::vector<SummaryGroup> groups;
+    if (std::any_of(units.begin(), units.end(),
+                    [&](const UnitRecord& u) { return !(u.*field).empty(); })) {
+        for (const UnitRecord& u : units) {
+            const std::string& name = u.*field;
+            CountIn(groups, name.empty() ? std::string(NoReasonCode) : name, u.result);
+        }
+    }
+    return groups;
+}
+
+// The name in at most NameWidth characters, padded to width: cut and padded by characters, so
+// that "Conceição" lines up and no character is cut in two.
+std::string Cut(const std::string& name, std::size_t width = 0) {
+    std::string shown = TerminalText(name.empty() ? "(empty)" : name);
+    if (CharacterCount(shown) > NameWidth) {
+        std::string kept;
+        std::size_t characters = 0;
+        for (const char c : shown) {
+            const bool starts = (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+            if (starts && characters++ == NameWidth - 3) {
+                break;
+            }
+            kept += c;
+        }
+        shown = kept + "...";
+    }
+    const std::size_t count = CharacterCount(shown);
+    return shown + std::string(width > count ? width - count : 0, ' ');
 }
 
 std::string RateText(std::optional<double> rate) {
@@ -115,17 +145,18 @@ void WriteGroups(std::string_view heading, const std::vector<SummaryGroup>& grou
                  std::ostream& out) {
     std::size_t width = heading.size();
     for (const SummaryGroup& g : groups) {
-        width = std::max(width, Cut(g.name).size());
+        width = std::max(width, CharacterCount(Cut(g.name)));
     }
-    char line[160];
+    // A name of NameWidth characters may take four bytes each.
+    char line[4 * NameWidth + 64];
     std::snprintf(line, sizeof line, "%-*.*s  %5s  %4s  %6s  %11s  %7s", static_cast<int>(width),
                   static_cast<int>(heading.size()), heading.data(), "units", "done", "failed",
                   "interrupted", "skipped");
     out << '\n' << line << '\n';
     for (const SummaryGroup& g : groups) {
         const UnitTally& t = g.tally;
-        std::snprintf(line, sizeof line, "%-*s  %5d  %4d  %6d  %11d  %7d", static_cast<int>(width),
-                      Cut(g.name).c_str(), t.Total(), t.done, t.failed, t.interrupted, t.skipped);
+        std::snprintf(line, sizeof line, "%s  %5d  %4d  %6d  %11d  %7d", Cut(g.name, width).c_str(),
+                      t.Total(), t.done, t.failed, t.interrupted, t.skipped);
         out << line << '\n';
     }
 }
@@ -207,7 +238,6 @@ BatchSummary SummariseUnits(std::span<const UnitRecord> units) {
     for (const UnitRecord& u : units) {
         s.tally.Count(u.result);
         CountIn(s.byStation, StationOf(u), u.result);
-        CountIn(s.bySlot, u.slot.empty() ? std::string(NoReasonCode) : u.slot, u.result);
         CountIn(s.byModel, u.model, u.result);
         CountIn(s.byScript, u.script, u.result);
         if (u.result != UnitResult::Done) {
@@ -227,10 +257,9 @@ BatchSummary SummariseUnits(std::span<const UnitRecord> units) {
             }
         }
     }
-    if (std::none_of(units.begin(), units.end(),
-                     [](const UnitRecord& u) { return !u.slot.empty(); })) {
-        s.bySlot.clear();
-    }
+    s.bySlot = ByOptional(units, &UnitRecord::slot);
+    s.byLot = ByOptional(units, &UnitRecord::lot);
+    s.byOperator = ByOptional(units, &UnitRecord::operatorName);
     FillPace(s, timed);
     return s;
 }
@@ -250,6 +279,12 @@ void WriteSummaryText(const BatchSummary& s, std::ostream& out) {
     WriteGroups("script", s.byScript, out);
     if (!s.bySlot.empty()) {
         WriteGroups("slot", s.bySlot, out);
+    }
+    if (!s.byLot.empty()) {
+        WriteGroups("lot", s.byLot, out);
+    }
+    if (!s.byOperator.empty()) {
+        WriteGroups("operator", s.byOperator, out);
     }
     if (!s.byReason.empty()) {
         WriteGroups("reason code", s.byReason, out);
@@ -272,6 +307,8 @@ void WriteSummaryJson(const BatchSummary& s, std::ostream& out) {
     WriteGroupsJson("byScript", s.byScript, out);
     WriteGroupsJson("byReason", s.byReason, out);
     WriteGroupsJson("bySlot", s.bySlot, out);
+    WriteGroupsJson("byLot", s.byLot, out);
+    WriteGroupsJson("byOperator", s.byOperator, out);
     out << ",\"stepMinutes\":" << s.stepMs / MinuteMs << ",\"pace\":[";
     for (std::size_t i = 0; i < s.pace.size(); ++i) {
         out << (i ? "," : "")

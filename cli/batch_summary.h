@@ -1,5 +1,6 @@
 // A batch of the station's record counted for people: units by how they ended, grouped by
-// station, model, script and reason, and the pace of the line over the batch's time.
+// station, model, script, slot, lot, operator and reason, and the pace of the line over the batch's
+// time.
 #pragma once
 
 #include "unit_record.h"
@@ -40,6 +41,9 @@ struct BatchSummary {
     // Units by their slot's label, a unit without one under NoReasonCode; none at all when no
     // unit has a label.
     std::vector<SummaryGroup> bySlot;
+    // Units by lot and by operator in the same way: none when no unit has one.
+    std::vector<SummaryGroup> byLot;
+    std::vector<SummaryGroup> byOperator;
     std::string first; // the earliest and latest time as recorded; empty without a readable time
     std::string last;
     // The time the station was taking readers: from the first unit's start to the end of the

@@ -18,6 +18,8 @@ constexpr OptionEntry Db{"--db", "FILE|URI", ""};
 constexpr OptionEntry Station{"--station", "NAME", ""};
 constexpr OptionEntry Spool{"--spool", "FILE", ""};
 constexpr OptionEntry Slots{"--slots", "FILE", ""};
+constexpr OptionEntry Lot{"--lot", "TEXT", ""};
+constexpr OptionEntry Operator{"--operator", "TEXT", ""};
 constexpr OptionEntry Count{"--count", "N", ""};
 constexpr OptionEntry OncePerSerial{"--once-per-serial", "", ""};
 constexpr OptionEntry Csv{"--csv", "", ""};
@@ -34,7 +36,8 @@ constexpr std::array EditOptions{Firmware, Model, Print};
 constexpr std::array ReadOptions{Port, Model, Firmware, Vid, Print, Trace};
 constexpr std::array ScriptOptions{Port, Model, Firmware, Vid, Trace};
 constexpr std::array MonitorOptions{Port, Model, Firmware, Vid, Trace, Plain, Seconds};
-constexpr std::array ProvisionOptions{Db, Count, OncePerSerial, Vid, Station, Spool, Slots};
+constexpr std::array ProvisionOptions{Db,    Count, OncePerSerial, Vid,     Station,
+                                      Spool, Slots, Lot,           Operator};
 constexpr std::array ReportOptions{Db, Csv, Json, Summary, Html, Backup};
 constexpr std::array DoctorOptions{Vid};
 constexpr std::array EncodeOptions{Hid, Vcp};

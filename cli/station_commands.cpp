@@ -397,6 +397,8 @@ int RunStation(const StationOptions& o, const ScriptLines& script, UnitStore& re
     setup.host = StationHostName();
     setup.station = o.station;
     setup.slots = o.slots;
+    setup.lot = o.lot;
+    setup.operatorName = o.operatorName;
     setup.knock = &knock;
     if (o.oncePerSerial) {
         setup.claim = [&log](const UnitRecord& unit, bool retake) {
@@ -420,7 +422,7 @@ int RunStation(const StationOptions& o, const ScriptLines& script, UnitStore& re
         err << "kardiv-cli provision: " << abandoned << " unit(s) of a station that ended while "
             << "writing them are now recorded as interrupted: check those readers\n";
     }
-    view.Say("Provisioning with " + setup.scriptName + ", record " + record.Path() +
+    view.Say("Provisioning with " + setup.scriptName + ", record " + record.Path() + BatchNote(o) +
              "; plug the readers in, a hub of them at once if you like, Ctrl-C ends.");
     std::atomic<bool> stopped = false;
     int taken = 0;

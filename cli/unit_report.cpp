@@ -63,17 +63,33 @@ void WriteColumns(const std::vector<std::vector<std::string>>& rows, std::ostrea
     std::vector<std::size_t> width(rows.front().size());
     for (const auto& row : rows) {
         for (std::size_t c = 0; c < row.size(); ++c) {
-            width[c] = std::max(width[c], row[c].size());
+            width[c] = std::max(width[c], CharacterCount(row[c]));
         }
     }
     for (const auto& row : rows) {
         std::string line;
         for (std::size_t c = 0; c + 1 < row.size(); ++c) {
-            line += row[c] + std::string(width[c] - row[c].size() + 2, ' ');
+            line += row[c] + std::string(width[c] - CharacterCount(row[c]) + 2, ' ');
         }
         line += row.back();
         line.erase(line.find_last_not_of(' ') + 1);
         out << line << '\n';
+    }
+}
+
+// The field put first in every row under its heading, a unit without it shown as "-", when any
+// unit has it.
+void LeadWithWhereAny(std::vector<std::vector<std::string>>& rows,
+                      std::span<const UnitRecord> units, const char* heading,
+                      std::string UnitRecord::*field) {
+    if (std::none_of(units.begin(), units.end(),
+                     [&](const UnitRecord& u) { return !(u.*field).empty(); })) {
+        return;
+    }
+    rows.front().insert(rows.front().begin(), heading);
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        const std::string& value = units[r - 1].*field;
+        rows[r].insert(rows[r].begin(), value.empty() ? "-" : TerminalText(value));
     }
 }
 
@@ -132,6 +148,10 @@ void WriteUnitTable(std::span<const UnitRecord> units, std::ostream& out) {
                         TerminalText(u.reasonCode), TerminalText(ReasonText(u))});
         tally.Count(u.result);
     }
+    // Lot and operator lead only where a station was given them, so that older records and
+    // stations without them keep their table; the station comes first of all.
+    LeadWithWhereAny(rows, units, "operator", &UnitRecord::operatorName);
+    LeadWithWhereAny(rows, units, "lot", &UnitRecord::lot);
     if (stations) {
         rows.front().insert(rows.front().begin(), "station");
         for (std::size_t r = 1; r < rows.size(); ++r) {
@@ -146,7 +166,7 @@ void WriteUnitCsv(std::span<const UnitRecord> units, std::ostream& out) {
     // The mark tells spreadsheets that the file is UTF-8 ("não", not "nÃ£o").
     out << "\xEF\xBB\xBF"
            "time,host,model,firmware,serial,port,script,block_hex,block_crc,result,reason,"
-           "duration_ms,warning,serial_source,reason_code,location,slot,station\n";
+           "duration_ms,warning,serial_source,reason_code,location,slot,station,lot,operator\n";
     for (const UnitRecord& u : units) {
         const std::string fields[] = {
             InertText(u.time),          InertText(u.host),
@@ -158,6 +178,7 @@ void WriteUnitCsv(std::span<const UnitRecord> units, std::ostream& out) {
             InertText(u.warning),       InertText(u.serialSource),
             InertText(u.reasonCode),    InertText(u.location),
             InertText(u.slot),          InertText(u.station),
+            InertText(u.lot),           InertText(u.operatorName),
         };
         std::string line;
         for (const std::string& field : fields) {
@@ -180,7 +201,8 @@ void WriteUnitJson(std::span<const UnitRecord> units, std::ostream& out) {
             << ",\"warning\":" << JsonString(u.warning)
             << ",\"serialSource\":" << JsonString(u.serialSource)
             << ",\"location\":" << JsonString(u.location) << ",\"slot\":" << JsonString(u.slot)
-            << ",\"station\":" << JsonString(u.station) << "}\n";
+            << ",\"station\":" << JsonString(u.station) << ",\"lot\":" << JsonString(u.lot)
+            << ",\"operator\":" << JsonString(u.operatorName) << "}\n";
     }
 }
 

@@ -126,7 +126,7 @@ constexpr std::string_view ReaderStopWindows =
 constexpr std::string_view StationCommands = R"(Provisioning station:
   provision SCRIPT.tvk [--db FILE|URI] [--count N] [--once-per-serial]
                        [--vid HHHH] [--station NAME] [--spool FILE]
-                       [--slots FILE]
+                       [--slots FILE] [--lot TEXT] [--operator TEXT]
         waits for readers to be plugged in and takes every one at once (a
         whole hub), each on its own port: the knock (one lock-light pattern
         for all the readers waiting for one, never while another reader's
@@ -147,26 +147,31 @@ constexpr std::string_view StationCommands = R"(Provisioning station:
         location as the record shows it (1-2.3 on Linux); each unit is
         recorded with its location and that label. --station NAME: the
         station's name kept with each unit, in an SQLite record as on a
-        server (the host name by default).
+        server (the host name by default). --lot TEXT, --operator TEXT: the
+        batch being made and who runs the station, kept with each unit and
+        shown on the start line; each at most 64 characters, no control
+        characters (tab, line break, escape).
   report [RECORD] [--db FILE|URI] [--csv|--json] [--summary] [--html FILE]
          [--backup FILE]
         the record (RECORD or --db, else the default one): a table with the
         tally; --csv every column with a heading line; --json one JSON object
         per unit per line; each unit with its slot, else its USB location,
-        and its station first when the record holds more than one station.
-        --summary: the batch counted by station, model, script, slot (when a
-        unit has one) and reason code, with the units done per hour over the
-        span from the first unit's start to the last one's end, and the first
-        and last time (--json: one object). --html FILE: the summary as one
-        page that loads nothing, with charts of units per hour and of
-        failures by reason, written whole or not at all; FILE is only ever a
-        new file or a page report wrote (a record, a device or any other
-        file there is refused and kept). --backup FILE: a copy of the record
-        as one new SQLite file, taken safely while a station runs (copying
-        the record's file then misses the units still in its -wal file); an
-        existing FILE is refused. Exit status: 0 printed, 2 bad arguments or
-        FILE refused, 6 the record could not be read, 7 the page or the copy
-        could not be written
+        and its station first when the record holds more than one station,
+        then its lot and operator when a unit has one (--csv puts the lot
+        and operator columns last, after those of older versions).
+        --summary: the batch counted by station, model, script, slot, lot
+        and operator (each when a unit has one) and reason code, with the
+        units done per hour over the span from the first unit's start to the
+        last one's end, and the first and last time (--json: one object).
+        --html FILE: the summary as one page that loads nothing, with charts
+        of units per hour and of failures by reason, written whole or not at
+        all; FILE is only ever a new file or a page report wrote (a record, a
+        device or any other file there is refused and kept). --backup FILE: a
+        copy of the record as one new SQLite file, taken safely while a
+        station runs (copying the record's file then misses the units still
+        in its -wal file); an existing FILE is refused. Exit status: 0
+        printed, 2 bad arguments or FILE refused, 6 the record could not be
+        read, 7 the page or the copy could not be written
 )";
 
 constexpr std::string_view StationRecordLinux =

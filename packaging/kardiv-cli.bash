@@ -34,7 +34,7 @@ _kardiv_cli() {
         mapfile -t COMPREPLY < <(compgen -W "br us us(intl) pt de fr" -- "$cur")
         return
         ;;
-    --vid | --firmware | --seconds | --count | --station | --card)
+    --vid | --firmware | --seconds | --count | --station | --card | --lot | --operator)
         return
         ;;
     esac
@@ -48,7 +48,7 @@ _kardiv_cli() {
     monitor) options="--port --model --firmware --vid --plain --seconds --trace" ;;
     preview) options="--port --layout --card --model --firmware --vid" ;;
     encode) options="--hid --vcp" ;;
-    provision) options="--db --count --once-per-serial --vid --station --spool --slots" ;;
+    provision) options="--db --count --once-per-serial --vid --station --spool --slots --lot --operator" ;;
     report) options="--db --csv --json --summary --html --backup" ;;
     esac
     mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")

@@ -39,7 +39,31 @@ TEST(StationOptions, ValuesInEitherForm) {
     EXPECT_EQ(ParseStationOptions(report, false).format, StationOptions::Format::Json);
 }
 
+TEST(StationOptions, LotAndOperatorAreKeptAsGivenUpToTheirBound) {
+    // 64 characters of two bytes each: the bound counts characters, not bytes.
+    std::string longest;
+    for (int i = 0; i < 64; ++i) {
+        longest += "ç";
+    }
+    const std::vector<std::string_view> args = {"s.tvk", "--lot", longest,
+                                                "--operator=Ana Conceição"};
+    const StationOptions o = ParseStationOptions(args, true);
+    EXPECT_EQ(o.lot, longest);
+    EXPECT_EQ(o.operatorName, "Ana Conceição");
+    EXPECT_EQ(BatchNote(o), "; lot " + longest + ", operator Ana Conceição");
+    const std::vector<std::string_view> lotOnly = {"s.tvk", "--lot=L-7"};
+    EXPECT_EQ(BatchNote(ParseStationOptions(lotOnly, true)), "; lot L-7");
+    const std::vector<std::string_view> neither = {"s.tvk"};
+    const StationOptions plain = ParseStationOptions(neither, true);
+    EXPECT_EQ(plain.lot, "");
+    EXPECT_EQ(BatchNote(plain), "");
+    // The batch is the station's: report takes neither.
+    const std::vector<std::string_view> report = {"r.sqlite", "--lot=L-7"};
+    EXPECT_THROW(ParseStationOptions(report, false), BadArgument);
+}
+
 TEST(StationOptions, RefusedWithTheReason) {
+    const std::string tooLong(65, 'L');
     const std::vector<std::pair<std::vector<std::string_view>, std::string>> cases = {
         {{"s.tvk", "--vid=zz"}, "--vid takes one to four hex digits"},
         {{"s.tvk", "--once-per-serial=1"}, "--once-per-serial takes no value"},
@@ -51,6 +75,19 @@ TEST(StationOptions, RefusedWithTheReason) {
         {{"s.tvk", "--db=r.sqlite", "--spool=sp.sqlite"},
          "--spool keeps units for a PostgreSQL record: --db names none"},
         {{"s.tvk", "--db=postgresql://db/line", "--station="}, "--station needs a name"},
+        {{"s.tvk", "--lot="}, "--lot needs a text"},
+        {{"s.tvk", "--operator", ""}, "--operator needs a text"},
+        {{"s.tvk", "--lot", "L1\nL2"},
+         "--lot takes no control characters (tab, line break, escape)"},
+        {{"s.tvk", "--operator=Ana\t"},
+         "--operator takes no control characters (tab, line break, escape)"},
+        {{"s.tvk", "--lot=\x1B[2J"}, "--lot takes no control characters (tab, line break, escape)"},
+        {{"s.tvk", "--lot=L\x7F"}, "--lot takes no control characters (tab, line break, escape)"},
+        // The one-character form of CSI, as UTF-8: terminals act on it too.
+        {{"s.tvk", "--lot=\u009B2J"},
+         "--lot takes no control characters (tab, line break, escape)"},
+        {{"s.tvk", "--lot", tooLong}, "--lot takes at most 64 characters"},
+        {{"s.tvk", "--operator", tooLong}, "--operator takes at most 64 characters"},
     };
     for (const auto& [args, message] : cases) {
         try {
