@@ -101,12 +101,12 @@ public:
 
 private:
     static constexpr std::chrono::milliseconds SettleTime{100};
-    using Key = std::pair<int, std::string>;
+    using Key = std::pair<std::string, std::string>;
     struct Waiting {
         T_Attributes reader;
         Clock::time_point ready;
     };
-    static Key KeyOf(const T_Attributes& r) { return {r.Com, r.SerialNumber}; }
+    static Key KeyOf(const T_Attributes& r) { return {r.Path, r.SerialNumber}; }
 
     std::deque<Waiting> waiting_;
     std::set<Key> seen_;
@@ -363,8 +363,17 @@ void RunUnit(const T_Attributes& reader, const StationSetup& setup, StationLog& 
                      WhoOf(named));
         }
     };
+    // A reader whose port another program holds waits on the board, and says so in the log.
+    const UnitWait wait{[&](const std::string& what) {
+                            view.Set(PlaceOf(named), SlotState::Waiting, WhoOf(named));
+                            view.Say(UnitName(named) + " waits for its port, " + Shown(what));
+                        },
+                        [&] {
+                            view.Say(UnitName(named) + " is taken: its port is free");
+                            view.Set(PlaceOf(named), SlotState::Knocking, WhoOf(named));
+                        }};
     try {
-        ProvisionUnit(reader, setup, log, onStep);
+        ProvisionUnit(reader, setup, log, onStep, wait);
     } catch (const StationStopped& stop) {
         stopped = true;
         if (stop.untouched) {
