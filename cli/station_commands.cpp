@@ -442,13 +442,19 @@ int RunStation(const StationOptions& o, const ScriptLines& script, UnitStore& re
                 const UnitRecord named = NamedUnit(arrived, setup.slots);
                 view.Set(PlaceOf(named), SlotState::Waiting, WhoOf(named));
             }
-            const std::optional<T_Attributes> reader = moreWanted() ? queue.Next() : std::nullopt;
-            if (!reader) {
-                PumpDeviceEvents(50);
-                continue;
+            // A hub plugged in at once is taken in one go, each reader as soon as the one before.
+            bool started = false;
+            for (std::optional<T_Attributes> reader; moreWanted() && (reader = queue.Next());) {
+                ++taken;
+                started = true;
+                units.Start([&, reader = *reader] { RunUnit(reader, setup, log, view, stopped); });
             }
-            ++taken;
-            units.Start([&, reader = *reader] { RunUnit(reader, setup, log, view, stopped); });
+            if (!started && moreWanted()) {
+                PumpDeviceEvents(50);
+            } else if (!started) {
+                // Every reader wanted is taken: the station ends as the last unit does.
+                units.WaitForAnEnd(std::chrono::milliseconds(50));
+            }
         }
         // The readers at work finish their units, interrupted ones included.
     }
