@@ -136,8 +136,11 @@ TEST(ComDevice, APortPastNinetyNineOpensByItsDeviceName) {
     std::uint8_t echoed[2] = {};
     ASSERT_TRUE(ReadFile(handle, echoed, 2, &count, nullptr));
     EXPECT_THAT(std::vector<std::uint8_t>(echoed, echoed + count), ElementsAre(0x1C, 0x60));
-    // Held, the port refuses a second open, and closed it opens again.
-    EXPECT_EQ(Open_Comm_Device("\\\\.\\COM150", 9600, 8, 0, 2, 0, 5, 25), InvalidPortHandle);
+    // Held, the port refuses a second open (where the system enforces exclusive access, which
+    // Wine does not), and closed it opens again.
+    if (!UnderWine()) {
+        EXPECT_EQ(Open_Comm_Device("\\\\.\\COM150", 9600, 8, 0, 2, 0, 5, 25), InvalidPortHandle);
+    }
     Close_Comm_Device(port);
     const PortHandle again = Open_Comm_Device("\\\\.\\COM150", 9600, 8, 0, 2, 0, 5, 25);
     EXPECT_NE(again, InvalidPortHandle);
