@@ -102,12 +102,12 @@ public:
 
 private:
     static constexpr std::chrono::milliseconds SettleTime{100};
-    using Key = std::pair<int, std::string>;
+    using Key = std::pair<std::string, std::string>;
     struct Waiting {
         T_Attributes reader;
         Clock::time_point ready;
     };
-    static Key KeyOf(const T_Attributes& r) { return {r.Com, r.SerialNumber}; }
+    static Key KeyOf(const T_Attributes& r) { return {r.Path, r.SerialNumber}; }
 
     std::deque<Waiting> waiting_;
     std::set<Key> seen_;
@@ -364,8 +364,17 @@ void RunUnit(const T_Attributes& reader, const StationSetup& setup, StationLog& 
                      WhoOf(named));
         }
     };
+    // A reader whose port another program holds waits on the board, and says so in the log.
+    const UnitWait wait{[&](const std::string& what) {
+                            view.Set(PlaceOf(named), SlotState::Waiting, WhoOf(named));
+                            view.Say(UnitName(named) + " waits for its port, " + Shown(what));
+                        },
+                        [&] {
+                            view.Say(UnitName(named) + " is taken: its port is free");
+                            view.Set(PlaceOf(named), SlotState::Knocking, WhoOf(named));
+                        }};
     try {
-        ProvisionUnit(reader, setup, log, onStep);
+        ProvisionUnit(reader, setup, log, onStep, wait);
     } catch (const StationStopped& stop) {
         stopped = true;
         if (stop.untouched) {
@@ -436,13 +445,19 @@ int RunStation(const StationOptions& o, const ScriptLines& script, UnitStore& re
                 const UnitRecord named = NamedUnit(arrived, setup.slots);
                 view.Set(PlaceOf(named), SlotState::Waiting, WhoOf(named));
             }
-            const std::optional<T_Attributes> reader = moreWanted() ? queue.Next() : std::nullopt;
-            if (!reader) {
-                PumpDeviceEvents(50);
-                continue;
+            // A hub plugged in at once is taken in one go, each reader as soon as the one before.
+            bool started = false;
+            for (std::optional<T_Attributes> reader; moreWanted() && (reader = queue.Next());) {
+                ++taken;
+                started = true;
+                units.Start([&, reader = *reader] { RunUnit(reader, setup, log, view, stopped); });
             }
-            ++taken;
-            units.Start([&, reader = *reader] { RunUnit(reader, setup, log, view, stopped); });
+            if (!started && moreWanted()) {
+                PumpDeviceEvents(50);
+            } else if (!started) {
+                // Every reader wanted is taken: the station ends as the last unit does.
+                units.WaitForAnEnd(std::chrono::milliseconds(50));
+            }
         }
         // The readers at work finish their units, interrupted ones included.
     }
