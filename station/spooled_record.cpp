@@ -105,6 +105,33 @@ void SpooledRecord::Finish(std::int64_t id, const UnitRecord& unit) {
     spool_.Add(unit);
 }
 
+void SpooledRecord::Join(const std::string& instance, const std::string& station) {
+    spool_.Join(instance, station);
+    try {
+        server_->Join(instance, station);
+    } catch (const RecordUnreachable& e) {
+        WentAway(e);
+    }
+}
+
+void SpooledRecord::Renew() {
+    spool_.Renew();
+    if (Online()) {
+        try {
+            server_->Renew();
+        } catch (const RecordUnreachable& e) {
+            WentAway(e);
+        }
+    }
+}
+
+void SpooledRecord::Leave() {
+    spool_.Leave();
+    if (online_) {
+        server_->Leave();
+    }
+}
+
 int SpooledRecord::MarkAbandoned() {
     int marked = spool_.MarkAbandoned();
     if (Online()) {

@@ -79,6 +79,10 @@ UnitRecord Unit(std::string serial, UnitResult result, std::string blockHex = "A
             "A3"};
 }
 
+// What a record of version 6 or older lacks of one this program makes.
+constexpr const char* WithoutInstances =
+    "ALTER TABLE units DROP COLUMN instance; DROP TABLE station_instances; ";
+
 // The first version's table, as stations before the warning and the started units wrote it.
 constexpr const char* Version1Schema = R"(
 CREATE TABLE units (
@@ -206,9 +210,9 @@ TEST_F(StationRecordTest, RefusesFilesThatAreNoRecordOfThisVersion) {
         {"newer record",
          [](StationRecordTest& t) {
              { StationRecord record(t.path, StationRecord::Mode::Create); }
-             t.Execute("PRAGMA user_version = 7");
+             t.Execute("PRAGMA user_version = 8");
          },
-         StationRecord::Mode::Create, "newer version of kardiv-cli (record version 7)"},
+         StationRecord::Mode::Create, "newer version of kardiv-cli (record version 8)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -325,7 +329,8 @@ TEST_F(StationRecordTest, ThirdVersionGetsUnitIdsAndUnitsSentOnLeaveIt) {
         StationRecord record(path, StationRecord::Mode::Create);
         record.Add(old);
     }
-    Execute("ALTER TABLE units DROP COLUMN station; ALTER TABLE units DROP COLUMN slot; ALTER "
+    Execute(std::string(WithoutInstances) +
+            "ALTER TABLE units DROP COLUMN station; ALTER TABLE units DROP COLUMN slot; ALTER "
             "TABLE units DROP COLUMN location; "
             "ALTER TABLE units DROP COLUMN unit_id; PRAGMA user_version = 3;");
     StationRecord record(path, StationRecord::Mode::Create);
@@ -348,7 +353,8 @@ TEST_F(StationRecordTest, FourthVersionGetsLocationsAndSlotsInPlace) {
         StationRecord record(path, StationRecord::Mode::Create);
         record.Add(old);
     }
-    Execute("ALTER TABLE units DROP COLUMN station; ALTER TABLE units DROP COLUMN slot; ALTER "
+    Execute(std::string(WithoutInstances) +
+            "ALTER TABLE units DROP COLUMN station; ALTER TABLE units DROP COLUMN slot; ALTER "
             "TABLE units DROP COLUMN location; "
             "PRAGMA user_version = 4;");
     old.location.clear();
@@ -458,7 +464,8 @@ TEST_F(StationRecordTest, FifthVersionGetsItsStationColumnInPlace) {
         StationRecord record(path, StationRecord::Mode::Create);
         record.Add(old);
     }
-    Execute("ALTER TABLE units DROP COLUMN station; PRAGMA user_version = 5;");
+    Execute(std::string(WithoutInstances) +
+            "ALTER TABLE units DROP COLUMN station; PRAGMA user_version = 5;");
     {
         // The report reads it as it is and changes nothing.
         StationRecord report(path, StationRecord::Mode::Existing);
@@ -471,6 +478,68 @@ TEST_F(StationRecordTest, FifthVersionGetsItsStationColumnInPlace) {
     named.station = "bancada-2";
     record.Add(named);
     EXPECT_EQ(record.Units(), (std::vector<UnitRecord>{old, named}));
+}
+
+// Two stations on one computer share the file and its host name: each leaves the other's unit
+// in progress alone while the other's lease holds, and marks it once the lease is gone (lapsed,
+// or left).
+TEST_F(StationRecordTest, SharedFileMarksOnlyUnitsOfStationsWhoseLeaseIsGone) {
+    constexpr const char* First = "bench-3:100:20261214T143005Z:0a1b2c3d";
+    StationRecord first(path, StationRecord::Mode::Create);
+    first.Join(First, "bench-3");
+    StationRecord second(path, StationRecord::Mode::Create);
+    second.Join("bench-3:200:20261214T143006Z:4e5f6a7b", "bench-3");
+    const std::string lapse = "UPDATE station_instances SET renewed = renewed - " +
+                              std::to_string(LeaseTime.count() + 1) +
+                              " / 86400.0 WHERE instance = '" + First + "'";
+    struct Step {
+        const char* name;
+        std::function<void()> lease;
+        int marked;
+    } steps[] = {
+        {"lease holds", [] {}, 0},
+        {"lease lapsed", [&] { Execute(lapse); }, 1},
+        {"renewed after a lapse", [&] { first.Renew(); }, 0},
+        {"left", [&] { first.Leave(); }, 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const std::int64_t id = first.Start(Unit(step.name, UnitResult::Done));
+        step.lease();
+        EXPECT_EQ(second.MarkAbandoned(), step.marked);
+        EXPECT_EQ(second.Units().back().reasonCode, step.marked ? "abandoned" : "no-outcome");
+        first.Finish(id, Unit(step.name, UnitResult::Done));
+    }
+    EXPECT_EQ(IntOf("SELECT count(*) FROM units WHERE instance = '" + std::string(First) + "'"), 4);
+}
+
+TEST_F(StationRecordTest, SixthVersionGetsStationInstancesInPlace) {
+    UnitRecord old = Unit("OLD1", UnitResult::Done);
+    {
+        StationRecord record(path, StationRecord::Mode::Create);
+        record.Add(old);
+        record.Start(Unit("OLD2", UnitResult::Done));
+    }
+    Execute(std::string(WithoutInstances) + "PRAGMA user_version = 6;");
+    {
+        // The report reads it as it is and changes nothing.
+        StationRecord report(path, StationRecord::Mode::Existing);
+        EXPECT_EQ(report.Units().size(), 2u);
+    }
+    EXPECT_EQ(IntOf("PRAGMA user_version"), 6);
+    StationRecord record(path, StationRecord::Mode::Create);
+    EXPECT_EQ(IntOf("PRAGMA user_version"), StationRecord::SchemaVersion);
+    record.Join("bench-3:100:20261214T143005Z:0a1b2c3d", "bench-3");
+    // A unit a station of the older version left started names no station at work.
+    EXPECT_EQ(record.MarkAbandoned(), 1);
+    record.Add(Unit("NEW1", UnitResult::Done));
+    const auto units = record.Units();
+    ASSERT_EQ(units.size(), 3u);
+    EXPECT_EQ(units[0], old);
+    EXPECT_EQ(units[1].reasonCode, "abandoned");
+    EXPECT_EQ(IntOf("SELECT count(*) FROM units WHERE instance = "
+                    "'bench-3:100:20261214T143005Z:0a1b2c3d'"),
+              1);
 }
 
 TEST_F(StationRecordTest, RowWithADurationNoStationWritesIsShownAsBad) {
