@@ -39,7 +39,7 @@ grep -q "s3cret" <<<"$out$err" && fail "the password was shown: $out $err"
 grep -q "password=\*\*\*" <<<"$out" || fail "the record's name: $out"
 [ "$(sql "SELECT count(*) FROM units WHERE station = 'bench-a' AND result = 'done'")" = 3 ] ||
     fail "units of bench-a: $(sql 'SELECT serial, station, result FROM units')"
-[ "$(sql "SELECT value FROM kardiv_meta WHERE name = 'schema_version'")" = 5 ] ||
+[ "$(sql "SELECT value FROM kardiv_meta WHERE name = 'schema_version'")" = 6 ] ||
     fail "schema version: $(sql 'SELECT * FROM kardiv_meta')"
 [ "$(sql "SELECT count(*) FROM units WHERE serial = \$h\$$hostile\$h\$")" = 1 ] ||
     fail "the hostile serial: $(sql 'SELECT serial FROM units')"
@@ -152,7 +152,7 @@ plug O2 --vid 6666
 run "$cli" provision "$script" --db "$old" --station bench-new --vid 6666 --count 1 \
     --spool "$work/old-spool.sqlite"
 [ "$status" -eq 0 ] || fail "the station on the first schema ended with $status: $out $err"
-[ "$(oldsql "SELECT value FROM kardiv_meta WHERE name = 'schema_version'")" = 5 ] ||
+[ "$(oldsql "SELECT value FROM kardiv_meta WHERE name = 'schema_version'")" = 6 ] ||
     fail "the first schema was not brought up: $(oldsql 'SELECT * FROM kardiv_meta')"
 [ "$(oldsql "SELECT string_agg(serial || ':' || station, ',' ORDER BY id) FROM units")" = "OLD1:bench-old,O2:bench-new" ] &&
     [ "$(oldsql "SELECT location || slot FROM units WHERE serial = 'OLD1'")" = "" ] ||
