@@ -38,10 +38,11 @@ void SpooledRecord::WentAway(const StationRecordError& why) {
 }
 
 // Each unit is stored on the server before it leaves the spool: a station that dies between
-// the two sends it again, and the server keeps the copy it has (the unit id is its key).
+// the two sends it again, and the server keeps the copy it has (the unit id is its key). A unit
+// that another station sharing the spool is still writing stays for that station to finish.
 void SpooledRecord::SendSpool() {
     int sent = 0;
-    for (const UnitRecord& unit : spool_.Units()) {
+    for (const UnitRecord& unit : spool_.UnitsToSend()) {
         if (refused_.contains(unit.unitId)) {
             continue;
         }

@@ -214,8 +214,9 @@ std::string ImmutableUri(const std::string& path) {
 }
 
 // The units of an older record, read as the current version's: what it did not record is empty.
-std::string SelectUnits(int version) {
-    return "SELECT " + ColumnList(version, true) + " FROM units ORDER BY id";
+std::string SelectUnits(int version, std::string_view where = "") {
+    return "SELECT " + ColumnList(version, true) + " FROM units " + std::string(where) +
+           " ORDER BY id";
 }
 
 UnitRecord RowToUnit(const Statement& row) {
@@ -463,7 +464,15 @@ int StationRecord::MarkAbandoned() {
 }
 
 std::vector<UnitRecord> StationRecord::Units() const {
-    Statement query(db_, SelectUnits(version_));
+    return Select(SelectUnits(version_));
+}
+
+std::vector<UnitRecord> StationRecord::UnitsToSend() const {
+    return Select(SelectUnits(version_, "WHERE result <> 'started' OR NOT " + InstanceLives()));
+}
+
+std::vector<UnitRecord> StationRecord::Select(const std::string& sql) const {
+    Statement query(db_, sql);
     if (!query.Ok()) {
         Fail("cannot read the record");
     }

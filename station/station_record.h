@@ -61,6 +61,9 @@ public:
     int MarkAbandoned() override;
     // Every unit, in the order they were recorded; a started unit reads as interrupted.
     std::vector<UnitRecord> Units() const override;
+    // Every unit but those a station at work (its lease holding) has started: what a spool
+    // shared by stations on one computer may send on, started units read as interrupted.
+    std::vector<UnitRecord> UnitsToSend() const;
     // Whether a unit with this serial number was done with exactly this block.
     bool Verified(std::string_view serial, std::string_view blockHex) const override;
     // False when the path no longer names the open file (deleted, or replaced by another).
@@ -77,6 +80,7 @@ private:
     // Hardening, the busy wait, and Prepare; closes the connection when it throws.
     void Configure(Mode mode);
     void Prepare(Mode mode);
+    std::vector<UnitRecord> Select(const std::string& sql) const;
     // The statement with the station's instance and name bound as ?1 and ?2.
     void RunForInstance(const std::string& sql);
     // The unit's columns bound in order, then the row id when it is not 0.

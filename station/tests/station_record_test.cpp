@@ -513,6 +513,27 @@ TEST_F(StationRecordTest, SharedFileMarksOnlyUnitsOfStationsWhoseLeaseIsGone) {
     EXPECT_EQ(IntOf("SELECT count(*) FROM units WHERE instance = '" + std::string(First) + "'"), 4);
 }
 
+// A spool shared by two stations on one computer: a unit one of them is writing is not the
+// other's to send on, until its lease is gone.
+TEST_F(StationRecordTest, SharedSpoolSendsOnNoUnitAStationAtWorkHolds) {
+    StationRecord first(path, StationRecord::Mode::Create);
+    first.Join("bench-3:100:20261214T143005Z:0a1b2c3d", "bench-3");
+    first.Start(Unit("AT-WORK", UnitResult::Done));
+    first.Add(Unit("ENDED", UnitResult::Done));
+    StationRecord second(path, StationRecord::Mode::Create);
+    second.Join("bench-3:200:20261214T143006Z:4e5f6a7b", "bench-3");
+    const auto serials = [&] {
+        std::vector<std::string> sent;
+        for (const UnitRecord& unit : second.UnitsToSend()) {
+            sent.push_back(unit.serial + ":" + std::string(UnitResultName(unit.result)));
+        }
+        return sent;
+    };
+    EXPECT_EQ(serials(), std::vector<std::string>{"ENDED:done"});
+    first.Leave();
+    EXPECT_EQ(serials(), (std::vector<std::string>{"AT-WORK:interrupted", "ENDED:done"}));
+}
+
 TEST_F(StationRecordTest, SixthVersionGetsStationInstancesInPlace) {
     UnitRecord old = Unit("OLD1", UnitResult::Done);
     {
