@@ -1,6 +1,6 @@
 // The station's lease on its record, renewed on a thread of its own every RenewTime while the
-// station runs: the readers' threads and the main loop may each hold the record for a bounded
-// call, and none of them is to hold the renewal up for long.
+// station runs: the main loop may wait on device events, and no reader's exchange is to hold the
+// renewal up longer than the record's bounded call it makes.
 #pragma once
 
 #include <chrono>

@@ -172,7 +172,7 @@ grep -q '^kardiv-cli provision: 2 unit(s) of a station that ended' "$work/n.err"
     fail "the killed station's units: $(cat "$work/n.err")"
 [ "$(sql "SELECT count(*) FROM units WHERE result = 'started'")" -eq 0 ] ||
     fail "units left started: $(sql "SELECT serial, station, instance FROM units WHERE result = 'started'")"
-echo "two stations named $(hostname) on one server, one killed with SIGKILL holding 2 claims:"
+echo "two stations named $(uname -n) on one server, one killed with SIGKILL holding 2 claims:"
 echo "serial numbers done twice: none; the other station refused them $refused time(s), then took them"
 for s in KL1 KL2; do
     echo "claim of $s released between ${refused_at[$s]} and ${taken_at[$s]} s after the kill (lease $lease_seconds s)"

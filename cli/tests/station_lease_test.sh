@@ -44,7 +44,7 @@ stations=()
     fail "S1: $(sql "SELECT station, instance, result, reason_code FROM units")"
 [ "$(sql "SELECT count(*) FROM units WHERE result IN ('interrupted', 'started')")" = 0 ] ||
     fail "interrupted units: $(sql "SELECT station, instance, result, reason_code FROM units")"
-host=$(hostname)
+host=$(uname -n)
 [ "$(sql "SELECT count(DISTINCT station) || ' ' || min(station) || ' ' || count(DISTINCT instance) FROM units")" = "1 $host 2" ] ||
     fail "the stations' names: $(sql "SELECT station, instance FROM units")"
 [ "$(sql "SELECT count(*) FROM station_instances")" = 0 ] ||
