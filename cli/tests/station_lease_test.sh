@@ -3,7 +3,8 @@
 # a lease of its own: the second to start leaves the first's unit in progress and its claim alone,
 # so no serial number is done twice and none is called interrupted falsely; a living station's
 # claim holds across a server restart that outlasts the lease (30 s), as the lease counts from
-# the server's start. A killed station's claims are released in cli.line_fault.
+# the server's start; a server of the previous schema is brought up in place. A killed station's
+# claims are released in cli.line_fault.
 set -uo pipefail
 cli=$1
 readersim=$2
@@ -85,6 +86,45 @@ stations=()
     fail "R1, R2: $(sql "SELECT serial, station, result, reason_code FROM units")"
 [ "$(sql "SELECT count(*) FROM units WHERE result IN ('interrupted', 'started')")" = 0 ] ||
     fail "interrupted units: $(sql "SELECT serial, result, reason_code FROM units")"
+# A server of the previous schema (5) that a station of that version left with a unit started
+# and its claim: a station brings it up in place, and what names no running station is a gone
+# one's, so the unit is marked and the claim taken.
+createdb -h "$sock" -U kardiv five || fail "createdb five"
+psql -X -q -h "$sock" -U kardiv -d five -v ON_ERROR_STOP=1 <<'SQL' || fail "the fifth schema"
+CREATE TABLE kardiv_meta (name TEXT PRIMARY KEY, value TEXT NOT NULL);
+INSERT INTO kardiv_meta VALUES ('schema_version', '5');
+CREATE TABLE units (
+    id BIGSERIAL PRIMARY KEY, unit_id TEXT NOT NULL UNIQUE, station TEXT NOT NULL,
+    time TEXT NOT NULL, host TEXT NOT NULL, model TEXT NOT NULL, firmware TEXT NOT NULL,
+    serial TEXT NOT NULL, port TEXT NOT NULL, script TEXT NOT NULL, block_hex TEXT NOT NULL,
+    block_crc TEXT NOT NULL,
+    result TEXT NOT NULL CHECK (result IN ('done', 'failed', 'interrupted', 'skipped', 'started')),
+    reason TEXT NOT NULL, duration_ms BIGINT NOT NULL, warning TEXT NOT NULL DEFAULT '',
+    serial_source TEXT NOT NULL DEFAULT '', reason_code TEXT NOT NULL DEFAULT '',
+    location TEXT NOT NULL DEFAULT '', slot TEXT NOT NULL DEFAULT '');
+CREATE INDEX units_by_serial ON units (serial, block_hex);
+CREATE TABLE serial_claims (serial TEXT NOT NULL, block_hex TEXT NOT NULL, unit_id TEXT NOT NULL,
+    station TEXT NOT NULL, done BOOLEAN NOT NULL, PRIMARY KEY (serial, block_hex));
+INSERT INTO units (unit_id, station, time, host, model, firmware, serial, port, script,
+    block_hex, block_crc, result, reason, duration_ms) VALUES ('five-1', 'bench-old',
+    '2026-12-01T10:00:00.000Z', 'pc-9', 'VRK-652', '0150', 'F1', 'COM1', 'vcp-crlf.tvk', 'AB01',
+    '1D0F', 'started', '', 0);
+SQL
+plug F1 --vid 7105
+block=$(sql "SELECT block_hex FROM units WHERE serial = 'R2'")
+fivesql() { psql -X -q -A -t -h "$sock" -U kardiv -d five -c "$1"; }
+fivesql "INSERT INTO serial_claims VALUES ('F1', '$block', 'five-1', 'bench-old', FALSE)" ||
+    fail "the fifth schema's claim"
+run "$cli" provision "$script" --db "host=$sock dbname=five user=kardiv" --vid 7105 --count 1 \
+    --once-per-serial --spool "$work/five-spool.sqlite"
+[ "$status" -eq 0 ] && grep -q '^kardiv-cli provision: 1 unit(s) of a station that ended' <<<"$err" ||
+    fail "a station on the fifth schema: $status $out $err"
+[ "$(fivesql "SELECT value FROM kardiv_meta WHERE name = 'schema_version'")" = 6 ] ||
+    fail "the fifth schema was not brought up: $(fivesql 'SELECT * FROM kardiv_meta')"
+[ "$(fivesql "SELECT string_agg(result || ':' || reason_code, ',' ORDER BY id) FROM units")" = "interrupted:abandoned,done:" ] ||
+    fail "units of the fifth schema: $(fivesql 'SELECT serial, result, reason_code FROM units')"
+unplug F1
+
 echo "two stations named $host on one server: no serial done twice, none interrupted falsely"
 echo "a claim held across a server stopped for $((lease_seconds + 1)) s (lease $lease_seconds s)"
 echo "ok"
