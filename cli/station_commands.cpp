@@ -7,6 +7,7 @@
 #include "end_request.h"
 #include "english_texts.h"
 #include "hex_text.h"
+#include "lease_renewal.h"
 #include "lock_keys_adapter.h"
 #include "preview_command.h"
 #include "reader_commands.h"
@@ -25,6 +26,7 @@
 #include "station_view.h"
 #include "terminal.h"
 #include "terminal_text.h"
+#include "unit_id.h"
 #include "unit_report.h"
 #include "unit_threads.h"
 #include "watch_start.h"
@@ -257,6 +259,29 @@ public:
         const std::lock_guard lock(mutex_);
         return record_.Claim(unit, retake);
     }
+    // A lease not renewed is said once, until it is again: the station's claims and started
+    // units are another station's to take when it lapses.
+    void Renew() {
+        const std::lock_guard lock(mutex_);
+        try {
+            record_.Renew();
+            renewFailed_ = false;
+        } catch (const StationRecordError& e) {
+            if (!renewFailed_) {
+                err_ << "kardiv-cli provision: the station's lease on the record was not renewed: "
+                     << e.what() << '\n';
+            }
+            renewFailed_ = true;
+        }
+    }
+    // A lease that cannot be given up lapses by itself.
+    void Leave() {
+        const std::lock_guard lock(mutex_);
+        try {
+            record_.Leave();
+        } catch (const StationRecordError&) {
+        }
+    }
     UnitTally Tally() const {
         const std::lock_guard lock(mutex_);
         return tally_;
@@ -345,6 +370,7 @@ private:
     UnitTally tally_;
     bool allDone_ = true;
     bool stopping_ = false;
+    bool renewFailed_ = false;
     std::set<std::string> layoutChecked_;            // the blocks (hex) looked at
     std::map<std::string, std::int64_t> startedIds_; // by unit id
 };
@@ -427,6 +453,8 @@ int RunStation(const StationOptions& o, const ScriptLines& script, UnitStore& re
                "program\n";
         return 1;
     }
+    record.Join(NewStationInstance(setup.host), setup.station);
+    LeaseRenewal renewal([&log] { log.Renew(); }, RenewTime);
     if (const int abandoned = record.MarkAbandoned(); abandoned > 0) {
         err << "kardiv-cli provision: " << abandoned << " unit(s) of a station that ended while "
             << "writing them are now recorded as interrupted: check those readers\n";
@@ -461,6 +489,8 @@ int RunStation(const StationOptions& o, const ScriptLines& script, UnitStore& re
         }
         // The readers at work finish their units, interrupted ones included.
     }
+    renewal.Stop();
+    log.Leave();
     view.Leave();
     out << "Station ended: " << log.Tally().Text() << std::endl;
     if (stopped) {
