@@ -17,6 +17,7 @@
 #include "replaced_file.h"
 #include "script_file.h"
 #include "shared_knock.h"
+#include "spool_lock.h"
 #include "station_options.h"
 #include "station_place.h"
 #include "station_record.h"
@@ -256,6 +257,18 @@ public:
         const std::lock_guard lock(mutex_);
         return record_.Claim(unit, retake);
     }
+    // False when the record failed: the station takes no more readers.
+    bool SendOn(bool atOnce) {
+        const std::lock_guard lock(mutex_);
+        try {
+            record_.SendOn(atOnce);
+            return true;
+        } catch (const StationRecordError& e) {
+            err_ << "kardiv-cli provision: " << e.what() << '\n';
+            SayStopping(WriteAdvice);
+            return false;
+        }
+    }
     UnitTally Tally() const {
         const std::lock_guard lock(mutex_);
         return tally_;
@@ -436,6 +449,7 @@ int RunStation(const StationOptions& o, const ScriptLines& script, UnitStore& re
             const std::optional<T_Attributes> reader = moreWanted() ? queue.Next() : std::nullopt;
             if (!reader) {
                 PumpDeviceEvents(50);
+                stopped = stopped || !log.SendOn(false);
                 continue;
             }
             ++taken;
@@ -443,10 +457,23 @@ int RunStation(const StationOptions& o, const ScriptLines& script, UnitStore& re
         }
         // The readers at work finish their units, interrupted ones included.
     }
+    // A Ctrl-C ends the station at once, its calls to the server cancelled: the spool waits.
+    if (!EndRequested()) {
+        stopped = !log.SendOn(true) || stopped;
+    }
     view.Leave();
-    out << "Station ended: " << log.Tally().Text() << std::endl;
+    const std::size_t spooled = record.Waiting();
+    out << "Station ended: " << log.Tally().Text();
+    if (spooled > 0) {
+        out << "; " << spooled << " unit(s) stay in the spool " << record.FilePath()
+            << ", not on the server yet: the next station on that spool sends them on";
+    }
+    out << std::endl;
     if (stopped) {
         return ExitRecordUnusable;
+    }
+    if (spooled > 0) {
+        return ExitUnitsSpooled;
     }
     if (EndRequested()) {
         return EndExitStatus(EndRequestSignal());
@@ -542,12 +569,15 @@ int RunProvisionCommand(std::span<const std::string_view> args, std::ostream& ou
         if (std::string error; options.defaultDb && !MakeDataFolder(error)) {
             throw StationRecordError(error);
         }
-        RecordPlace place{*options.db, options.station, options.spool,
+        RecordPlace place{*options.db, options.station, options.spool, options.defaultSpool,
                           [&err](const std::string& notice) {
                               err << "kardiv-cli provision: " << notice << std::endl;
                           }};
         const std::unique_ptr<UnitStore> record = OpenRecord(place, StationRecord::Mode::Create);
         status = RunStation(options, *script, *record, out, err);
+    } catch (const SpoolHeld& e) {
+        err << "kardiv-cli provision: " << e.what() << '\n';
+        status = ExitBadArguments;
     } catch (const StationRecordError& e) {
         err << "kardiv-cli provision: " << e.what() << '\n';
         status = ExitRecordUnusable;

@@ -17,6 +17,7 @@ struct StationOptions {
     std::optional<std::string> db; // a file, or a PostgreSQL server (postgresql://, host=...)
     std::string station;           // the name each unit carries; the host name by default
     std::string spool;             // where units wait while the server does not answer
+    bool defaultSpool = false;     // the data folder's: another beside it when a station holds it
     bool defaultDb = false;        // the data folder's, made by the station when missing
     int count = 0;                 // 0: until Ctrl-C
     bool oncePerSerial = false;
