@@ -4,6 +4,7 @@
 
 #ifdef KARDIV_HAVE_LIBPQ
 #include "pg_record.h"
+#include "spool_gather.h"
 #include "spooled_record.h"
 #endif
 
@@ -28,6 +29,9 @@ std::unique_ptr<UnitStore> OpenRecord(const RecordPlace& place, StationRecord::M
     // The spool is this station's before the server is asked: a unit another station has in
     // flight there is never sent on nor deleted by this one.
     TakenSpool spool = TakeSpool(place.spool, place.spoolChosen);
+    if (place.spoolChosen) {
+        GatherLeftSpools(place.spool, spool.path, place.notice);
+    }
     std::unique_ptr<PgRecord> server;
     bool online = true;
     try {

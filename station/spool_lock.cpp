@@ -1,14 +1,8 @@
 #include "spool_lock.h"
 
 namespace kardiv {
-namespace {
 
-// Stations of one user side by side; past this many the user is told to name a spool.
-constexpr int MostSpoolsBeside = 99;
-
-// "station-spool.sqlite" as "station-spool-2.sqlite": the number before the extension, so the
-// file still reads as a record.
-std::string Beside(const std::string& path, int number) {
+std::string SpoolBeside(const std::string& path, int number) {
     const std::size_t folder = path.find_last_of("/\\");
     const std::size_t dot = path.rfind('.');
     const std::size_t cut =
@@ -16,8 +10,6 @@ std::string Beside(const std::string& path, int number) {
                                                                                   : path.size();
     return path.substr(0, cut) + "-" + std::to_string(number) + path.substr(cut);
 }
-
-} // namespace
 
 TakenSpool TakeSpool(const std::string& path, bool orBeside) {
     if (std::unique_ptr<SpoolLock> lock = SpoolLock::Take(path)) {
@@ -28,7 +20,7 @@ TakenSpool TakeSpool(const std::string& path, bool orBeside) {
                                "station a spool of its own (--spool FILE), or end that one first");
     }
     for (int number = 2; number <= MostSpoolsBeside; ++number) {
-        const std::string next = Beside(path, number);
+        const std::string next = SpoolBeside(path, number);
         if (std::unique_ptr<SpoolLock> lock = SpoolLock::Take(next)) {
             return {next, std::move(lock)};
         }

@@ -38,6 +38,14 @@ struct TakenSpool {
     std::unique_ptr<SpoolLock> lock;
 };
 
+// Stations of one user side by side on the default spool; past this many the user is told to name
+// a spool.
+inline constexpr int MostSpoolsBeside = 99;
+
+// "station-spool.sqlite" as "station-spool-2.sqlite": the number before the extension, so the
+// file still reads as a record.
+std::string SpoolBeside(const std::string& path, int number);
+
 // The spool at path, locked for this station. With orBeside (the spool the station chose itself),
 // one held by another station gives way to the first free one beside it (station-spool-2.sqlite,
 // -3, ...); otherwise a held spool is refused with SpoolHeld.

@@ -5,7 +5,8 @@
 # ends the station at once, while a server that is down lets it start on its spool; the spool is
 # sent on as soon as the server answers, with no reader coming; units that stay in it at the end
 # are told by the tally and the exit status; an outcome the server refuses is kept in the spool;
-# and two stations of one user never share a spool.
+# and two stations of one user never share a spool, a spool left beside the default one being
+# taken in by the next.
 set -uo pipefail
 cli=$1
 readersim=$2
@@ -153,27 +154,49 @@ run "$cli" provision "$script" --db "$db" --station bench-r --vid 4141 --count 1
 unplug R2
 
 # Two stations of one user on the default spool: the second takes one beside it and leaves the
-# first one's unit in flight alone; a spool named by --spool that a station holds is refused.
+# first one's unit in flight alone; a spool named by --spool that a station holds is refused. The
+# first station's connection is ended and the database closed to new ones while its reader is
+# written (so the unit goes to the spool), and opened again at once for the second.
 default_spool=$XDG_DATA_HOME/kardiv/station-spool.sqlite
-"$cli" provision "$script" --db "$db" --station bench-a --vid 5050 --count 1 \
+"$cli" provision "$script" --db "$db" --station bench-a --vid 5050 --count 2 \
     >"$work/a.out" 2>"$work/a.err" &
 stations+=($!)
 wait_for "$work/a.out" "(spool $default_spool)"
-kill_server
+admin() { psql -X -q -A -t -h "$sock" -U kardiv -d postgres -c "$1" >/dev/null || fail "$1"; }
+admin "ALTER DATABASE line ALLOW_CONNECTIONS false"
+admin "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = 'kardiv-cli'"
 plug A1 --vid 5050 --slow 8
 wait_for "$work/a.err" "units wait in the spool $default_spool"
-start_server
+admin "ALTER DATABASE line ALLOW_CONNECTIONS true"
 plug B1 --vid 6060
+grep -q "A1 " "$work/a.out" && fail "A1 ended before the second station started: $(cat "$work/a.out")"
 run "$cli" provision "$script" --db "$db" --station bench-b --vid 6060 --count 1
 [ "$status" -eq 0 ] && grep -q "(spool $XDG_DATA_HOME/kardiv/station-spool-2.sqlite)" <<<"$out" ||
     fail "the second station on the default spool ended with $status: $out $err"
 run "$cli" provision "$script" --db "$db" --station bench-c --vid 6060 --count 1 --spool "$default_spool"
 [ "$status" -eq 2 ] && grep -q "$default_spool is the spool of another station that is running now" <<<"$err" ||
     fail "a held --spool: $status $out $err"
+plug A2 --vid 5050
 end_station
 [ "$status" -eq 0 ] || fail "the first station ended with $status: $(cat "$work/a.out" "$work/a.err")"
-[ "$(sql "SELECT string_agg(station || ':' || result, ',') FROM units WHERE serial = 'A1'")" = bench-a:done ] ||
-    fail "the first station's unit: $(sql "SELECT serial, station, result FROM units")"
+[ "$(sql "SELECT string_agg(serial || ':' || station || ':' || result, ',' ORDER BY serial) FROM units WHERE serial IN ('A1', 'A2')")" = A1:bench-a:done,A2:bench-a:done ] ||
+    fail "the first station's units: $(sql "SELECT serial, station, result FROM units")"
 unplug A1
+unplug A2
 unplug B1
+
+# A unit left beside the default spool by a station that is gone reaches the server with the next
+# station on the default spool, though that one takes the default spool itself.
+sqlite3 "$XDG_DATA_HOME/kardiv/station-spool-2.sqlite" "INSERT INTO units (time, host, model,
+    firmware, serial, port, script, block_hex, block_crc, result, reason, duration_ms, unit_id)
+    VALUES ('2026-12-14T10:00:00.000Z', 'bench', 'VRK-652', '0150', 'LEFT1', 'COM1', 'loja.tvk',
+    'AB01', '1D0F', 'done', '', 1200, 'left-beside')" || fail "the unit left beside"
+plug G1 --vid 7070
+run "$cli" provision "$script" --db "$db" --station bench-g --vid 7070 --count 1
+[ "$status" -eq 0 ] && grep -q "(spool $default_spool)" <<<"$out" &&
+    grep -q "1 unit(s) left in $XDG_DATA_HOME/kardiv/station-spool-2.sqlite by a station that is gone" <<<"$err" ||
+    fail "the station after the one that left a spool ended with $status: $out $err"
+[ "$(sql "SELECT serial || ':' || result FROM units WHERE unit_id = 'left-beside'")" = LEFT1:done ] ||
+    fail "the unit left beside: $(sql "SELECT unit_id, serial FROM units")"
+unplug G1
 echo "ok"
