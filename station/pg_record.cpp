@@ -163,19 +163,12 @@ PgRecord::PgRecord(const std::string& target, std::string station, Unconnected)
 
 void PgRecord::Connect() {
     CheckConnectionText(target_, shown_);
-    // The target's own settings come last and win. A server that does not answer costs a few
-    // seconds, not the system's TCP time-out, and one lost on the network mid-query is noticed
-    // within about ten seconds rather than after the kernel's retransmissions (minutes).
-    const char* keys[] = {"connect_timeout",
-                          "tcp_user_timeout",
-                          "keepalives_idle",
-                          "keepalives_interval",
-                          "application_name",
-                          "dbname",
-                          nullptr};
-    const std::string connectSeconds = Int(CallSeconds);
-    const char* values[] = {connectSeconds.c_str(), "10000",         "10",   "5",
-                            "kardiv-cli",           target_.c_str(), nullptr};
+    // The target's own settings come last and win. A server lost on the network mid-query is
+    // noticed within about ten seconds rather than after the kernel's retransmissions (minutes);
+    // one that does not answer a new connection costs the bound of AwaitConnection.
+    const char* keys[] = {"tcp_user_timeout", "keepalives_idle", "keepalives_interval",
+                          "application_name", "dbname",          nullptr};
+    const char* values[] = {"10000", "10", "5", "kardiv-cli", target_.c_str(), nullptr};
     conn_.reset(PQconnectStartParams(keys, values, 1));
     if (!conn_) {
         throw StationRecordError(shown_ + ": out of memory");
