@@ -17,7 +17,7 @@
 #include "replaced_file.h"
 #include "script_file.h"
 #include "shared_knock.h"
-#include "spool_lock.h"
+#include "spool_errors.h"
 #include "station_options.h"
 #include "station_place.h"
 #include "station_record.h"
@@ -237,6 +237,11 @@ public:
             Record(unit, id);
             show(record_.Waiting());
             WarnOfLayoutOnce(unit);
+        } catch (const KeptInSpool& e) {
+            show(record_.Waiting());
+            err_ << "kardiv-cli provision: " << UnitName(unit) << " " << UnitResultName(unit.result)
+                 << ", but NOT recorded on the server: " << e.what() << '\n';
+            StopTaking(KeptAdvice);
         } catch (const StationRecordError& e) {
             show(0);
             err_ << "kardiv-cli provision: " << UnitName(unit) << " " << UnitResultName(unit.result)
@@ -346,6 +351,9 @@ private:
              << advice << '\n';
     }
 
+    static constexpr std::string_view KeptAdvice =
+        "Mend the server's tables (the reason above) and start the station again: it sends the "
+        "kept unit on, and that reader need not be programmed again.";
     static constexpr std::string_view WriteAdvice =
         "Make the record writable (disk space, permissions, the program that holds it) and start "
         "the station again; a reader that is NOT recorded is to be programmed again.";

@@ -4,19 +4,13 @@
 // with its units, by the next station that names it.
 #pragma once
 
-#include "station_record.h"
+#include "spool_errors.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
 namespace kardiv {
-
-// The spool named is held by a station that runs now.
-class SpoolHeld : public StationRecordError {
-public:
-    using StationRecordError::StationRecordError;
-};
 
 class SpoolLock {
 public:

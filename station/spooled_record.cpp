@@ -22,8 +22,11 @@ bool SpooledRecord::Online(bool atOnce) {
             server_->Reconnect();
             Answered();
         } catch (const RecordUnreachable&) {
+            // A server that takes the whole bound to fail leaves the station its time between two.
+            lastTry_ = Clock::now();
             return false;
         } catch (const StationRecordError& e) {
+            lastTry_ = Clock::now();
             if (refusal_ != e.what()) {
                 refusal_ = e.what();
                 notice_(refusal_ + "; units wait in the spool " + spool_.Path());
@@ -95,8 +98,7 @@ void SpooledRecord::SendOn(bool atOnce) {
 void SpooledRecord::KeepRefused(const UnitRecord& unit, const StationRecordError& why) {
     spool_.Add(unit);
     refused_.insert(unit.unitId);
-    throw StationRecordError(std::string(why.what()) + "; the unit is kept in the spool " +
-                             spool_.Path());
+    throw KeptInSpool(std::string(why.what()) + "; it is kept in the spool " + spool_.Path());
 }
 
 void SpooledRecord::Add(const UnitRecord& unit) {

@@ -140,7 +140,8 @@ stations+=($!)
 wait_sql "SELECT count(*) FROM units WHERE serial = 'R1' AND result = 'started'" 1
 sql "ALTER TABLE units RENAME COLUMN warning TO warning_gone" || fail "the rename"
 end_station
-[ "$status" -eq 6 ] && grep -qz "R1 done, but NOT recorded: .*warning.*; the unit is kept in the spool $spool" "$work/refused.err" ||
+[ "$status" -eq 6 ] && grep -qz "R1 done, but NOT recorded on the server: .*warning.*; it is kept in the spool $spool" "$work/refused.err" &&
+    grep -q "that reader need not be programmed again" "$work/refused.err" ||
     fail "the refused outcome: $status $(cat "$work/refused.out" "$work/refused.err")"
 run "$cli" report --db "$spool" --csv
 grep -q ',R1,.*,done,' <<<"$out" || fail "the refused unit is not in the spool: $out $err"
