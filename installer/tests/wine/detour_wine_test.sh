@@ -13,87 +13,23 @@ source "$root/scripts/wine-prefix.sh"
 c=$KARDIV_WINEPREFIX/drive_c
 # shellcheck source=wine_scenario.sh
 source "$root/installer/tests/wine/wine_scenario.sh"
-work=$(mktemp -d)
+work=$(mktemp -d) area=detour
+# shellcheck source=package_scenario.sh
+source "$root/installer/tests/wine/package_scenario.sh"
 mounted="" holder=""
 cleanup() {
     [ -n "$holder" ] && kill "$holder" 2>/dev/null
     [ -n "$mounted" ] && umount "$mounted" 2>/dev/null
     chmod -R u+w "$c/detour" 2>/dev/null
     rm -rf "$work" "$c/detour"
-    # A run that broke off must not leave an installation that refuses the next tests' installs.
-    if [ "$failures" != 0 ] && [ -n "${entry:-}" ]; then
-        for program in Kardiv.exe ping.exe install.exe; do
-            "$run" "$driver" wait-gone "$program" 0 >/dev/null 2>&1
-        done
-        "$run" reg delete "$entry" /f >/dev/null 2>&1
-        rm -rf "$tavo" "$c/ProgramData/Microsoft/Windows/Start Menu/Programs/Kardiv V1.5"
-        rm -f "$c/windows/Fonts/kardiv-sinais.ttf" "$c"/windows/sys*/tavovcp.*
-    fi
+    [ "$failures" = 0 ] || remove_leftovers
     return 0
 }
-failures=0
 trap 'status=$?; [ "$status" = 0 ] || failures=$((failures + 1)); cleanup' EXIT
-check() { # description, command...
-    local what=$1
-    shift
-    if "$@"; then
-        echo "ok: $what"
-    else
-        echo "FAIL: $what"
-        failures=$((failures + 1))
-    fi
-}
 
 prepare_prefix
-
-uninstall_key='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall'
-programs='C:\Program Files' portdrv=portdrv64.exe
-if [ "$("$root/scripts/pe-bits.sh" "$package/install.exe")" = 32 ]; then
-    uninstall_key='HKLM\SOFTWARE\Wow6432Node\Microsoft\Windows\CurrentVersion\Uninstall'
-    programs='C:\Program Files (x86)'
-fi
-tavo="$c/${programs#C:\\}/Tavo"
-installed=$tavo/Kardiv
-entry="$uninstall_key\\Kardiv V1.5"
-ansi() { printf '%s' "$1" | iconv -f utf-8 -t cp1252; }
-logged() { grep -aqF -- "$(ansi "$2")" "$1"; }
-not_logged() { ! logged "$@"; }
-has_entry() { "$run" reg query "$entry" >/dev/null 2>&1; }
-no_entry() { ! has_entry; }
-snapshot() {
-    (cd "$c" && find . \( -path './windows/temp' -o -path './users/*/Temp' -o -path './detour' \
-        -o -path './users/*/AppData/Local' -o -path './windows/Installer' \) -prune -o -print |
-        LC_ALL=C sort)
-    "$run" reg query "$uninstall_key" /s 2>/dev/null | tr -d '\r' || true
-}
 snapshot >"$work/before"
 
-# sample NAME: a copy of the sample package in C:\detour\NAME\Kardiv with the pnputil stand-in.
-sample() {
-    local dir=$c/detour/$1/Kardiv
-    mkdir -p "$c/detour/$1"
-    cp -r "$package" "$dir"
-    cp "$pnputil" "$dir/driver/pnputil.exe"
-    printf 'Instala=sim\r\nDesinstala=sim\r\nDesktop=nao\r\nStart=sim\r\nDiretorio=%s\\Tavo\r\n' \
-        "$programs" >"$c/detour/answers.txt"
-}
-# unattended NAME LOG [ARGUMENTS...]: prints install.exe's exit code.
-unattended() {
-    local status=0
-    timeout 180 "$run" "C:\\detour\\$1\\Kardiv\\install.exe" "${@:3}" '*unattended' \
-        '*answers=C:\detour\answers.txt' "*log=C:\\detour\\$2.log" >/dev/null 2>&1 || status=$?
-    echo "$status"
-}
-# uninstall LOG: the registered command, unattended; waits for the hand-over copy to end.
-uninstall() {
-    local command
-    command=$("$run" reg query "$entry" /v UninstallString | tr -d '\r' |
-        sed -nE 's/.*REG_SZ +"([^"]*)" "([^"]*)"$/\1\n\2/p')
-    mapfile -t command <<<"$command"
-    "$run" "${command[0]}" "${command[1]}" '*unattended' '*answers=C:\detour\answers.txt' \
-        "*log=C:\\detour\\$1.log" >/dev/null 2>&1 || true
-    "$run" "$driver" wait-gone install.exe 120 >/dev/null
-}
 entry_values() { # version, publisher and icon of the entry
     "$run" reg query "$entry" | tr -d '\r' >"$work/values"
     grep -q 'DisplayVersion.*1\.5$' "$work/values" && grep -q 'Publisher.*Tavo$' "$work/values" &&
@@ -102,11 +38,6 @@ entry_values() { # version, publisher and icon of the entry
 deleted_at_restart() { # the hand-over copy
     "$run" reg query 'HKLM\System\CurrentControlSet\Control\Session Manager' \
         /v PendingFileRenameOperations 2>/dev/null | tr -d '\r' | grep -qi 'windows.temp.install\.exe'
-}
-final_state() { # the prefix as before the test
-    rm -f "$c/windows/temp/install.exe" "$c/windows/temp/Kardiv V1.5_Unistall_Log.txt"
-    snapshot >"$work/after"
-    diff "$work/before" "$work/after"
 }
 
 # A run that stops undoes what it made, and the next install goes through.
