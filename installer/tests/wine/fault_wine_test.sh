@@ -40,7 +40,8 @@ started=$SECONDS
 check "no pnputil: the install ends with the driver step's failure" \
     test "$(limit=60 unattended bare bare)" = 5
 check "no pnputil: nothing waited" test $((SECONDS - started)) -lt 50
-check "no pnputil: the log says why" logged "$c/faults/bare.log" "portdrv: pnputil não foi encontrado"
+check "no pnputil: the log says why" \
+    logged "$c/faults/bare.log" "portdrv: pnputil não foi encontrado"
 check "no pnputil: the last message names the program and its code" logged "$c/faults/bare.log" \
     "Instalação terminada com erros:"$'\r\n'"$portdrv terminou com o código 2"
 check "no pnputil: no plain end" not_logged "$c/faults/bare.log" 'Fim da Instalação'
