@@ -36,10 +36,9 @@ system_inf() { find "$c/windows" -maxdepth 2 -iname tavovcp.inf | grep -q .; }
 # No pnputil: the driver step fails at once and says why, and no window waits for anyone.
 sample bare
 rm "$c/faults/bare/Kardiv/driver/pnputil.exe"
-started=$SECONDS
+# 124: a window still waited for someone after a minute.
 check "no pnputil: the install ends with the driver step's failure" \
     test "$(limit=60 unattended bare bare)" = 5
-check "no pnputil: nothing waited" test $((SECONDS - started)) -lt 50
 check "no pnputil: the log says why" \
     logged "$c/faults/bare.log" "portdrv: pnputil não foi encontrado"
 check "no pnputil: the last message names the program and its code" logged "$c/faults/bare.log" \
