@@ -3,12 +3,15 @@
 # XP, Wine), an installation directory that is not there yet, a full disk, a second install or
 # an uninstall started while one runs. Each ends with the prefix as it began.
 #   fault_wine_test.sh PACKAGE DIALOG_DRIVER PNPUTIL_STAND_IN
-# An x86 package runs through Wine's 32-bit side in the same 64-bit prefix, as on 64-bit Windows.
+# An x86 package runs through Wine's 32-bit side in the same 64-bit prefix, as on 64-bit Windows;
+# with KARDIV_WINEARCH=win32 it goes onto a 32-bit Windows (a prefix of that kind beside the test
+# run's own), where portdrv32.exe meets the missing pnputil as on Windows XP.
 set -euo pipefail
 package=$1 driver=$2 pnputil=$3
 root=$(cd "$(dirname "$0")/../../.." && pwd)
 run=$root/scripts/wine-run.sh
 source "$root/scripts/wine-prefix.sh"
+[ "${KARDIV_WINEARCH:-win64}" != win32 ] || KARDIV_WINEPREFIX=$KARDIV_WINEPREFIX-win32
 c=$KARDIV_WINEPREFIX/drive_c
 # shellcheck source=wine_scenario.sh
 source "$root/installer/tests/wine/wine_scenario.sh"

@@ -17,7 +17,10 @@ check() { # description, command...
 
 uninstall_key='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall'
 programs='C:\Program Files' portdrv=portdrv64.exe
-if [ "$("$root/scripts/pe-bits.sh" "$package/install.exe")" = 32 ]; then
+if [ "${KARDIV_WINEARCH:-win64}" = win32 ]; then
+    # 32-bit Windows: the "[exec]" sections start the x86 build.
+    portdrv=portdrv32.exe
+elif [ "$("$root/scripts/pe-bits.sh" "$package/install.exe")" = 32 ]; then
     uninstall_key='HKLM\SOFTWARE\Wow6432Node\Microsoft\Windows\CurrentVersion\Uninstall'
     programs='C:\Program Files (x86)'
 fi
