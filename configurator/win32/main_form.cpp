@@ -335,9 +335,13 @@ void MainForm::Refresh() {
     if (menusChanged) {
         DrawMenuBar(window_);
     }
-    if (model_.TakeFocusRequest() && ItemOf(GetFocus()) != nullptr) {
-        SetFocus(window_);
+    if (model_.TakeFocusRequest()) {
+        lostFocus_.Forget();
+        if (ItemOf(GetFocus()) != nullptr) {
+            SetFocus(window_);
+        }
     }
+    lostFocus_.Settle(window_, focused_);
 }
 
 void MainForm::RefreshWindow(const Control& window) {
@@ -530,7 +534,13 @@ void MainForm::RefreshChild(Item& item) {
                           now.checked ? style | WS_TABSTOP : style & ~LONG_PTR{WS_TABSTOP});
     }
     if (now.enabled != was.enabled) {
+        if (!now.enabled) {
+            lostFocus_.Disabling(handle);
+        }
         EnableWindow(handle, now.enabled);
+        if (now.enabled) {
+            lostFocus_.Enabled(handle);
+        }
     }
     if (first || !EqualRect(&now.place, &was.place)) {
         // Before the window is first shown there is nothing on the screen to repaint.

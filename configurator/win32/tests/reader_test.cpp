@@ -154,5 +154,28 @@ TEST_F(Win32ReaderTest, ReadBackAndProgramThroughTheButtons) {
     EXPECT_FALSE(Synced());
 }
 
+// From the keyboard alone: Shift+Tab round to Le, Space reads the reader back, and once the
+// buttons are enabled again Space reads again, the focus back on Le.
+TEST_F(Win32ReaderTest, LeReadsAgainFromTheKeyboard) {
+    Broadcast(DBT_DEVICEARRIVAL);
+    ASSERT_TRUE(PumpUntil(&form, [&] { return Text("SB_Prog") == L"Programa\r\n   VRN-418"; }));
+    ASSERT_TRUE(PumpUntil(&form, [&] { return IsWindowEnabled(Child("SB_Read")) != FALSE; }));
+    SetForegroundWindow(form.Handle());
+    SetFocus(Child("SB_Swap"));
+    ASSERT_TRUE(TypeKey(VK_TAB, true));
+    ASSERT_EQ(Focused(), "SB_Read");
+    for (const char* time : {"first", "again"}) {
+        SCOPED_TRACE(time);
+        form.Model().LastExchange = TF_VRN418::ExchangeOutcome::None;
+        EXPECT_TRUE(TypeKey(VK_SPACE));
+        EXPECT_EQ(form.Model().LastExchange, TF_VRN418::ExchangeOutcome::Done);
+        EXPECT_TRUE(Synced());
+        ASSERT_TRUE(PumpUntil(&form, [&] { return IsWindowEnabled(Child("SB_Read")) != FALSE; }));
+        EXPECT_EQ(Focused(), "SB_Read");
+    }
+    Broadcast(DBT_DEVICEREMOVECOMPLETE);
+    PumpUntil(&form, [&] { return Text("SB_Prog") == L"       Leitor\r\nDesconectado"; });
+}
+
 } // namespace
 } // namespace kardiv

@@ -146,6 +146,37 @@ void Win32WindowFixture::PostKey(std::string_view name, WPARAM virtualKey) {
     PumpPending(&form);
 }
 
+bool Win32WindowFixture::TypeKey(WORD key, bool shift) {
+    std::vector<INPUT> inputs;
+    auto add = [&](WORD k, DWORD flags) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = k;
+        input.ki.dwFlags = flags;
+        inputs.push_back(input);
+    };
+    if (shift) {
+        add(VK_SHIFT, 0);
+    }
+    add(key, 0);
+    add(key, KEYEVENTF_KEYUP);
+    if (shift) {
+        add(VK_SHIFT, KEYEVENTF_KEYUP);
+    }
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    return PumpPending(&form);
+}
+
+std::string Win32WindowFixture::Focused() const {
+    HWND focus = GetFocus();
+    for (const Control* control : form.Model().Controls().InOrder()) {
+        if (focus != nullptr && Child(control->name) == focus) {
+            return control->name;
+        }
+    }
+    return "?";
+}
+
 void Win32WindowFixture::PickEntry(std::string_view comboName, const std::wstring& entry) {
     HWND combo = Child(comboName);
     const LRESULT index = SendMessageW(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),

@@ -46,6 +46,11 @@ protected:
     // A posted mouse press and release on the control, through the message loop.
     void Press(std::string_view name);
     void PostKey(std::string_view name, WPARAM virtualKey);
+    // A real key press (with Shift held) through the system's input queue, to the window in the
+    // foreground; true once the window has handled it.
+    bool TypeKey(WORD key, bool shift = false);
+    // The name of the control that has the focus; "?" for anything else.
+    std::string Focused() const;
     void PickEntry(std::string_view comboName, const std::wstring& entry);
 
     MainForm form;
