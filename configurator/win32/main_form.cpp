@@ -547,6 +547,12 @@ void MainForm::RefreshChild(Item& item) {
         MoveWindow(handle, now.place.left, now.place.top, now.place.right - now.place.left,
                    now.place.bottom - now.place.top, IsWindowVisible(window_));
     }
+    if (control.kind == ControlKind::Label && !first && now.text != was.text) {
+        // A label draws a new text at once, at the size and place it has then; moved and sized
+        // to fit the text, it keeps those pixels and draws only what it newly covers, and part
+        // of the text never shows (";[trilha   ]?") until something repaints it.
+        InvalidateRect(handle, nullptr, TRUE);
+    }
     if (now.visible != was.visible) {
         ShowWindow(handle, now.visible ? SW_SHOWNA : SW_HIDE);
     }

@@ -134,8 +134,9 @@ TEST_F(Win32ReaderTest, ReadBackAndProgramThroughTheButtons) {
     GetClientRect(form.Handle(), &client);
     EXPECT_EQ(client.bottom, Scaled(MonitorWindowHeight - MenuBarShare));
     ASSERT_TRUE(TellSimulator("swipe"));
-    EXPECT_TRUE(PumpUntil(&form, [&] { return Text("L_L1Read").size() > 1; }));
-    Screenshot(form, "win32-monitor-vcp");
+    EXPECT_TRUE(PumpUntil(&form, [&] { return Text("L_L1Read").ends_with(L"?"); }));
+    // The lines grow as the bytes come in, the window widening with them: each shows whole.
+    EXPECT_EQ(ChangedByARepaint("win32-monitor-vcp"), "");
     for (const std::string& misfit : CaptionMisfits(form)) {
         ADD_FAILURE() << "with the monitor open: " << misfit;
     }

@@ -213,6 +213,25 @@ TEST_F(Win32WindowTest, SwapButtonGreysItsPictureWhileDisabled) {
     Screenshot(form, "win32-swap-disabled");
 }
 
+// A label whose text changes shows the whole of it as soon as the window has drawn what it had
+// to, as a repaint of the whole window then shows it: the sentinels' labels, which grow and move
+// left as the mode changes (the card monitor's lines: the reader test).
+TEST_F(Win32WindowTest, ChangedLabelsShowWholeWithoutARepaint) {
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"sentinels-on", [&] { Click("C_DLP"); }},
+        {"sentinels-off", [&] { Click("C_DLP"); }},
+    };
+    SetForegroundWindow(form.Handle());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        EXPECT_EQ(ChangedByARepaint(std::string("win32-labels-") + c.what), "");
+    }
+}
+
 TEST_F(Win32WindowTest, DelimiterCapturedFromAKeyPress) {
     PickEntry("CB_Deli", L"Usuário");
     ASSERT_TRUE(form.Model().Config().UserDelimiterMode);
