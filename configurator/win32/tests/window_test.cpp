@@ -307,6 +307,63 @@ TEST_F(Win32WindowTest, ScriptSavedAndLoadedThroughTheDialogs) {
     fs::remove_all(folder);
 }
 
+// The script dialogs open in the user's documents, not in the folder the program was started
+// in (a shortcut starts it in its own folder, scripts beside it, where a user cannot write), then
+// in the folder of the script last opened.
+TEST_F(Win32WindowTest, ScriptDialogsOpenInTheDocumentsThenTheLastScriptsFolder) {
+    namespace fs = std::filesystem;
+    const fs::path started = fs::temp_directory_path() / "kardiv-win32 bin";
+    const fs::path scripts = fs::temp_directory_path() / L"kardiv-win32 Scripts çá";
+    fs::create_directories(started);
+    fs::create_directories(scripts);
+    std::string error;
+    for (const fs::path& script : {started / "sample.tvk", scripts / "loaded.tvk"}) {
+        ASSERT_TRUE(WriteScriptFile(Utf8(script.wstring()),
+                                    WriteScriptLines(form.Model().Config().CurrentScriptSettings()),
+                                    error))
+            << error;
+    }
+    wchar_t documents[MAX_PATH] = L"";
+    ASSERT_EQ(SHGetFolderPathW(nullptr, CSIDL_PERSONAL | CSIDL_FLAG_CREATE, nullptr,
+                               SHGFP_TYPE_CURRENT, documents),
+              S_OK);
+    {
+        // The tests after this one start where it started, however it ends.
+        struct Back {
+            fs::path to;
+            ~Back() { fs::current_path(to); }
+        } back{fs::current_path()};
+        fs::current_path(started);
+        ModalAnswers answers(GetCurrentThreadId());
+        const struct {
+            const char* item;
+            std::wstring fileName;
+        } steps[] = {{"MI_Save", L""},
+                     {"MI_Load", L""},
+                     {"MI_Load", (scripts / "loaded.tvk").wstring()},
+                     {"MI_Save", L""}};
+        for (const auto& step : steps) {
+            answers.SetFileName(step.fileName);
+            const int before = answers.FileDialogs();
+            PostMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(Id(step.item), 0), 0);
+            ASSERT_TRUE(PumpUntil(&form, [&] { return answers.FileDialogs() > before; }));
+            PumpPending(&form);
+        }
+        auto same = [](const fs::path& a, const fs::path& b) {
+            return lstrcmpiW(fs::path(a / "").c_str(), fs::path(b / "").c_str()) == 0;
+        };
+        const std::vector<std::wstring> folders = answers.FileDialogFolders();
+        ASSERT_EQ(folders.size(), 4U);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_TRUE(same(folders[i], documents)) << i << ": " << Utf8(folders[i]);
+        }
+        EXPECT_TRUE(same(folders[3], scripts)) << Utf8(folders[3]);
+        EXPECT_TRUE(answers.Messages().empty());
+    }
+    fs::remove_all(started);
+    fs::remove_all(scripts);
+}
+
 // A dark scheme: the read-only fields take both colours from it, their text never the same as
 // their background, greyed while the field is disabled.
 TEST_F(Win32WindowTest, ReadOnlyFieldsFollowTheSystemColours) {
