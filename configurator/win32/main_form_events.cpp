@@ -337,7 +337,7 @@ LRESULT MainForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         if (item == nullptr || item->control->kind != ControlKind::SpeedButton) {
             break;
         }
-        DrawPictureButton(*drawn, PictureOf(*item->control), GreyedPictureOf(*item->control));
+        DrawPictureButton(*drawn, PictureOf(*item->control), GreyedPictureOf(*item->control), dpi_);
         return TRUE;
     }
     case WM_CTLCOLORSTATIC:

@@ -232,6 +232,54 @@ TEST_F(Win32WindowTest, ChangedLabelsShowWholeWithoutARepaint) {
     }
 }
 
+// The box around the pixels of a width by height picture in dc that are blue, as the swap
+// button's arrows are.
+RECT BlueBox(HDC dc, int width, int height) {
+    RECT box{width, height, 0, 0};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const COLORREF c = GetPixel(dc, x, y);
+            if (GetBValue(c) > GetRValue(c) + 60) {
+                box = RECT{std::min<LONG>(box.left, x), std::min<LONG>(box.top, y),
+                           std::max<LONG>(box.right, x + 1), std::max<LONG>(box.bottom, y + 1)};
+            }
+        }
+    }
+    return box;
+}
+
+// The swap button's arrows take as much of the button at every scale as at the design's: the
+// picture grows with the button.
+TEST_F(Win32WindowTest, SwapButtonPictureFollowsTheScale) {
+    HBITMAP picture = static_cast<HBITMAP>(
+        LoadImageW(GetModuleHandleW(nullptr), L"SB_Swap", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    ASSERT_NE(picture, nullptr);
+    BITMAP size{};
+    GetObjectW(picture, sizeof size, &size);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, picture);
+    const RECT design = BlueBox(dc, size.bmWidth, size.bmHeight);
+    SelectObject(dc, old);
+    DeleteObject(picture);
+
+    HWND button = Child("SB_Swap");
+    RECT area{};
+    GetClientRect(button, &area);
+    HDC screen = GetDC(nullptr);
+    HBITMAP canvas = CreateCompatibleBitmap(screen, area.right, area.bottom);
+    ReleaseDC(nullptr, screen);
+    old = SelectObject(dc, canvas);
+    SendMessageW(button, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    const RECT shown = BlueBox(dc, area.right, area.bottom);
+    SelectObject(dc, old);
+    DeleteObject(canvas);
+    DeleteDC(dc);
+    EXPECT_EQ(area.right, Scaled(36));
+    EXPECT_NEAR(shown.right - shown.left, Scaled(design.right - design.left), 2);
+    EXPECT_NEAR(shown.bottom - shown.top, Scaled(design.bottom - design.top), 2);
+    Screenshot(form, "win32-swap-button");
+}
+
 TEST_F(Win32WindowTest, DelimiterCapturedFromAKeyPress) {
     PickEntry("CB_Deli", L"Usuário");
     ASSERT_TRUE(form.Model().Config().UserDelimiterMode);
