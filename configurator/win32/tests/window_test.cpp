@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 #include <objbase.h>
 #include <shlobj.h>
+#include <string>
+#include <vector>
 
 namespace kardiv {
 namespace {
@@ -533,6 +535,44 @@ TEST_F(Win32WindowTest, FocusReturnsAfterAModalWindow) {
         EXPECT_EQ(GetFocus(), Child("C_Tc"));
     }
     UnhookWindowsHookEx(hook);
+}
+
+// Windows leaves the focus with no control when it disables the control that has it. That
+// control gets it back once the controls disabled with it are enabled again, or the next control
+// does when it stays disabled; a control focused meanwhile keeps it.
+TEST_F(Win32WindowTest, FocusLostToADisabledControlComesBack) {
+    ControlSet& controls = form.Model().Controls();
+    ASSERT_TRUE(PumpUntil(&form, [&] { return IsWindowEnabled(Child("SB_Read")) != FALSE; }));
+    SetForegroundWindow(form.Handle());
+    const struct {
+        const char* what;
+        std::vector<std::string> enabledAgain;
+        const char* focusedMeanwhile;
+        const char* focused;
+    } cases[] = {
+        {"both buttons back", {"SB_Prog", "SB_Read"}, nullptr, "SB_Read"},
+        {"the other button back", {"SB_Prog"}, nullptr, "SB_Swap"},
+        {"a field focused meanwhile", {"SB_Prog", "SB_Read"}, "C_Tc", "C_Tc"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetFocus(Child("SB_Read"));
+        ASSERT_EQ(GetFocus(), Child("SB_Read"));
+        controls["SB_Read"].enabled = false;
+        controls["SB_Prog"].enabled = false;
+        form.Refresh();
+        EXPECT_EQ(Focused(), "?");
+        if (c.focusedMeanwhile != nullptr) {
+            SetFocus(Child(c.focusedMeanwhile));
+        }
+        for (const std::string& name : c.enabledAgain) {
+            controls[name].enabled = true;
+        }
+        form.Refresh();
+        EXPECT_EQ(Focused(), c.focused);
+        controls["SB_Read"].enabled = true;
+        form.Refresh();
+    }
 }
 
 // Opening a document initialises COM on the thread for the shell and leaves the thread as it was:
