@@ -144,8 +144,15 @@ constexpr std::string_view StationCommands = R"(Provisioning station:
         skipped); a reader without a serial number of its own is always
         programmed. --slots FILE: the hub's sockets named, one
         "LOCATION = LABEL" a line (# starts a comment), LOCATION the USB
-        location as the record shows it (1-2.3 on Linux); each unit is
-        recorded with its location and that label. --station NAME: the
+)";
+constexpr std::string_view SlotLocationLinux =
+    R"(        location as the record shows it (1-2.3 on Linux); each unit is
+)";
+constexpr std::string_view SlotLocationWindows =
+    R"(        location as the record shows it (Port_#0001.Hub_#0001); each unit is
+)";
+constexpr std::string_view StationCommandsEnd =
+    R"(        recorded with its location and that label. --station NAME: the
         station's name kept with each unit, in an SQLite record as on a
         server (the host name by default). --lot TEXT, --operator TEXT: the
         batch being made and who runs the station, kept with each unit and
@@ -272,7 +279,7 @@ constexpr std::string_view DoctorUsageWindows = R"(Diagnosis:
   Exit status: 2.
 )";
 
-constexpr std::string_view LayoutUsage = R"(Keyboard layout:
+constexpr std::string_view LayoutHead = R"(Keyboard layout:
   preview [--layout NAME] FILE.tvk|--port PORT [--card TEXT]
           [--model M] [--firmware HHHH] [--vid HHHH]
         what a reader in keyboard mode (USB HID) will type on this computer:
@@ -284,9 +291,17 @@ constexpr std::string_view LayoutUsage = R"(Keyboard layout:
         --layout names a layout: br, us, us(intl), de and the like; on
         Windows also a layout id such as 00010416. Without it, the layout
         this computer uses now. --card is the card as swiped, for example
-        %B123^NAME^1?;123=1? (quoted for the shell); without it, the stand-in
+)";
+constexpr std::string_view SampleCardLinux =
+    R"(        %B123^NAME^1?;123=1? (quoted for the shell); without it, the stand-in
         reader's sample card.
-  Exit status: 0 the layout types the swipe as the reader means it (or the
+)";
+constexpr std::string_view SampleCardWindows =
+    R"(        %B123^NAME^1?;123=1? (quoted for the shell); without it, a sample card
+        of two tracks.
+)";
+constexpr std::string_view LayoutExit =
+    R"(  Exit status: 0 the layout types the swipe as the reader means it (or the
   reader sends serial bytes), 1 the script's block was refused (a firmware
   gate), 2 bad arguments, an unknown layout or a script that fails its check,
   3 the reader did not answer as it should, 4 characters arrive differently,
@@ -317,7 +332,16 @@ std::string_view StationUsage() {
     }
     static const std::string text =
         std::string(StationCommands) +
+        std::string(Windows ? SlotLocationWindows : SlotLocationLinux) +
+        std::string(StationCommandsEnd) +
         std::string(Windows ? StationRecordWindows : StationRecordLinux);
+    return text;
+}
+
+std::string_view LayoutUsage() {
+    static const std::string text = std::string(LayoutHead) +
+                                    std::string(Windows ? SampleCardWindows : SampleCardLinux) +
+                                    std::string(LayoutExit);
     return text;
 }
 
@@ -336,7 +360,7 @@ std::string_view UsageOf(UsagePart part) {
     case UsagePart::Reader:
         return ReaderUsage();
     case UsagePart::Layout:
-        return LayoutUsage;
+        return LayoutUsage();
     case UsagePart::Station:
         return StationUsage();
     case UsagePart::Doctor:

@@ -140,6 +140,9 @@ public:
     void FormDropFiles(const std::vector<std::string>& files);
     void MI_LoadClick();
     void MI_SaveClick();
+    // The folder of the script last opened or saved (UTF-8, as the dialogs gave it); empty
+    // before any, when the dialogs open in the user's documents.
+    const std::string& ScriptFolder() const { return scriptFolder_; }
     // False, with nothing applied, when the file cannot be read or fails the script's check
     // (the reason is shown).
     bool LoadScript(const std::string& path);
@@ -221,6 +224,7 @@ private:
     ConfigBuffer lastReply_{};
     std::uint16_t readerVid_ = 0;
     WatchStarter startWatch_;
+    std::string scriptFolder_;
 };
 
 } // namespace kardiv

@@ -29,6 +29,13 @@ std::string UpperExtension(const std::string& path) {
     return ext;
 }
 
+// The folder part of a path, with its last separator (a drive's root stays "C:\\"); empty for a
+// bare name.
+std::string FolderOf(const std::string& path) {
+    const auto slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
 std::string Hex2(unsigned value) {
     char text[3];
     std::snprintf(text, sizeof text, "%02X", value & 0xFF);
@@ -68,6 +75,7 @@ bool TF_VRN418::LoadScript(const std::string& path) {
         services_.ShowMessage(read.error);
         return false;
     }
+    scriptFolder_ = FolderOf(path);
     // A script that fails its check applies nothing: the window keeps what it showed.
     return config_.ApplyScript(*read.lines);
 }
@@ -81,7 +89,9 @@ void TF_VRN418::MI_SaveClick() {
     std::string error;
     if (!WriteScriptFile(name, WriteScriptLines(config_.CurrentScriptSettings()), error)) {
         services_.ShowMessage(error);
+        return;
     }
+    scriptFolder_ = FolderOf(name);
 }
 
 void TF_VRN418::MI_InfoClick() {

@@ -33,9 +33,14 @@ for command in "${commands[@]}"; do
 done
 
 if [ "$platform" = windows ]; then
-    for linux_word in /dev/ XDG_DATA_HOME '~/' SIGTERM SIGHUP udev ModemManager sysfs; do
+    # A USB location as Linux writes it, and the reader stand-in, a Linux program, too.
+    for linux_word in /dev/ XDG_DATA_HOME '~/' SIGTERM SIGHUP udev ModemManager sysfs 1-2.3 \
+        stand-in; do
         ! grep -qF -- "$linux_word" <<<"$help" || fail "Windows help speaks of $linux_word"
     done
+    if grep -q '^  provision' <<<"$help"; then
+        grep -qF 'Port_#0001.Hub_#0001' <<<"$help" || fail "no Windows USB location for --slots"
+    fi
     grep -q "PORT is a port name COMn" <<<"$help" || fail "no COM port named in the help"
     grep -q '^  doctor' <<<"$help" && fail "Windows help lists the Linux diagnosis"
 else

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -321,6 +322,45 @@ TEST_F(MainWindowTest, LoadingScripts) {
     EXPECT_NE(text.find("&M1E CR\r\n"), std::string::npos);
     std::remove(path.c_str());
     std::remove(services.chosenFile.c_str());
+}
+
+// The dialogs open where the last script was opened or saved: a file that could not be read or
+// written leaves the folder as it was.
+TEST_F(MainWindowTest, ScriptFolderIsTheLastScriptsOne) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / "kardiv-window-folders";
+    fs::create_directories(dir / "opened");
+    fs::create_directories(dir / "saved");
+    const std::string script = (dir / "opened" / "a.tvk").string();
+    std::ofstream(script, std::ios::binary) << "[QVKDV]\r\n&CDC\r\n[FIM]\r\n";
+    EXPECT_EQ(window.ScriptFolder(), "");
+    const struct {
+        std::function<void()> act;
+        fs::path folder;
+    } steps[] = {
+        {[&] { window.FormDropFiles({script}); }, dir / "opened" / ""},
+        {[&] { window.LoadScript((dir / "none.tvk").string()); }, dir / "opened" / ""},
+        {[&] {
+             services.chosenFile = (dir / "saved" / "b.tvk").string();
+             window.MI_SaveClick();
+         },
+         dir / "saved" / ""},
+        {[&] {
+             services.chosenFile = (dir / "missing" / "c.tvk").string();
+             window.MI_SaveClick();
+         },
+         dir / "saved" / ""},
+        {[&] {
+             services.chosenFile = script;
+             window.MI_LoadClick();
+         },
+         dir / "opened" / ""},
+    };
+    for (const auto& step : steps) {
+        step.act();
+        EXPECT_EQ(window.ScriptFolder(), step.folder.string());
+    }
+    fs::remove_all(dir);
 }
 
 } // namespace

@@ -335,9 +335,13 @@ void MainForm::Refresh() {
     if (menusChanged) {
         DrawMenuBar(window_);
     }
-    if (model_.TakeFocusRequest() && ItemOf(GetFocus()) != nullptr) {
-        SetFocus(window_);
+    if (model_.TakeFocusRequest()) {
+        lostFocus_.Forget();
+        if (ItemOf(GetFocus()) != nullptr) {
+            SetFocus(window_);
+        }
     }
+    lostFocus_.Settle(window_, focused_);
 }
 
 void MainForm::RefreshWindow(const Control& window) {
@@ -530,12 +534,24 @@ void MainForm::RefreshChild(Item& item) {
                           now.checked ? style | WS_TABSTOP : style & ~LONG_PTR{WS_TABSTOP});
     }
     if (now.enabled != was.enabled) {
+        if (!now.enabled) {
+            lostFocus_.Disabling(handle);
+        }
         EnableWindow(handle, now.enabled);
+        if (now.enabled) {
+            lostFocus_.Enabled(handle);
+        }
     }
     if (first || !EqualRect(&now.place, &was.place)) {
         // Before the window is first shown there is nothing on the screen to repaint.
         MoveWindow(handle, now.place.left, now.place.top, now.place.right - now.place.left,
                    now.place.bottom - now.place.top, IsWindowVisible(window_));
+    }
+    if (control.kind == ControlKind::Label && !first && now.text != was.text) {
+        // A label draws a new text at once, at the size and place it has then; moved and sized
+        // to fit the text, it keeps those pixels and draws only what it newly covers, and part
+        // of the text never shows (";[trilha   ]?") until something repaints it.
+        InvalidateRect(handle, nullptr, TRUE);
     }
     if (now.visible != was.visible) {
         ShowWindow(handle, now.visible ? SW_SHOWNA : SW_HIDE);

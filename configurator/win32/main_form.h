@@ -5,6 +5,7 @@
 #pragma once
 
 #include "U_Kardiv.h"
+#include "lost_focus.h"
 #include "watch_faults.h"
 #include "win32_services.h"
 
@@ -140,6 +141,7 @@ private:
     HBRUSH background_ = nullptr;
     HWND tooltip_ = nullptr;
     HWND focused_ = nullptr; // the control that had the focus when the window was last left
+    LostFocus lostFocus_;
     std::list<std::wstring> hints_;
     std::wstring windowCaption_;
     HFONT defaultFont_ = nullptr;

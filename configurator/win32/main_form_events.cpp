@@ -309,11 +309,10 @@ LRESULT MainForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_ACTIVATE:
         // Windows gives the focus to the window itself on its return (after a message box, after
-        // Alt+Tab): the control that had it gets it back.
+        // Alt+Tab): the control that had it, or lost it to being disabled, gets it back.
         if (LOWORD(wParam) == WA_INACTIVE) {
-            if (HWND focus = GetFocus(); focus != nullptr && IsChild(window_, focus)) {
-                focused_ = focus;
-            }
+            HWND focus = GetFocus();
+            focused_ = IsChild(window_, focus) ? focus : lostFocus_.Waiting();
         } else if (HIWORD(wParam) == 0 && focused_ != nullptr && IsWindow(focused_) &&
                    IsChild(window_, focused_) && IsWindowEnabled(focused_) &&
                    IsWindowVisible(focused_)) {
@@ -338,7 +337,7 @@ LRESULT MainForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         if (item == nullptr || item->control->kind != ControlKind::SpeedButton) {
             break;
         }
-        DrawPictureButton(*drawn, PictureOf(*item->control), GreyedPictureOf(*item->control));
+        DrawPictureButton(*drawn, PictureOf(*item->control), GreyedPictureOf(*item->control), dpi_);
         return TRUE;
     }
     case WM_CTLCOLORSTATIC:

@@ -1,5 +1,7 @@
 #include "picture_button.h"
 
+#include "window_dpi.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
@@ -56,7 +58,7 @@ HBITMAP GreyedPicture(HBITMAP picture, COLORREF background) {
     return greyed;
 }
 
-void DrawPictureButton(const DRAWITEMSTRUCT& item, HBITMAP picture, HBITMAP greyed) {
+void DrawPictureButton(const DRAWITEMSTRUCT& item, HBITMAP picture, HBITMAP greyed, int dpi) {
     HDC dc = item.hDC;
     RECT frame = item.rcItem;
     const bool pressed = (item.itemState & ODS_SELECTED) != 0;
@@ -66,12 +68,22 @@ void DrawPictureButton(const DRAWITEMSTRUCT& item, HBITMAP picture, HBITMAP grey
     HBITMAP shown = disabled && greyed != nullptr ? greyed : picture;
     BITMAP size{};
     if (shown != nullptr && GetObjectW(shown, sizeof size, &size) != 0) {
-        const int shift = pressed ? 1 : 0;
-        const int left = (item.rcItem.left + item.rcItem.right - size.bmWidth) / 2 + shift;
-        const int top = (item.rcItem.top + item.rcItem.bottom - size.bmHeight) / 2 + shift;
+        // The picture is drawn for the design's scale; the button grows with the window's.
+        const int width = MulDiv(size.bmWidth, dpi, DesignDpi);
+        const int height = MulDiv(size.bmHeight, dpi, DesignDpi);
+        const int shift = pressed ? MulDiv(1, dpi, DesignDpi) : 0;
+        const int left = (item.rcItem.left + item.rcItem.right - width) / 2 + shift;
+        const int top = (item.rcItem.top + item.rcItem.bottom - height) / 2 + shift;
         HDC source = CreateCompatibleDC(dc);
         HGDIOBJ old = SelectObject(source, shown);
-        BitBlt(dc, left, top, size.bmWidth, size.bmHeight, source, 0, 0, SRCCOPY);
+        // Averaged, not every other pixel doubled: the arrows' curves stay smooth.
+        const int mode = SetStretchBltMode(dc, HALFTONE);
+        POINT origin{};
+        SetBrushOrgEx(dc, 0, 0, &origin);
+        StretchBlt(dc, left, top, width, height, source, 0, 0, size.bmWidth, size.bmHeight,
+                   SRCCOPY);
+        SetBrushOrgEx(dc, origin.x, origin.y, nullptr);
+        SetStretchBltMode(dc, mode);
         SelectObject(source, old);
         DeleteDC(source);
     }

@@ -12,8 +12,8 @@ namespace kardiv {
 // picture cannot be read.
 HBITMAP GreyedPicture(HBITMAP picture, COLORREF background);
 
-// Draws the button of a WM_DRAWITEM: its frame, pressed or not, the picture centred (greyed
-// where the button is disabled) and the focus frame.
-void DrawPictureButton(const DRAWITEMSTRUCT& item, HBITMAP picture, HBITMAP greyed);
+// Draws the button of a WM_DRAWITEM: its frame, pressed or not, the picture centred at the
+// window's scale (dpi; greyed where the button is disabled) and the focus frame.
+void DrawPictureButton(const DRAWITEMSTRUCT& item, HBITMAP picture, HBITMAP greyed, int dpi);
 
 } // namespace kardiv

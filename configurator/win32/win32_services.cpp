@@ -8,6 +8,7 @@
 
 #include <commdlg.h>
 #include <objbase.h>
+#include <shlobj.h>
 
 namespace kardiv {
 
@@ -52,10 +53,29 @@ std::wstring DialogFilter(std::string_view filter) {
     return out;
 }
 
+// The folder a script dialog opens in. Without one, the dialogs open in the current folder, which
+// a shortcut sets to the program's own, where a user without administrator rights cannot write:
+// the user's documents until a script has been opened or saved, then that script's folder.
+std::wstring Win32WindowServices::DialogFolder() const {
+    if (model_ != nullptr && !model_->ScriptFolder().empty()) {
+        return Wide(model_->ScriptFolder());
+    }
+    // The shell's library loads with the first dialog, which loads it anyway.
+    const auto documents =
+        SystemFunctionAs<decltype(&SHGetFolderPathW)>(L"shell32.dll", "SHGetFolderPathW");
+    wchar_t folder[MAX_PATH] = L"";
+    if (documents == nullptr || FAILED(documents(nullptr, CSIDL_PERSONAL | CSIDL_FLAG_CREATE,
+                                                 nullptr, SHGFP_TYPE_CURRENT, folder))) {
+        return {};
+    }
+    return folder;
+}
+
 std::string Win32WindowServices::AskFileName(FileDialog dialog, std::string_view title,
                                              std::string_view filter) {
     const std::wstring filters = DialogFilter(filter);
     const std::wstring heading = Wide(title);
+    const std::wstring folder = DialogFolder();
     wchar_t file[MAX_PATH * 4] = L"";
     OPENFILENAMEW box{};
     box.lStructSize = sizeof box;
@@ -65,6 +85,7 @@ std::string Win32WindowServices::AskFileName(FileDialog dialog, std::string_view
     box.lpstrFile = file;
     box.nMaxFile = static_cast<DWORD>(std::size(file));
     box.lpstrTitle = heading.c_str();
+    box.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
     // The window checks the file itself and says so in Portuguese.
     box.Flags = OFN_EXPLORER | OFN_NOCHANGEDIR | OFN_HIDEREADONLY;
     // The dialogs' library, with the printing libraries it pulls in, loads on the first dialog.

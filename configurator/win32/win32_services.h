@@ -36,6 +36,8 @@ public:
     bool Busy() const { return busy_; }
 
 private:
+    std::wstring DialogFolder() const;
+
     HWND window_ = nullptr;
     TF_VRN418* model_ = nullptr;
     HFONT labelFont_ = nullptr;

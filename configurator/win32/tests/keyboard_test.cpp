@@ -18,37 +18,7 @@ protected:
         PumpUntil(&form, [&] { return IsWindowEnabled(Child("SB_Read")) != FALSE; });
     }
 
-    void Key(WORD key, bool shift = false) {
-        std::vector<INPUT> inputs;
-        auto add = [&](WORD k, DWORD flags) {
-            INPUT input{};
-            input.type = INPUT_KEYBOARD;
-            input.ki.wVk = k;
-            input.ki.dwFlags = flags;
-            inputs.push_back(input);
-        };
-        if (shift) {
-            add(VK_SHIFT, 0);
-        }
-        add(key, 0);
-        add(key, KEYEVENTF_KEYUP);
-        if (shift) {
-            add(VK_SHIFT, KEYEVENTF_KEYUP);
-        }
-        SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-        EXPECT_TRUE(PumpPending(&form));
-    }
-
-    // The name of the control that has the focus; "?" for anything else.
-    std::string Focused() const {
-        HWND focus = GetFocus();
-        for (const Control* control : form.Model().Controls().InOrder()) {
-            if (focus != nullptr && Child(control->name) == focus) {
-                return control->name;
-            }
-        }
-        return "?";
-    }
+    void Key(WORD key, bool shift = false) { EXPECT_TRUE(TypeKey(key, shift)); }
 
     bool Checked(std::string_view name) const {
         return SendMessageW(Child(name), BM_GETCHECK, 0, 0) == BST_CHECKED;
@@ -159,7 +129,9 @@ TEST_F(Win32KeyboardTest, DelimiterFieldInUserModeKeepsTabAsItsKey) {
 }
 
 // Programa and Le are reached with Tab and Shift+Tab and pressed with Space or Enter; with no
-// reader each press ends at once, as a click there does.
+// reader each press ends at once, as a click there does. The button the exchange disabled has
+// the focus again once it is enabled, so that the keyboard goes on from it: pressed again, then
+// Tab and Shift+Tab as before.
 TEST_F(Win32KeyboardTest, ProgramaAndLePressedFromTheKeyboard) {
     const struct {
         bool back;
@@ -172,14 +144,21 @@ TEST_F(Win32KeyboardTest, ProgramaAndLePressedFromTheKeyboard) {
         Key(VK_TAB, press.back);
         ASSERT_EQ(Focused(), press.button);
         Screenshot(form, std::string("win32-keyboard-") + press.button);
-        form.Model().LastExchange = TF_VRN418::ExchangeOutcome::None;
-        Key(press.key);
-        EXPECT_EQ(form.Model().LastExchange, TF_VRN418::ExchangeOutcome::NoPort);
-        // The buttons are disabled for the exchange's length and come back with the timer.
-        ASSERT_TRUE(
-            PumpUntil(&form, [&] { return IsWindowEnabled(Child(press.button)) != FALSE; }));
-        Focus(press.button);
+        for (const char* time : {"first", "again"}) {
+            SCOPED_TRACE(time);
+            form.Model().LastExchange = TF_VRN418::ExchangeOutcome::None;
+            Key(press.key);
+            EXPECT_EQ(form.Model().LastExchange, TF_VRN418::ExchangeOutcome::NoPort);
+            // The buttons are disabled for the exchange's length and come back with the timer.
+            ASSERT_TRUE(
+                PumpUntil(&form, [&] { return IsWindowEnabled(Child(press.button)) != FALSE; }));
+            EXPECT_EQ(Focused(), press.button);
+        }
     }
+    Key(VK_TAB);
+    EXPECT_EQ(Focused(), "SB_Swap");
+    Key(VK_TAB, true);
+    EXPECT_EQ(Focused(), "SB_Read");
 }
 
 } // namespace

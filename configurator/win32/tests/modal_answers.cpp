@@ -1,6 +1,7 @@
 #include "modal_answers.h"
 
 #include <chrono>
+#include <commdlg.h>
 
 namespace kardiv {
 namespace {
@@ -37,6 +38,11 @@ void ModalAnswers::SetFileName(const std::wstring& name) {
 std::vector<std::wstring> ModalAnswers::Messages() {
     const std::lock_guard<std::mutex> lock(mutex_);
     return messages_;
+}
+
+std::vector<std::wstring> ModalAnswers::FileDialogFolders() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return folders_;
 }
 
 void ModalAnswers::Watch() {
@@ -81,13 +87,16 @@ void ModalAnswers::Answer(HWND dialog) {
     if (field == nullptr) {
         field = GetDlgItem(dialog, FileNameComboId);
     }
-    if (field == nullptr) {
+    wchar_t folder[MAX_PATH] = L"";
+    if (field == nullptr ||
+        SendMessageW(dialog, CDM_GETFOLDERPATH, MAX_PATH, reinterpret_cast<LPARAM>(folder)) <= 0) {
         return; // still being built
     }
     std::wstring name;
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         name = fileName_;
+        folders_.push_back(folder);
     }
     ++fileDialogs_;
     if (name.empty()) {

@@ -21,6 +21,8 @@ public:
     void SetFileName(const std::wstring& name);
     std::vector<std::wstring> Messages();
     int FileDialogs() const { return fileDialogs_; }
+    // The folder each file dialog showed when it was answered.
+    std::vector<std::wstring> FileDialogFolders();
 
 private:
     void Watch();
@@ -32,6 +34,7 @@ private:
     std::atomic<int> fileDialogs_{0};
     std::mutex mutex_;
     std::vector<std::wstring> messages_;
+    std::vector<std::wstring> folders_;
     std::wstring fileName_;
     std::thread watcher_;
 };

@@ -134,8 +134,9 @@ TEST_F(Win32ReaderTest, ReadBackAndProgramThroughTheButtons) {
     GetClientRect(form.Handle(), &client);
     EXPECT_EQ(client.bottom, Scaled(MonitorWindowHeight - MenuBarShare));
     ASSERT_TRUE(TellSimulator("swipe"));
-    EXPECT_TRUE(PumpUntil(&form, [&] { return Text("L_L1Read").size() > 1; }));
-    Screenshot(form, "win32-monitor-vcp");
+    EXPECT_TRUE(PumpUntil(&form, [&] { return Text("L_L1Read").ends_with(L"?"); }));
+    // The lines grow as the bytes come in, the window widening with them: each shows whole.
+    EXPECT_EQ(ChangedByARepaint("win32-monitor-vcp"), "");
     for (const std::string& misfit : CaptionMisfits(form)) {
         ADD_FAILURE() << "with the monitor open: " << misfit;
     }
@@ -152,6 +153,29 @@ TEST_F(Win32ReaderTest, ReadBackAndProgramThroughTheButtons) {
     EXPECT_TRUE(
         PumpUntil(&form, [&] { return Text("SB_Prog") == L"       Leitor\r\nDesconectado"; }));
     EXPECT_FALSE(Synced());
+}
+
+// From the keyboard alone: Shift+Tab round to Le, Space reads the reader back, and once the
+// buttons are enabled again Space reads again, the focus back on Le.
+TEST_F(Win32ReaderTest, LeReadsAgainFromTheKeyboard) {
+    Broadcast(DBT_DEVICEARRIVAL);
+    ASSERT_TRUE(PumpUntil(&form, [&] { return Text("SB_Prog") == L"Programa\r\n   VRN-418"; }));
+    ASSERT_TRUE(PumpUntil(&form, [&] { return IsWindowEnabled(Child("SB_Read")) != FALSE; }));
+    SetForegroundWindow(form.Handle());
+    SetFocus(Child("SB_Swap"));
+    ASSERT_TRUE(TypeKey(VK_TAB, true));
+    ASSERT_EQ(Focused(), "SB_Read");
+    for (const char* time : {"first", "again"}) {
+        SCOPED_TRACE(time);
+        form.Model().LastExchange = TF_VRN418::ExchangeOutcome::None;
+        EXPECT_TRUE(TypeKey(VK_SPACE));
+        EXPECT_EQ(form.Model().LastExchange, TF_VRN418::ExchangeOutcome::Done);
+        EXPECT_TRUE(Synced());
+        ASSERT_TRUE(PumpUntil(&form, [&] { return IsWindowEnabled(Child("SB_Read")) != FALSE; }));
+        EXPECT_EQ(Focused(), "SB_Read");
+    }
+    Broadcast(DBT_DEVICEREMOVECOMPLETE);
+    PumpUntil(&form, [&] { return Text("SB_Prog") == L"       Leitor\r\nDesconectado"; });
 }
 
 } // namespace

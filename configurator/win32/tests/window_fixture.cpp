@@ -4,9 +4,12 @@
 #include "wide_text.h"
 #include "window_dpi.h"
 
+#include <algorithm>
 #include <commctrl.h>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 namespace kardiv {
@@ -64,24 +67,19 @@ std::string ScreenshotFolder() {
     return folder;
 }
 
-void Screenshot(MainForm& form, const std::string& name) {
-    HWND window = form.Handle();
-    SetForegroundWindow(window);
-    RedrawWindow(window, nullptr, nullptr,
-                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
-    // What the window draws reaches the X server over the message loop's turns.
-    Pump(&form, std::chrono::milliseconds(700));
-    RECT box{};
-    GetWindowRect(window, &box);
-    // The X server's own copy of the screen, taken by the display's screenshot tool (Wine starts
-    // Unix programs too); reading the screen back through GDI misses what the themed controls drew.
+namespace {
+
+// Writes what the screen shows now of a part of it into file, in ImageMagick's format ("png",
+// "rgb"). The X server's own copy of the screen, taken by the display's screenshot tool (Wine
+// starts Unix programs too); reading the screen back through GDI misses what the themed controls
+// drew.
+void CaptureScreen(MainForm& form, const RECT& box, const std::string& format,
+                   const std::string& file) {
     const std::string display = std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : "";
-    std::wstring line = L"import -display " + Wide(display) + L" -window root -crop " +
+    std::wstring line = L"import -display " + Wide(display) + L" -window root -depth 8 -crop " +
                         std::to_wstring(box.right - box.left) + L"x" +
                         std::to_wstring(box.bottom - box.top) + L"+" + std::to_wstring(box.left) +
-                        L"+" + std::to_wstring(box.top) + L" " +
-                        Wide(ScreenshotFolder() + "/" + name + ".png");
-    const std::filesystem::path file = ScreenshotFolder() + "/" + name + ".png";
+                        L"+" + std::to_wstring(box.top) + L" " + Wide(format + ":" + file);
     std::error_code ignored;
     std::filesystem::remove(file, ignored);
     STARTUPINFOW startup{};
@@ -103,6 +101,81 @@ void Screenshot(MainForm& form, const std::string& name) {
     }
 }
 
+// What the screen shows of the window's client area once what it has to draw has been drawn,
+// without drawing anything again: rows of width red, green and blue bytes, top row first, as
+// the screenshot folder's name.rgb keeps them.
+struct ScreenImage {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+};
+
+ScreenImage ShownClientArea(MainForm& form, const std::string& name) {
+    Pump(&form, std::chrono::milliseconds(700));
+    RECT box{};
+    GetClientRect(form.Handle(), &box);
+    MapWindowPoints(form.Handle(), nullptr, reinterpret_cast<POINT*>(&box), 2);
+    const std::string file = ScreenshotFolder() + "/" + name + ".rgb";
+    CaptureScreen(form, box, "rgb", file);
+    ScreenImage image{box.right - box.left, box.bottom - box.top, {}};
+    std::ifstream in(file, std::ios::binary);
+    image.rgb.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return image;
+}
+
+// The controls whose place on the screen holds pixels that differ between two pictures of the
+// client area, and the box around those pixels; empty when none differ.
+std::string Differences(const ScreenImage& shown, const ScreenImage& drawn, MainForm& form) {
+    if (shown.width != drawn.width || shown.height != drawn.height ||
+        shown.rgb.size() != drawn.rgb.size()) {
+        return "pictures of other sizes";
+    }
+    RECT box{shown.width, shown.height, 0, 0};
+    for (std::size_t i = 0; i < shown.rgb.size(); ++i) {
+        if (shown.rgb[i] != drawn.rgb[i]) {
+            const int pixel = static_cast<int>(i / 3);
+            const int x = pixel % shown.width;
+            const int y = pixel / shown.width;
+            box = RECT{std::min<LONG>(box.left, x), std::min<LONG>(box.top, y),
+                       std::max<LONG>(box.right, x + 1), std::max<LONG>(box.bottom, y + 1)};
+        }
+    }
+    if (IsRectEmpty(&box)) {
+        return {};
+    }
+    std::string text = "pixels differ in " + std::to_string(box.left) + "," +
+                       std::to_string(box.top) + "-" + std::to_string(box.right) + "," +
+                       std::to_string(box.bottom) + ", over";
+    for (const Control* control : form.Model().Controls().InOrder()) {
+        HWND child = GetDlgItem(form.Handle(), ControlId(form.Model().Controls(), control->name));
+        RECT place{};
+        RECT both{};
+        if (child == nullptr || !IsWindowVisible(child) || control->kind == ControlKind::GroupBox) {
+            continue;
+        }
+        GetWindowRect(child, &place);
+        MapWindowPoints(nullptr, form.Handle(), reinterpret_cast<POINT*>(&place), 2);
+        if (IntersectRect(&both, &place, &box)) {
+            text += " " + control->name;
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+void Screenshot(MainForm& form, const std::string& name) {
+    HWND window = form.Handle();
+    SetForegroundWindow(window);
+    RedrawWindow(window, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    // What the window draws reaches the X server over the message loop's turns.
+    Pump(&form, std::chrono::milliseconds(700));
+    RECT box{};
+    GetWindowRect(window, &box);
+    CaptureScreen(form, box, "png", ScreenshotFolder() + "/" + name + ".png");
+}
+
 Win32WindowFixture::Win32WindowFixture() {
     static const bool registered = [] {
         INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES};
@@ -113,6 +186,12 @@ Win32WindowFixture::Win32WindowFixture() {
     (void)registered;
     form.Start(LockKeys{}, 0xF0CA, SW_SHOWNORMAL, {});
     PumpPending(&form);
+}
+
+std::string Win32WindowFixture::ChangedByARepaint(const std::string& name) {
+    const ScreenImage shown = ShownClientArea(form, name + "-shown");
+    Screenshot(form, name);
+    return Differences(shown, ShownClientArea(form, name + "-repainted"), form);
 }
 
 int Win32WindowFixture::Scaled(int designPixels) const {
@@ -144,6 +223,37 @@ void Win32WindowFixture::PostKey(std::string_view name, WPARAM virtualKey) {
     PostMessageW(Child(name), WM_KEYDOWN, virtualKey, 1);
     PostMessageW(Child(name), WM_KEYUP, virtualKey, 0xC0000001);
     PumpPending(&form);
+}
+
+bool Win32WindowFixture::TypeKey(WORD key, bool shift) {
+    std::vector<INPUT> inputs;
+    auto add = [&](WORD k, DWORD flags) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = k;
+        input.ki.dwFlags = flags;
+        inputs.push_back(input);
+    };
+    if (shift) {
+        add(VK_SHIFT, 0);
+    }
+    add(key, 0);
+    add(key, KEYEVENTF_KEYUP);
+    if (shift) {
+        add(VK_SHIFT, KEYEVENTF_KEYUP);
+    }
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    return PumpPending(&form);
+}
+
+std::string Win32WindowFixture::Focused() const {
+    HWND focus = GetFocus();
+    for (const Control* control : form.Model().Controls().InOrder()) {
+        if (focus != nullptr && Child(control->name) == focus) {
+            return control->name;
+        }
+    }
+    return "?";
 }
 
 void Win32WindowFixture::PickEntry(std::string_view comboName, const std::wstring& entry) {

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 #include <objbase.h>
 #include <shlobj.h>
+#include <string>
+#include <vector>
 
 namespace kardiv {
 namespace {
@@ -213,6 +215,73 @@ TEST_F(Win32WindowTest, SwapButtonGreysItsPictureWhileDisabled) {
     Screenshot(form, "win32-swap-disabled");
 }
 
+// A label whose text changes shows the whole of it as soon as the window has drawn what it had
+// to, as a repaint of the whole window then shows it: the sentinels' labels, which grow and move
+// left as the mode changes (the card monitor's lines: the reader test).
+TEST_F(Win32WindowTest, ChangedLabelsShowWholeWithoutARepaint) {
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"sentinels-on", [&] { Click("C_DLP"); }},
+        {"sentinels-off", [&] { Click("C_DLP"); }},
+    };
+    SetForegroundWindow(form.Handle());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        EXPECT_EQ(ChangedByARepaint(std::string("win32-labels-") + c.what), "");
+    }
+}
+
+// The box around the pixels of a width by height picture in dc that are blue, as the swap
+// button's arrows are.
+RECT BlueBox(HDC dc, int width, int height) {
+    RECT box{width, height, 0, 0};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const COLORREF c = GetPixel(dc, x, y);
+            if (GetBValue(c) > GetRValue(c) + 60) {
+                box = RECT{std::min<LONG>(box.left, x), std::min<LONG>(box.top, y),
+                           std::max<LONG>(box.right, x + 1), std::max<LONG>(box.bottom, y + 1)};
+            }
+        }
+    }
+    return box;
+}
+
+// The swap button's arrows take as much of the button at every scale as at the design's: the
+// picture grows with the button.
+TEST_F(Win32WindowTest, SwapButtonPictureFollowsTheScale) {
+    HBITMAP picture = static_cast<HBITMAP>(
+        LoadImageW(GetModuleHandleW(nullptr), L"SB_Swap", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    ASSERT_NE(picture, nullptr);
+    BITMAP size{};
+    GetObjectW(picture, sizeof size, &size);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, picture);
+    const RECT design = BlueBox(dc, size.bmWidth, size.bmHeight);
+    SelectObject(dc, old);
+    DeleteObject(picture);
+
+    HWND button = Child("SB_Swap");
+    RECT area{};
+    GetClientRect(button, &area);
+    HDC screen = GetDC(nullptr);
+    HBITMAP canvas = CreateCompatibleBitmap(screen, area.right, area.bottom);
+    ReleaseDC(nullptr, screen);
+    old = SelectObject(dc, canvas);
+    SendMessageW(button, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    const RECT shown = BlueBox(dc, area.right, area.bottom);
+    SelectObject(dc, old);
+    DeleteObject(canvas);
+    DeleteDC(dc);
+    EXPECT_EQ(area.right, Scaled(36));
+    EXPECT_NEAR(shown.right - shown.left, Scaled(design.right - design.left), 2);
+    EXPECT_NEAR(shown.bottom - shown.top, Scaled(design.bottom - design.top), 2);
+    Screenshot(form, "win32-swap-button");
+}
+
 TEST_F(Win32WindowTest, DelimiterCapturedFromAKeyPress) {
     PickEntry("CB_Deli", L"Usuário");
     ASSERT_TRUE(form.Model().Config().UserDelimiterMode);
@@ -286,6 +355,63 @@ TEST_F(Win32WindowTest, ScriptSavedAndLoadedThroughTheDialogs) {
     EXPECT_EQ(answers.FileDialogs(), 2);
     EXPECT_TRUE(answers.Messages().empty());
     fs::remove_all(folder);
+}
+
+// The script dialogs open in the user's documents, not in the folder the program was started
+// in (a shortcut starts it in its own folder, scripts beside it, where a user cannot write), then
+// in the folder of the script last opened.
+TEST_F(Win32WindowTest, ScriptDialogsOpenInTheDocumentsThenTheLastScriptsFolder) {
+    namespace fs = std::filesystem;
+    const fs::path started = fs::temp_directory_path() / "kardiv-win32 bin";
+    const fs::path scripts = fs::temp_directory_path() / L"kardiv-win32 Scripts çá";
+    fs::create_directories(started);
+    fs::create_directories(scripts);
+    std::string error;
+    for (const fs::path& script : {started / "sample.tvk", scripts / "loaded.tvk"}) {
+        ASSERT_TRUE(WriteScriptFile(Utf8(script.wstring()),
+                                    WriteScriptLines(form.Model().Config().CurrentScriptSettings()),
+                                    error))
+            << error;
+    }
+    wchar_t documents[MAX_PATH] = L"";
+    ASSERT_EQ(SHGetFolderPathW(nullptr, CSIDL_PERSONAL | CSIDL_FLAG_CREATE, nullptr,
+                               SHGFP_TYPE_CURRENT, documents),
+              S_OK);
+    {
+        // The tests after this one start where it started, however it ends.
+        struct Back {
+            fs::path to;
+            ~Back() { fs::current_path(to); }
+        } back{fs::current_path()};
+        fs::current_path(started);
+        ModalAnswers answers(GetCurrentThreadId());
+        const struct {
+            const char* item;
+            std::wstring fileName;
+        } steps[] = {{"MI_Save", L""},
+                     {"MI_Load", L""},
+                     {"MI_Load", (scripts / "loaded.tvk").wstring()},
+                     {"MI_Save", L""}};
+        for (const auto& step : steps) {
+            answers.SetFileName(step.fileName);
+            const int before = answers.FileDialogs();
+            PostMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(Id(step.item), 0), 0);
+            ASSERT_TRUE(PumpUntil(&form, [&] { return answers.FileDialogs() > before; }));
+            PumpPending(&form);
+        }
+        auto same = [](const fs::path& a, const fs::path& b) {
+            return lstrcmpiW(fs::path(a / "").c_str(), fs::path(b / "").c_str()) == 0;
+        };
+        const std::vector<std::wstring> folders = answers.FileDialogFolders();
+        ASSERT_EQ(folders.size(), 4U);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_TRUE(same(folders[i], documents)) << i << ": " << Utf8(folders[i]);
+        }
+        EXPECT_TRUE(same(folders[3], scripts)) << Utf8(folders[3]);
+        EXPECT_TRUE(answers.Messages().empty());
+    }
+    fs::remove_all(started);
+    fs::remove_all(scripts);
 }
 
 // A dark scheme: the read-only fields take both colours from it, their text never the same as
@@ -409,6 +535,44 @@ TEST_F(Win32WindowTest, FocusReturnsAfterAModalWindow) {
         EXPECT_EQ(GetFocus(), Child("C_Tc"));
     }
     UnhookWindowsHookEx(hook);
+}
+
+// Windows leaves the focus with no control when it disables the control that has it. That
+// control gets it back once the controls disabled with it are enabled again, or the next control
+// does when it stays disabled; a control focused meanwhile keeps it.
+TEST_F(Win32WindowTest, FocusLostToADisabledControlComesBack) {
+    ControlSet& controls = form.Model().Controls();
+    ASSERT_TRUE(PumpUntil(&form, [&] { return IsWindowEnabled(Child("SB_Read")) != FALSE; }));
+    SetForegroundWindow(form.Handle());
+    const struct {
+        const char* what;
+        std::vector<std::string> enabledAgain;
+        const char* focusedMeanwhile;
+        const char* focused;
+    } cases[] = {
+        {"both buttons back", {"SB_Prog", "SB_Read"}, nullptr, "SB_Read"},
+        {"the other button back", {"SB_Prog"}, nullptr, "SB_Swap"},
+        {"a field focused meanwhile", {"SB_Prog", "SB_Read"}, "C_Tc", "C_Tc"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetFocus(Child("SB_Read"));
+        ASSERT_EQ(GetFocus(), Child("SB_Read"));
+        controls["SB_Read"].enabled = false;
+        controls["SB_Prog"].enabled = false;
+        form.Refresh();
+        EXPECT_EQ(Focused(), "?");
+        if (c.focusedMeanwhile != nullptr) {
+            SetFocus(Child(c.focusedMeanwhile));
+        }
+        for (const std::string& name : c.enabledAgain) {
+            controls[name].enabled = true;
+        }
+        form.Refresh();
+        EXPECT_EQ(Focused(), c.focused);
+        controls["SB_Read"].enabled = true;
+        form.Refresh();
+    }
 }
 
 // Opening a document initialises COM on the thread for the shell and leaves the thread as it was:
