@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <ostream>
-#include <vector>
 
 namespace kardiv {
 namespace {
@@ -126,25 +125,30 @@ int Failures(const UnitTally& t) {
 // Horizontal bars: the failures under each reason code.
 void WriteReasonChart(const BatchSummary& s, std::ostream& out) {
     out << "<section><h2>Failures by reason</h2><figure>";
-    std::vector<const SummaryGroup*> failing;
+    int failing = 0;
     int most = 1;
-    for (const SummaryGroup& g : s.byReason) {
-        if (Failures(g.tally) > 0) {
-            failing.push_back(&g);
-            most = std::max(most, Failures(g.tally));
-        }
+    if (s.tally.done < s.tally.Total()) {
+        s.VisitGroups(UnitGrouping::Reason, [&](const SummaryGroup& g) {
+            if (Failures(g.tally) > 0) {
+                ++failing;
+                most = std::max(most, Failures(g.tally));
+            }
+        });
     }
-    if (failing.empty()) {
+    if (failing == 0) {
         out << "<p class=\"empty\">No unit failed.</p></figure></section>\n";
         return;
     }
     constexpr int Row = 26, Left = 170, Right = 30;
-    const int height = static_cast<int>(failing.size()) * Row + 8;
+    const int height = failing * Row + 8;
     out << "<svg id=\"reason-chart\" class=\"reasons\" viewBox=\"0 0 " << ChartWidth << ' '
         << height << "\" role=\"img\" aria-label=\"Units failed or interrupted by reason code\">";
-    for (std::size_t i = 0; i < failing.size(); ++i) {
-        const SummaryGroup& g = *failing[i];
-        const int y = static_cast<int>(i) * Row + 4;
+    int i = 0;
+    s.VisitGroups(UnitGrouping::Reason, [&](const SummaryGroup& g) {
+        if (Failures(g.tally) == 0) {
+            return;
+        }
+        const int y = i++ * Row + 4;
         const double w = static_cast<double>(ChartWidth - Left - Right) * Failures(g.tally) / most;
         std::string name = DelimiterDisplayText(g.name);
         if (name.size() > 24) {
@@ -155,22 +159,22 @@ void WriteReasonChart(const BatchSummary& s, std::ostream& out) {
             << "\" width=\"" << Number(w) << "\" height=\"" << Row - 6 << "\"><title>"
             << HtmlText(g.name) << "</title></rect><text x=\"" << Number(Left + w + 4) << "\" y=\""
             << y + 16 << "\">" << Failures(g.tally) << "</text>";
-    }
+    });
     out << "</svg></figure></section>\n";
 }
 
-void WriteGroupTable(std::string_view heading, const std::vector<SummaryGroup>& groups,
+void WriteGroupTable(std::string_view heading, const BatchSummary& s, UnitGrouping by,
                      std::ostream& out) {
     out << "<section><h2>By " << heading << "</h2><div class=\"wide\"><table><thead><tr><th>"
         << heading
         << "</th><th>units</th><th>done</th><th>failed</th><th>interrupted</th><th>skipped</th>"
            "</tr></thead><tbody>";
-    for (const SummaryGroup& g : groups) {
+    s.VisitGroups(by, [&](const SummaryGroup& g) {
         const UnitTally& t = g.tally;
         out << "<tr><td>" << (g.name.empty() ? "<i>(empty)</i>" : HtmlText(g.name)) << "</td><td>"
             << t.Total() << "</td><td>" << t.done << "</td><td>" << t.failed << "</td><td>"
             << t.interrupted << "</td><td>" << t.skipped << "</td></tr>";
-    }
+    });
     out << "</tbody></table></div></section>\n";
 }
 
@@ -225,14 +229,14 @@ void WriteBatchPage(const BatchSummary& s, std::string_view recordName, std::ost
     WriteTallyCards(s.tally, out);
     WritePaceChart(s, out);
     WriteReasonChart(s, out);
-    WriteGroupTable("station", s.byStation, out);
-    WriteGroupTable("model", s.byModel, out);
-    WriteGroupTable("script", s.byScript, out);
-    if (!s.bySlot.empty()) {
-        WriteGroupTable("slot", s.bySlot, out);
+    WriteGroupTable("station", s, UnitGrouping::Station, out);
+    WriteGroupTable("model", s, UnitGrouping::Model, out);
+    WriteGroupTable("script", s, UnitGrouping::Script, out);
+    if (s.slots) {
+        WriteGroupTable("slot", s, UnitGrouping::Slot, out);
     }
-    if (!s.byReason.empty()) {
-        WriteGroupTable("reason code", s.byReason, out);
+    if (s.tally.done < s.tally.Total()) {
+        WriteGroupTable("reason code", s, UnitGrouping::Reason, out);
     }
     out << "</main></body></html>\n";
 }

@@ -2,6 +2,8 @@
 // never a part.
 #pragma once
 
+#include <functional>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 
@@ -11,5 +13,8 @@ namespace kardiv {
 // False with the reason in error when any step fails; the temporary file is removed then and the
 // path keeps what it held.
 bool WriteFileWhole(const std::string& path, std::string_view content, std::string& error);
+// The same with the content written as it is made, never held whole.
+bool WriteFileWhole(const std::string& path, const std::function<void(std::ostream&)>& write,
+                    std::string& error);
 
 } // namespace kardiv

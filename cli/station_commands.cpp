@@ -483,9 +483,10 @@ int WriteReportPage(const BatchSummary& summary, const StationOptions& options, 
                "one of this program's pages\n";
         return ExitBadArguments;
     }
-    std::ostringstream page;
-    WriteBatchPage(summary, std::filesystem::path(*options.db).filename().string(), page);
-    if (std::string error; !WriteFileWhole(*options.html, page.str(), error)) {
+    const std::string name = std::filesystem::path(*options.db).filename().string();
+    if (std::string error; !WriteFileWhole(
+            *options.html, [&](std::ostream& page) { WriteBatchPage(summary, name, page); },
+            error)) {
         err << "kardiv-cli report: " << error << '\n';
         return ExitPageUnwritten;
     }
@@ -565,12 +566,12 @@ int RunReportCommand(std::span<const std::string_view> args, std::ostream& out, 
         if (options.backup) {
             return WriteBackup(*record, *options.backup, out, err);
         }
-        const std::vector<UnitRecord> units = record->Units();
-        if (options.html) {
-            return WriteReportPage(SummariseUnits(units), options, out, err);
-        }
-        if (options.summary) {
-            const BatchSummary summary = SummariseUnits(units);
+        const UnitFilter filter;
+        if (options.html || options.summary) {
+            const BatchSummary summary = Summarise(record->Counts(filter));
+            if (options.html) {
+                return WriteReportPage(summary, options, out, err);
+            }
             if (options.format == StationOptions::Format::Json) {
                 WriteSummaryJson(summary, out);
             } else {
@@ -578,15 +579,18 @@ int RunReportCommand(std::span<const std::string_view> args, std::ostream& out, 
             }
             return ExitOk;
         }
+        const UnitScan units = [&](const std::function<void(const UnitRecord&)>& visit) {
+            record->VisitUnits(filter, visit);
+        };
         switch (options.format) {
         case StationOptions::Format::Table:
-            WriteUnitTable(units, out);
+            StreamUnitTable(units, out);
             break;
         case StationOptions::Format::Csv:
-            WriteUnitCsv(units, out);
+            StreamUnitCsv(units, out);
             break;
         case StationOptions::Format::Json:
-            WriteUnitJson(units, out);
+            StreamUnitJson(units, out);
             break;
         }
         return ExitOk;

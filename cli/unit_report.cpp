@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <ostream>
 #include <string_view>
 #include <vector>
@@ -58,24 +59,34 @@ std::string ReasonText(const UnitRecord& u) {
     return u.reason + (u.reason.empty() ? "" : "; ") + "warning: " + u.warning;
 }
 
-// Each column as wide as its widest cell, two spaces apart; the last one as long as it is.
-void WriteColumns(const std::vector<std::vector<std::string>>& rows, std::ostream& out) {
-    std::vector<std::size_t> width(rows.front().size());
-    for (const auto& row : rows) {
-        for (std::size_t c = 0; c < row.size(); ++c) {
-            width[c] = std::max(width[c], row[c].size());
-        }
-    }
-    for (const auto& row : rows) {
-        std::string line;
-        for (std::size_t c = 0; c + 1 < row.size(); ++c) {
-            line += row[c] + std::string(width[c] - row[c].size() + 2, ' ');
-        }
-        line += row.back();
-        line.erase(line.find_last_not_of(' ') + 1);
-        out << line << '\n';
-    }
+// The table's cells of a unit, its station left out.
+std::vector<std::string> Cells(const UnitRecord& u) {
+    return {TerminalText(SocketText(u)),
+            TerminalText(u.time),
+            TerminalText(u.port),
+            TerminalText(u.model),
+            TerminalText(u.firmware),
+            TerminalText(u.serial),
+            std::string(UnitResultName(u.result)),
+            DurationText(u.durationMs),
+            TerminalText(u.reasonCode),
+            TerminalText(ReasonText(u))};
 }
+
+// Each column as wide as its widest cell, two spaces apart; the last one as long as it is.
+void WriteRow(const std::vector<std::string>& row, const std::vector<std::size_t>& width,
+              std::ostream& out) {
+    std::string line;
+    for (std::size_t c = 0; c + 1 < row.size(); ++c) {
+        line += row[c] + std::string(width[c] - row[c].size() + 2, ' ');
+    }
+    line += row.back();
+    line.erase(line.find_last_not_of(' ') + 1);
+    out << line << '\n';
+}
+
+const std::vector<std::string> TableHeading = {"slot",   "time",   "port",     "model", "firmware",
+                                               "serial", "result", "duration", "code",  "reason"};
 
 } // namespace
 
@@ -111,43 +122,50 @@ std::string UnitTally::Text() const {
            (unknown > 0 ? ", " + std::to_string(unknown) + " unknown" : "");
 }
 
-std::string StationOf(const UnitRecord& u) {
-    return u.station.empty() ? u.host : u.station;
-}
-
-void WriteUnitTable(std::span<const UnitRecord> units, std::ostream& out) {
+void StreamUnitTable(const UnitScan& units, std::ostream& out) {
     // A record one station wrote keeps the table it always had; one that several stations share
-    // tells their units apart.
-    const bool stations = std::any_of(units.begin(), units.end(), [&](const UnitRecord& u) {
-        return StationOf(u) != StationOf(units.front());
-    });
-    std::vector<std::vector<std::string>> rows = {{"slot", "time", "port", "model", "firmware",
-                                                   "serial", "result", "duration", "code",
-                                                   "reason"}};
-    UnitTally tally;
-    for (const UnitRecord& u : units) {
-        rows.push_back({TerminalText(SocketText(u)), TerminalText(u.time), TerminalText(u.port),
-                        TerminalText(u.model), TerminalText(u.firmware), TerminalText(u.serial),
-                        std::string(UnitResultName(u.result)), DurationText(u.durationMs),
-                        TerminalText(u.reasonCode), TerminalText(ReasonText(u))});
-        tally.Count(u.result);
+    // tells their units apart. The widths take a first reading, so no row is held.
+    std::optional<std::string> firstStation;
+    bool stations = false;
+    std::size_t stationWidth = std::string_view("station").size();
+    std::vector<std::size_t> width;
+    for (const std::string& cell : TableHeading) {
+        width.push_back(cell.size());
     }
-    if (stations) {
-        rows.front().insert(rows.front().begin(), "station");
-        for (std::size_t r = 1; r < rows.size(); ++r) {
-            rows[r].insert(rows[r].begin(), TerminalText(StationOf(units[r - 1])));
+    units([&](const UnitRecord& u) {
+        const std::string station = StationOf(u);
+        stations = stations || (firstStation && station != *firstStation);
+        firstStation = firstStation.value_or(station);
+        stationWidth = std::max(stationWidth, TerminalText(station).size());
+        const std::vector<std::string> cells = Cells(u);
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            width[c] = std::max(width[c], cells[c].size());
         }
+    });
+    std::vector<std::string> heading = TableHeading;
+    if (stations) {
+        width.insert(width.begin(), stationWidth);
+        heading.insert(heading.begin(), "station");
     }
-    WriteColumns(rows, out);
+    WriteRow(heading, width, out);
+    UnitTally tally;
+    units([&](const UnitRecord& u) {
+        std::vector<std::string> cells = Cells(u);
+        if (stations) {
+            cells.insert(cells.begin(), TerminalText(StationOf(u)));
+        }
+        WriteRow(cells, width, out);
+        tally.Count(u.result);
+    });
     out << tally.Total() << " units: " << tally.Text() << '\n';
 }
 
-void WriteUnitCsv(std::span<const UnitRecord> units, std::ostream& out) {
+void StreamUnitCsv(const UnitScan& units, std::ostream& out) {
     // The mark tells spreadsheets that the file is UTF-8 ("não", not "nÃ£o").
     out << "\xEF\xBB\xBF"
            "time,host,model,firmware,serial,port,script,block_hex,block_crc,result,reason,"
            "duration_ms,warning,serial_source,reason_code,location,slot,station\n";
-    for (const UnitRecord& u : units) {
+    units([&](const UnitRecord& u) {
         const std::string fields[] = {
             InertText(u.time),          InertText(u.host),
             InertText(u.model),         IdentifierText(u.firmware),
@@ -164,11 +182,11 @@ void WriteUnitCsv(std::span<const UnitRecord> units, std::ostream& out) {
             line += (&field == fields ? "" : ",") + CsvField(field);
         }
         out << line << '\n';
-    }
+    });
 }
 
-void WriteUnitJson(std::span<const UnitRecord> units, std::ostream& out) {
-    for (const UnitRecord& u : units) {
+void StreamUnitJson(const UnitScan& units, std::ostream& out) {
+    units([&](const UnitRecord& u) {
         out << "{\"time\":" << JsonString(u.time) << ",\"host\":" << JsonString(u.host)
             << ",\"model\":" << JsonString(u.model) << ",\"firmware\":" << JsonString(u.firmware)
             << ",\"serialNumber\":" << JsonString(u.serial) << ",\"port\":" << JsonString(u.port)
@@ -181,7 +199,27 @@ void WriteUnitJson(std::span<const UnitRecord> units, std::ostream& out) {
             << ",\"serialSource\":" << JsonString(u.serialSource)
             << ",\"location\":" << JsonString(u.location) << ",\"slot\":" << JsonString(u.slot)
             << ",\"station\":" << JsonString(u.station) << "}\n";
-    }
+    });
+}
+
+UnitScan ScanOf(std::span<const UnitRecord> units) {
+    return [units](const std::function<void(const UnitRecord&)>& visit) {
+        for (const UnitRecord& u : units) {
+            visit(u);
+        }
+    };
+}
+
+void WriteUnitTable(std::span<const UnitRecord> units, std::ostream& out) {
+    StreamUnitTable(ScanOf(units), out);
+}
+
+void WriteUnitCsv(std::span<const UnitRecord> units, std::ostream& out) {
+    StreamUnitCsv(ScanOf(units), out);
+}
+
+void WriteUnitJson(std::span<const UnitRecord> units, std::ostream& out) {
+    StreamUnitJson(ScanOf(units), out);
 }
 
 } // namespace kardiv

@@ -92,6 +92,18 @@ bool TimedOut(const pg_result* result) {
     return state && (std::string_view(state) == "57014" || std::string_view(state) == "55P03");
 }
 
+UnitRecord RowToUnit(const pg_result* rows, int r) {
+    const auto text = [&](int column) { return std::string(PQgetvalue(rows, r, column)); };
+    UnitRecord unit{text(0),  text(1),  text(2),  text(3),  text(4),
+                    text(5),  text(6),  text(7),  text(8),  UnitResult::Failed,
+                    text(10), 0,        text(12), text(13), text(14),
+                    text(15), text(16), text(17), text(18)};
+    ReadStoredResult(text(9), unit);
+    ReadStoredDuration(
+        PQgetisnull(rows, r, 11) ? std::nullopt : std::optional<std::string>(text(11)), unit);
+    return unit;
+}
+
 std::string Trimmed(std::string why) {
     while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) {
         why.pop_back();
@@ -359,32 +371,44 @@ int PgRecord::MarkAbandoned() {
     return marked;
 }
 
-std::vector<UnitRecord> PgRecord::Units() const {
+// A cursor hands the units over a few at a time, each fetch a call within the bound; the
+// times are read as the SQLite record reads them, which SQL of the server's own would not match.
+void PgRecord::VisitUnits(const UnitFilter& filter,
+                          const std::function<void(const UnitRecord&)>& visit) const {
     // A server of the first version, read by a report, has no location or slot yet.
     const std::string located =
         version_ == FirstServerVersion ? "'', ''" : std::string("location, slot");
-    const Result rows = Run(("SELECT time, host, model, firmware, serial, port, script, "
-                             "block_hex, block_crc, result, reason, duration_ms, warning, "
-                             "serial_source, reason_code, unit_id, " +
-                             located + ", station FROM units ORDER BY id")
-                                .c_str(),
-                            {});
-    std::vector<UnitRecord> units;
-    for (int r = 0; r < PQntuples(rows.get()); ++r) {
-        const auto text = [&](int column) {
-            return std::string(PQgetvalue(rows.get(), r, column));
-        };
-        UnitRecord unit{text(0),  text(1),  text(2),  text(3),  text(4),
-                        text(5),  text(6),  text(7),  text(8),  UnitResult::Failed,
-                        text(10), 0,        text(12), text(13), text(14),
-                        text(15), text(16), text(17), text(18)};
-        ReadStoredResult(text(9), unit);
-        ReadStoredDuration(PQgetisnull(rows.get(), r, 11) ? std::nullopt
-                                                          : std::optional<std::string>(text(11)),
-                           unit);
-        units.push_back(std::move(unit));
+    const std::string where =
+        " WHERE ($1 = '' OR CASE WHEN station = '' THEN host ELSE station END = "
+        "$2) AND ($3 = '' OR script = $4)";
+    Run("BEGIN READ ONLY", {});
+    try {
+        Run(("DECLARE units_read NO SCROLL CURSOR FOR SELECT time, host, model, firmware, serial, "
+             "port, script, block_hex, block_crc, result, reason, duration_ms, warning, "
+             "serial_source, reason_code, unit_id, " +
+             located + ", station FROM units" + where + " ORDER BY id")
+                .c_str(),
+            {filter.station ? "1" : "", filter.station.value_or(""), filter.script ? "1" : "",
+             filter.script.value_or("")});
+        for (;;) {
+            const Result rows = Run("FETCH 1000 FROM units_read", {});
+            if (PQntuples(rows.get()) == 0) {
+                break;
+            }
+            for (int r = 0; r < PQntuples(rows.get()); ++r) {
+                const UnitRecord unit = RowToUnit(rows.get(), r);
+                if (Matches(filter, unit)) {
+                    visit(unit);
+                }
+            }
+        }
+        Run("COMMIT", {});
+    } catch (const StationRecordError&) {
+        if (PQstatus(conn_.get()) == CONNECTION_OK) {
+            PQclear(PQexec(conn_.get(), "ROLLBACK"));
+        }
+        throw;
     }
-    return units;
 }
 
 bool PgRecord::Verified(std::string_view serial, std::string_view blockHex) const {
@@ -439,9 +463,7 @@ SerialClaim PgRecord::Claim(const UnitRecord& unit, bool retake) {
 
 void PgRecord::SaveCopy(const std::string& path) const {
     StationRecord copy(path, StationRecord::Mode::Create);
-    for (const UnitRecord& unit : Units()) {
-        copy.Add(unit);
-    }
+    VisitUnits({}, [&copy](const UnitRecord& unit) { copy.Add(unit); });
 }
 
 } // namespace kardiv

@@ -37,7 +37,8 @@ public:
     void Finish(std::int64_t id, const UnitRecord& unit) override;
     // Only this station's started units: other stations may be at work on theirs.
     int MarkAbandoned() override;
-    std::vector<UnitRecord> Units() const override;
+    void VisitUnits(const UnitFilter& filter,
+                    const std::function<void(const UnitRecord&)>& visit) const override;
     bool Verified(std::string_view serial, std::string_view blockHex) const override;
     SerialClaim Claim(const UnitRecord& unit, bool retake) override;
     void SaveCopy(const std::string& path) const override;

@@ -1,5 +1,8 @@
 #include "station_record.h"
 
+#include "record_counts.h"
+#include "sqlite_statement.h"
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -55,8 +58,9 @@ std::string ColumnList(int version, bool asEmpty) {
     std::string list;
     for (const UnitColumn& column : Columns) {
         if (column.since <= version || asEmpty) {
-            list += (list.empty() ? "" : ", ") +
-                    (column.since <= version ? std::string(column.name) : std::string("''"));
+            list += (list.empty() ? "" : ", ") + (column.since <= version
+                                                      ? std::string(column.name)
+                                                      : "'' AS " + std::string(column.name));
         }
     }
     return list;
@@ -107,42 +111,6 @@ std::string UnitsTableNamed(std::string_view name) {
     return sql;
 }
 
-// One prepared statement, finalized on every way out.
-class Statement {
-public:
-    Statement(sqlite3* db, const std::string& sql) {
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt_, nullptr) != SQLITE_OK) {
-            stmt_ = nullptr;
-        }
-    }
-    ~Statement() { sqlite3_finalize(stmt_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    bool Ok() const { return stmt_ != nullptr; }
-    void Bind(int index, std::string_view text) {
-        sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()),
-                          SQLITE_TRANSIENT);
-    }
-    void Bind(int index, std::int64_t value) { sqlite3_bind_int64(stmt_, index, value); }
-    // SQLITE_ROW, SQLITE_DONE or an error code.
-    int Step() { return sqlite3_step(stmt_); }
-    std::string Text(int column) const {
-        const auto* text = sqlite3_column_text(stmt_, column);
-        return text ? reinterpret_cast<const char*>(text) : "";
-    }
-    std::int64_t Int(int column) const { return sqlite3_column_int64(stmt_, column); }
-    std::optional<std::string> TextOrNull(int column) const {
-        if (sqlite3_column_type(stmt_, column) == SQLITE_NULL) {
-            return std::nullopt;
-        }
-        return Text(column);
-    }
-
-private:
-    sqlite3_stmt* stmt_ = nullptr;
-};
-
 // -1 when the file cannot be read as a database (the library's message says why).
 int UserVersion(sqlite3* db) {
     Statement query(db, "PRAGMA user_version");
@@ -192,9 +160,9 @@ std::string ImmutableUri(const std::string& path) {
     return uri + "?immutable=1";
 }
 
-// The units of an older record, read as the current version's: what it did not record is empty.
-std::string SelectUnits(int version) {
-    return "SELECT " + ColumnList(version, true) + " FROM units ORDER BY id";
+// The units of an older record as the current version's: what it did not record is empty.
+std::string UnitsOfVersion(int version) {
+    return "(SELECT id, " + ColumnList(version, true) + " FROM units)";
 }
 
 UnitRecord RowToUnit(const Statement& row) {
@@ -406,20 +374,26 @@ int StationRecord::MarkAbandoned() {
     return sqlite3_changes(db_);
 }
 
-std::vector<UnitRecord> StationRecord::Units() const {
-    Statement query(db_, SelectUnits(version_));
+void StationRecord::VisitUnits(const UnitFilter& filter,
+                               const std::function<void(const UnitRecord&)>& visit) const {
+    AddReportFunctions(db_);
+    Statement query(db_, "SELECT " + ColumnList(SchemaVersion, false) + " FROM " +
+                             UnitsOfVersion(version_) + FilterClause(filter) + " ORDER BY id");
     if (!query.Ok()) {
         Fail("cannot read the record");
     }
-    std::vector<UnitRecord> units;
+    BindFilter(query, filter);
     int step = SQLITE_ROW;
     while ((step = query.Step()) == SQLITE_ROW) {
-        units.push_back(RowToUnit(query));
+        visit(RowToUnit(query));
     }
     if (step != SQLITE_DONE) {
         Fail("cannot read the record");
     }
-    return units;
+}
+
+std::unique_ptr<UnitCounts> StationRecord::Counts(const UnitFilter& filter) const {
+    return CountRecordUnits(db_, UnitsOfVersion(version_), path_, filter);
 }
 
 bool StationRecord::Verified(std::string_view serial, std::string_view blockHex) const {

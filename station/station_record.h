@@ -52,8 +52,11 @@ public:
     // Started units left by a station that ended before their outcome: marked interrupted. A
     // station still at work on one of them overwrites the mark when it finishes. Returns how many.
     int MarkAbandoned() override;
-    // Every unit, in the order they were recorded; a started unit reads as interrupted.
-    std::vector<UnitRecord> Units() const override;
+    // The filter applied in the query; a started unit reads as interrupted.
+    void VisitUnits(const UnitFilter& filter,
+                    const std::function<void(const UnitRecord&)>& visit) const override;
+    // Grouped by the record's queries, which hold no more of it in memory than a few pages.
+    std::unique_ptr<UnitCounts> Counts(const UnitFilter& filter) const override;
     // Whether a unit with this serial number was done with exactly this block.
     bool Verified(std::string_view serial, std::string_view blockHex) const override;
     // False when the path no longer names the open file (deleted, or replaced by another).

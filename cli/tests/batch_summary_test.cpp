@@ -46,11 +46,10 @@ const std::vector<UnitRecord> Batch = {
     Unit("ontem", "linha-2", "VRK-652", "loja.tvk", UnitResult::Unknown),
 };
 
-std::string Tallies(const std::vector<SummaryGroup>& groups) {
+std::string Tallies(const BatchSummary& s, UnitGrouping by) {
     std::string text;
-    for (const SummaryGroup& g : groups) {
-        text += g.name + ": " + g.tally.Text() + "\n";
-    }
+    s.VisitGroups(by,
+                  [&](const SummaryGroup& g) { text += g.name + ": " + g.tally.Text() + "\n"; });
     return text;
 }
 
@@ -58,28 +57,29 @@ TEST(BatchSummary, CountsEachGroupAndReasonsOfUnitsNotDone) {
     const BatchSummary s = SummariseUnits(Batch);
     EXPECT_EQ(s.tally.Text(), "1 done, 3 failed, 1 interrupted, 1 skipped, 1 unknown");
     const struct {
-        const std::vector<SummaryGroup>& groups;
+        UnitGrouping groups;
         const char* tallies;
     } cases[] = {
-        {s.byStation, "linha-1: 1 done, 2 failed, 0 interrupted, 1 skipped\n"
-                      "linha-2: 0 done, 1 failed, 1 interrupted, 0 skipped, 1 unknown\n"},
-        {s.byModel, "VRK-652: 1 done, 2 failed, 1 interrupted, 1 skipped, 1 unknown\n"
-                    "VRN-418: 0 done, 1 failed, 0 interrupted, 0 skipped\n"},
-        {s.byScript, "loja.tvk: 1 done, 3 failed, 0 interrupted, 1 skipped, 1 unknown\n"
-                     "banco.tvk: 0 done, 0 failed, 1 interrupted, 0 skipped\n"},
-        {s.byReason, "no-answer: 0 done, 2 failed, 0 interrupted, 0 skipped\n"
-                     "mismatch: 0 done, 1 failed, 0 interrupted, 0 skipped\n"
-                     "(none): 0 done, 0 failed, 1 interrupted, 0 skipped, 1 unknown\n"
-                     "already-done: 0 done, 0 failed, 0 interrupted, 1 skipped\n"},
-        {s.bySlot, "A1: 1 done, 1 failed, 0 interrupted, 0 skipped\n"
-                   "(none): 0 done, 1 failed, 1 interrupted, 1 skipped, 1 unknown\n"
-                   "A2: 0 done, 1 failed, 0 interrupted, 0 skipped\n"},
+        {UnitGrouping::Station, "linha-1: 1 done, 2 failed, 0 interrupted, 1 skipped\n"
+                                "linha-2: 0 done, 1 failed, 1 interrupted, 0 skipped, 1 unknown\n"},
+        {UnitGrouping::Model, "VRK-652: 1 done, 2 failed, 1 interrupted, 1 skipped, 1 unknown\n"
+                              "VRN-418: 0 done, 1 failed, 0 interrupted, 0 skipped\n"},
+        {UnitGrouping::Script, "loja.tvk: 1 done, 3 failed, 0 interrupted, 1 skipped, 1 unknown\n"
+                               "banco.tvk: 0 done, 0 failed, 1 interrupted, 0 skipped\n"},
+        {UnitGrouping::Reason, "no-answer: 0 done, 2 failed, 0 interrupted, 0 skipped\n"
+                               "mismatch: 0 done, 1 failed, 0 interrupted, 0 skipped\n"
+                               "(none): 0 done, 0 failed, 1 interrupted, 0 skipped, 1 unknown\n"
+                               "already-done: 0 done, 0 failed, 0 interrupted, 1 skipped\n"},
+        {UnitGrouping::Slot, "A1: 1 done, 1 failed, 0 interrupted, 0 skipped\n"
+                             "(none): 0 done, 1 failed, 1 interrupted, 1 skipped, 1 unknown\n"
+                             "A2: 0 done, 1 failed, 0 interrupted, 0 skipped\n"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Tallies(c.groups), c.tallies);
+        EXPECT_EQ(Tallies(s, c.groups), c.tallies);
     }
     // No slot at all: no count by slot.
-    EXPECT_TRUE(SummariseUnits(std::span(Batch).subspan(3, 2)).bySlot.empty());
+    EXPECT_TRUE(s.slots);
+    EXPECT_FALSE(SummariseUnits(std::span(Batch).subspan(3, 2)).slots);
 }
 
 TEST(BatchSummary, PaceOverTheBatchsTimeInRoundSteps) {
