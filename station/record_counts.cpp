@@ -5,6 +5,7 @@
 #include "station_record.h"
 
 #include <array>
+#include <atomic>
 
 namespace kardiv {
 namespace {
@@ -67,7 +68,18 @@ void ResultFunction(sqlite3_context* context, int, sqlite3_value** values) {
 class RecordUnitCounts : public UnitCounts {
 public:
     RecordUnitCounts(sqlite3* db, std::string units, std::string path, UnitFilter filter)
-        : db_(db), units_(std::move(units)), path_(std::move(path)), filter_(std::move(filter)) {}
+        : db_(db), units_(std::move(units)), path_(std::move(path)), filter_(std::move(filter)),
+          tables_("kardiv_groups_" + std::to_string(++made_) + "_") {}
+    ~RecordUnitCounts() override {
+        for (std::size_t by = 0; by < counted_.size(); ++by) {
+            if (counted_[by]) {
+                sqlite3_exec(db_, ("DROP TABLE temp." + tables_ + std::to_string(by)).c_str(),
+                             nullptr, nullptr, nullptr);
+            }
+        }
+    }
+    RecordUnitCounts(const RecordUnitCounts&) = delete;
+    RecordUnitCounts& operator=(const RecordUnitCounts&) = delete;
 
     UnitTimes Times() const override {
         Statement query(db_, "SELECT time, result, duration_ms, slot FROM " + units_ +
@@ -86,8 +98,8 @@ public:
     }
 
     void VisitGroups(UnitGrouping by, const GroupVisitor& visit) const override {
-        const std::string table = "kardiv_groups_" + std::to_string(static_cast<int>(by));
         const auto index = static_cast<std::size_t>(by);
+        const std::string table = "temp." + tables_ + std::to_string(index);
         if (!counted_[index]) {
             Statement count(db_, "CREATE TEMP TABLE " + table + " AS " + GroupQuery(by));
             BindFilter(count, filter_);
@@ -142,6 +154,9 @@ private:
     std::string units_;
     std::string path_;
     UnitFilter filter_;
+    // Each counts' own tables: several may be open on one connection.
+    inline static std::atomic<int> made_ = 0;
+    std::string tables_;
     mutable std::array<bool, 5> counted_{};
 };
 

@@ -34,10 +34,10 @@ using ResultCounts = std::array<std::int64_t, 5>;
 // The units a report takes; each part left empty takes every unit.
 struct UnitFilter {
     // From sinceMs on, before untilMs (since 1970, UTC): only units whose time reads.
-    std::optional<std::int64_t> sinceMs;
-    std::optional<std::int64_t> untilMs;
-    std::optional<std::string> station; // StationOf the unit
-    std::optional<std::string> script;
+    std::optional<std::int64_t> sinceMs{};
+    std::optional<std::int64_t> untilMs{};
+    std::optional<std::string> station{}; // StationOf the unit
+    std::optional<std::string> script{};
 };
 
 // The station that wrote the unit: the record's station column, or its host where the record

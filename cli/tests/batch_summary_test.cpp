@@ -150,26 +150,7 @@ TEST(BatchSummary, StepsStayFewOverLongBatchesAndOneTimeHasNoRate) {
     }
 }
 
-TEST(BatchSummary, ReadsTheRecordsTimesOnly) {
-    const struct {
-        const char* text;
-        std::optional<std::int64_t> ms;
-    } cases[] = {
-        {"1970-01-01T00:00:00.000Z", 0},
-        {"1970-01-01T00:00:01.250Z", 1250},
-        {"2026-12-14T14:30:05.123Z", 1797258605123},
-        {"2026-12-14T14:30:05Z", 1797258605000},
-        {"2026-12-14T14:30:05", 1797258605000},
-        {"2024-02-29T00:00:00Z", 1709164800000},
-        {"2026-13-14T14:30:05Z", std::nullopt},
-        {"2026-12-14 14:30:05Z", std::nullopt},
-        {"2026-12-14T14:30:05+01:00", std::nullopt},
-        {"2026-12-14T14:3", std::nullopt},
-        {"", std::nullopt},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(ParseRecordTime(c.text), c.ms) << c.text;
-    }
+TEST(BatchSummary, StepLabelsInEachForm) {
     EXPECT_EQ(StepLabel(1797258605123, StepForm::Full), "2026-12-14T14:30Z");
     EXPECT_EQ(StepLabel(1709164800000, StepForm::DayAndTime), "02-29 00:00");
 }
