@@ -210,15 +210,19 @@ bool IsBatchPage(std::string_view start) {
     return start.find(BatchPageMark) != std::string_view::npos;
 }
 
-void WriteBatchPage(const BatchSummary& s, std::string_view recordName, std::ostream& out) {
+void WriteBatchPage(const BatchSummary& s, std::string_view recordName, std::ostream& out,
+                    std::string_view scope) {
     out << "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">" << BatchPageMark
         << "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
            "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
            "style-src 'unsafe-inline'\">"
            "<title>Kardiv batch: "
         << HtmlText(recordName) << "</title><style>" << Style << "</style></head>\n<body><main>"
-        << "<h1>Batch report</h1><p class=\"lead\">" << HtmlText(recordName) << "<br>"
-        << s.tally.Total() << " units";
+        << "<h1>Batch report</h1><p class=\"lead\">" << HtmlText(recordName) << "<br>";
+    if (!scope.empty()) {
+        out << HtmlText(scope) << "<br>";
+    }
+    out << s.tally.Total() << " units";
     if (!s.first.empty()) {
         out << ", " << HtmlText(s.first) << " to " << HtmlText(s.last) << " (a span of "
             << SpanText(s.spanMs) << "), "

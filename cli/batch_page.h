@@ -24,7 +24,9 @@ inline constexpr std::string_view BatchPageMark = "<meta name=\"generator\" cont
 bool IsBatchPage(std::string_view start);
 
 // The whole page. The charts are svg elements with the ids "pace-chart" and "reason-chart",
-// each bar a rect of class "bar".
-void WriteBatchPage(const BatchSummary& summary, std::string_view recordName, std::ostream& out);
+// each bar a rect of class "bar". scope: which units the batch holds (FilterText), under the
+// record's name when there is one.
+void WriteBatchPage(const BatchSummary& summary, std::string_view recordName, std::ostream& out,
+                    std::string_view scope = {});
 
 } // namespace kardiv

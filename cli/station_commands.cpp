@@ -15,8 +15,10 @@
 #include "reader_outcome.h"
 #include "record_open.h"
 #include "replaced_file.h"
+#include "rework_list.h"
 #include "script_file.h"
 #include "shared_knock.h"
+#include "shift_time.h"
 #include "station_options.h"
 #include "station_place.h"
 #include "station_record.h"
@@ -473,6 +475,13 @@ bool PagePathFree(const std::string& path) {
     return IsBatchPage(start);
 }
 
+// Which units a report for people holds, when its options do not take them all.
+void WriteScope(const StationOptions& options, std::ostream& out) {
+    if (const std::string scope = FilterText(options.filter); !scope.empty()) {
+        out << TerminalText(scope) << '\n';
+    }
+}
+
 // The page written whole; --summary beside --html prints the summary too.
 int WriteReportPage(const BatchSummary& summary, const StationOptions& options, std::ostream& out,
                     std::ostream& err) {
@@ -485,12 +494,16 @@ int WriteReportPage(const BatchSummary& summary, const StationOptions& options, 
     }
     const std::string name = std::filesystem::path(*options.db).filename().string();
     if (std::string error; !WriteFileWhole(
-            *options.html, [&](std::ostream& page) { WriteBatchPage(summary, name, page); },
+            *options.html,
+            [&](std::ostream& page) {
+                WriteBatchPage(summary, name, page, FilterText(options.filter));
+            },
             error)) {
         err << "kardiv-cli report: " << error << '\n';
         return ExitPageUnwritten;
     }
     if (options.summary) {
+        WriteScope(options, out);
         WriteSummaryText(summary, out);
     }
     out << "page written: " << *options.html << '\n';
@@ -566,7 +579,7 @@ int RunReportCommand(std::span<const std::string_view> args, std::ostream& out, 
         if (options.backup) {
             return WriteBackup(*record, *options.backup, out, err);
         }
-        const UnitFilter filter;
+        const UnitFilter& filter = options.filter;
         if (options.html || options.summary) {
             const BatchSummary summary = Summarise(record->Counts(filter));
             if (options.html) {
@@ -575,13 +588,26 @@ int RunReportCommand(std::span<const std::string_view> args, std::ostream& out, 
             if (options.format == StationOptions::Format::Json) {
                 WriteSummaryJson(summary, out);
             } else {
+                WriteScope(options, out);
                 WriteSummaryText(summary, out);
             }
             return ExitOk;
         }
-        const UnitScan units = [&](const std::function<void(const UnitRecord&)>& visit) {
+        UnitScan units = [&](const std::function<void(const UnitRecord&)>& visit) {
             record->VisitUnits(filter, visit);
         };
+        if (options.rework) {
+            units = ReworkOf([&](const std::function<void(const UnitRecord&)>& visit) {
+                record->VisitLastUnits(filter, visit);
+            });
+        }
+        if (options.format == StationOptions::Format::Table) {
+            WriteScope(options, out);
+        }
+        if (options.rework && options.format == StationOptions::Format::Table) {
+            StreamReworkTable(units, out);
+            return ExitOk;
+        }
         switch (options.format) {
         case StationOptions::Format::Table:
             StreamUnitTable(units, out);

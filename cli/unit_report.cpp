@@ -73,9 +73,13 @@ std::vector<std::string> Cells(const UnitRecord& u) {
             TerminalText(ReasonText(u))};
 }
 
-// Each column as wide as its widest cell, two spaces apart; the last one as long as it is.
-void WriteRow(const std::vector<std::string>& row, const std::vector<std::size_t>& width,
-              std::ostream& out) {
+const std::vector<std::string> TableHeading = {"slot",   "time",   "port",     "model", "firmware",
+                                               "serial", "result", "duration", "code",  "reason"};
+
+} // namespace
+
+void WriteTableRow(const std::vector<std::string>& row, const std::vector<std::size_t>& width,
+                   std::ostream& out) {
     std::string line;
     for (std::size_t c = 0; c + 1 < row.size(); ++c) {
         line += row[c] + std::string(width[c] - row[c].size() + 2, ' ');
@@ -84,11 +88,6 @@ void WriteRow(const std::vector<std::string>& row, const std::vector<std::size_t
     line.erase(line.find_last_not_of(' ') + 1);
     out << line << '\n';
 }
-
-const std::vector<std::string> TableHeading = {"slot",   "time",   "port",     "model", "firmware",
-                                               "serial", "result", "duration", "code",  "reason"};
-
-} // namespace
 
 std::string DurationText(std::int64_t ms) {
     char text[32];
@@ -147,14 +146,14 @@ void StreamUnitTable(const UnitScan& units, std::ostream& out) {
         width.insert(width.begin(), stationWidth);
         heading.insert(heading.begin(), "station");
     }
-    WriteRow(heading, width, out);
+    WriteTableRow(heading, width, out);
     UnitTally tally;
     units([&](const UnitRecord& u) {
         std::vector<std::string> cells = Cells(u);
         if (stations) {
             cells.insert(cells.begin(), TerminalText(StationOf(u)));
         }
-        WriteRow(cells, width, out);
+        WriteTableRow(cells, width, out);
         tally.Count(u.result);
     });
     out << tally.Total() << " units: " << tally.Text() << '\n';

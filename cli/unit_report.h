@@ -8,6 +8,7 @@
 #include <iosfwd>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace kardiv {
 
@@ -24,6 +25,10 @@ struct UnitTally {
     // "7 done, 2 failed, 1 interrupted, 0 skipped", and ", 1 unknown" when there is one
     std::string Text() const;
 };
+
+// The row's cells, each as wide as its column, two spaces apart; the last one as long as it is.
+void WriteTableRow(const std::vector<std::string>& row, const std::vector<std::size_t>& width,
+                   std::ostream& out);
 
 // "1.43 s"
 std::string DurationText(std::int64_t ms);

@@ -35,6 +35,30 @@ std::string GroupNameSql(UnitGrouping by) {
     return "CASE WHEN " + Text("slot") + " = '' THEN " + none + " ELSE " + Text("slot") + " END";
 }
 
+// The filter's conditions, after the one given when there is one.
+std::string Conditions(const UnitFilter& filter, const std::string& also) {
+    std::string clause;
+    const auto add = [&](const std::string& condition) {
+        clause += (clause.empty() ? " WHERE " : " AND ") + condition;
+    };
+    if (!also.empty()) {
+        add(also);
+    }
+    if (filter.sinceMs) {
+        add("kardiv_time(time) >= ?1");
+    }
+    if (filter.untilMs) {
+        add("kardiv_time(time) < ?2");
+    }
+    if (filter.station) {
+        add(GroupNameSql(UnitGrouping::Station) + " = ?3");
+    }
+    if (filter.script) {
+        add(Text("script") + " = ?4");
+    }
+    return clause;
+}
+
 std::string_view ValueText(sqlite3_value* value) {
     const unsigned char* text = sqlite3_value_text(value);
     return text ? reinterpret_cast<const char*>(text) : "";
@@ -170,23 +194,16 @@ void AddReportFunctions(sqlite3* db) {
 }
 
 std::string FilterClause(const UnitFilter& filter) {
-    std::string clause;
-    const auto add = [&](const std::string& condition) {
-        clause += (clause.empty() ? " WHERE " : " AND ") + condition;
-    };
-    if (filter.sinceMs) {
-        add("kardiv_time(time) >= ?1");
-    }
-    if (filter.untilMs) {
-        add("kardiv_time(time) < ?2");
-    }
-    if (filter.station) {
-        add(GroupNameSql(UnitGrouping::Station) + " = ?3");
-    }
-    if (filter.script) {
-        add(Text("script") + " = ?4");
-    }
-    return clause;
+    return Conditions(filter, "");
+}
+
+std::string LastOfEachSerial(const UnitFilter& filter, const std::string& units) {
+    const std::string ownSerial = Text("serial") + " <> '' AND " + Text("serial_source") +
+                                  " NOT IN ('" +
+                                  std::string(SerialSourceName(SerialSource::Socket)) + "', '" +
+                                  std::string(SerialSourceName(SerialSource::None)) + "')";
+    return " WHERE id IN (SELECT max(id) FROM " + units + Conditions(filter, ownSerial) +
+           " GROUP BY " + Text("serial") + ")";
 }
 
 void BindFilter(Statement& statement, const UnitFilter& filter) {

@@ -21,6 +21,9 @@ void AddReportFunctions(sqlite3* db);
 // " WHERE ..." of the filter's parts on the columns of a units table; its values are bound to
 // the statement by BindFilter.
 std::string FilterClause(const UnitFilter& filter);
+// " WHERE ..." of the last unit of each serial (as NamesItsReader takes them) of those the
+// filter takes from units.
+std::string LastOfEachSerial(const UnitFilter& filter, const std::string& units);
 void BindFilter(Statement& statement, const UnitFilter& filter);
 
 // units: a table or sub-select with every column of the current version and the row id as id.

@@ -376,9 +376,19 @@ int StationRecord::MarkAbandoned() {
 
 void StationRecord::VisitUnits(const UnitFilter& filter,
                                const std::function<void(const UnitRecord&)>& visit) const {
+    VisitWhere(FilterClause(filter), filter, visit);
+}
+
+void StationRecord::VisitLastUnits(const UnitFilter& filter,
+                                   const std::function<void(const UnitRecord&)>& visit) const {
+    VisitWhere(LastOfEachSerial(filter, UnitsOfVersion(version_)), filter, visit);
+}
+
+void StationRecord::VisitWhere(const std::string& where, const UnitFilter& filter,
+                               const std::function<void(const UnitRecord&)>& visit) const {
     AddReportFunctions(db_);
     Statement query(db_, "SELECT " + ColumnList(SchemaVersion, false) + " FROM " +
-                             UnitsOfVersion(version_) + FilterClause(filter) + " ORDER BY id");
+                             UnitsOfVersion(version_) + where + " ORDER BY id");
     if (!query.Ok()) {
         Fail("cannot read the record");
     }

@@ -57,6 +57,8 @@ public:
                     const std::function<void(const UnitRecord&)>& visit) const override;
     // Grouped by the record's queries, which hold no more of it in memory than a few pages.
     std::unique_ptr<UnitCounts> Counts(const UnitFilter& filter) const override;
+    void VisitLastUnits(const UnitFilter& filter,
+                        const std::function<void(const UnitRecord&)>& visit) const override;
     // Whether a unit with this serial number was done with exactly this block.
     bool Verified(std::string_view serial, std::string_view blockHex) const override;
     // False when the path no longer names the open file (deleted, or replaced by another).
@@ -76,6 +78,9 @@ private:
     // The unit's columns bound in order, then the row id when it is not 0.
     void Write(const std::string& sql, const UnitRecord& unit, std::string_view result,
                std::int64_t id);
+    // The units of the clause (on the filter's values), in the order recorded.
+    void VisitWhere(const std::string& where, const UnitFilter& filter,
+                    const std::function<void(const UnitRecord&)>& visit) const;
     [[noreturn]] void Fail(std::string_view what) const;
 
     std::string path_;

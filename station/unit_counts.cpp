@@ -25,6 +25,11 @@ bool Matches(const UnitFilter& filter, const UnitRecord& u) {
            (!filter.untilMs || *t < *filter.untilMs);
 }
 
+bool NamesItsReader(const UnitRecord& u) {
+    return !u.serial.empty() && u.serialSource != SerialSourceName(SerialSource::Socket) &&
+           u.serialSource != SerialSourceName(SerialSource::None);
+}
+
 std::string GroupName(const UnitRecord& u, UnitGrouping by) {
     switch (by) {
     case UnitGrouping::Station:
@@ -111,6 +116,28 @@ std::unique_ptr<UnitCounts> UnitStore::Counts(const UnitFilter& filter) const {
     auto counts = std::make_unique<CountedUnits>();
     VisitUnits(filter, [&counts](const UnitRecord& u) { counts->Add(u); });
     return counts;
+}
+
+void UnitStore::VisitLastUnits(const UnitFilter& filter,
+                               const std::function<void(const UnitRecord&)>& visit) const {
+    std::unordered_map<std::string, std::size_t> lastOf;
+    std::vector<std::optional<UnitRecord>> units;
+    VisitUnits(filter, [&](const UnitRecord& u) {
+        if (!NamesItsReader(u)) {
+            return;
+        }
+        const auto [at, added] = lastOf.try_emplace(u.serial, units.size());
+        if (!added) {
+            units[at->second].reset();
+            at->second = units.size();
+        }
+        units.emplace_back(u);
+    });
+    for (const std::optional<UnitRecord>& u : units) {
+        if (u) {
+            visit(*u);
+        }
+    }
 }
 
 } // namespace kardiv

@@ -44,6 +44,9 @@ struct UnitFilter {
 // has none (SQLite records of older versions).
 std::string StationOf(const UnitRecord& u);
 bool Matches(const UnitFilter& filter, const UnitRecord& u);
+// Whether the serial number is the reader's own: one the system made of its socket, shared by
+// every reader that comes there, names none (rows of older stations say nothing: their own).
+bool NamesItsReader(const UnitRecord& u);
 // The name of the unit's group; a done unit has no reason group (the name is then empty).
 std::string GroupName(const UnitRecord& u, UnitGrouping by);
 

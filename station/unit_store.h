@@ -43,6 +43,10 @@ public:
     // The units the filter takes, counted by the record's own queries where it has them, else
     // visited and counted in memory.
     virtual std::unique_ptr<UnitCounts> Counts(const UnitFilter& filter) const;
+    // Of the units the filter takes that a serial number of the reader's own names, each
+    // serial's last one, in the order they were recorded.
+    virtual void VisitLastUnits(const UnitFilter& filter,
+                                const std::function<void(const UnitRecord&)>& visit) const;
     // Whether a unit with this serial number was done with exactly this block.
     virtual bool Verified(std::string_view serial, std::string_view blockHex) const = 0;
     // The serial for this unit (its serial, block and unit id). With retake, a claim of a done
