@@ -1,5 +1,7 @@
 #include "shift_time.h"
 
+#include "record_time.h"
+
 #include <charconv>
 #include <chrono>
 #include <ctime>
@@ -130,22 +132,26 @@ std::string LocalTimeText(std::int64_t ms) {
     return text;
 }
 
+std::string LocalRecordTime(const std::string& recorded) {
+    const std::optional<std::int64_t> ms = ParseRecordTime(recorded);
+    return ms ? LocalTimeText(*ms) : recorded;
+}
+
 std::string FilterText(const UnitFilter& filter) {
     std::string text;
-    const auto add = [&](const std::string& part) { text += (text.empty() ? "" : ", ") + part; };
     if (filter.station) {
-        add("station " + *filter.station);
+        text += " of station " + *filter.station;
     }
     if (filter.script) {
-        add("script " + *filter.script);
+        text += (filter.station ? " and" : " of") + std::string(" script ") + *filter.script;
     }
     if (filter.sinceMs) {
-        add("from " + LocalTimeText(*filter.sinceMs));
+        text += " from " + LocalTimeText(*filter.sinceMs);
     }
     if (filter.untilMs) {
-        add("until " + LocalTimeText(*filter.untilMs));
+        text += " until " + LocalTimeText(*filter.untilMs);
     }
-    return text.empty() ? text : "units of " + text;
+    return text.empty() ? text : "units" + text;
 }
 
 } // namespace kardiv

@@ -28,7 +28,10 @@ std::optional<std::int64_t> ParseShiftTime(std::string_view text, DayBound bound
 // "2026-12-14 06:00:00 -03": the moment in the local time, with the zone's name.
 std::string LocalTimeText(std::int64_t ms);
 
-// "units of station linha-2, script loja.tvk, from 2026-12-14 06:00:00 -03 until ...": the
+// A time as the record holds it shown as LocalTimeText; one that does not read, as it is.
+std::string LocalRecordTime(const std::string& recorded);
+
+// "units of station linha-2 and script loja.tvk from 2026-12-14 06:00:00 -03 until ...": the
 // units a filter takes, for people; empty for a filter that takes every unit.
 std::string FilterText(const UnitFilter& filter);
 

@@ -475,6 +475,17 @@ bool PagePathFree(const std::string& path) {
     return IsBatchPage(start);
 }
 
+// A shift is told in the local time it was worked in: its report for people shows its times so.
+bool LocalTimes(const StationOptions& options) {
+    return options.filter.sinceMs || options.filter.untilMs;
+}
+
+BatchSummary InLocalTimes(BatchSummary summary) {
+    summary.first = LocalRecordTime(summary.first);
+    summary.last = LocalRecordTime(summary.last);
+    return summary;
+}
+
 // Which units a report for people holds, when its options do not take them all.
 void WriteScope(const StationOptions& options, std::ostream& out) {
     if (const std::string scope = FilterText(options.filter); !scope.empty()) {
@@ -496,7 +507,8 @@ int WriteReportPage(const BatchSummary& summary, const StationOptions& options, 
     if (std::string error; !WriteFileWhole(
             *options.html,
             [&](std::ostream& page) {
-                WriteBatchPage(summary, name, page, FilterText(options.filter));
+                WriteBatchPage(LocalTimes(options) ? InLocalTimes(summary) : summary, name, page,
+                               FilterText(options.filter));
             },
             error)) {
         err << "kardiv-cli report: " << error << '\n';
@@ -504,7 +516,7 @@ int WriteReportPage(const BatchSummary& summary, const StationOptions& options, 
     }
     if (options.summary) {
         WriteScope(options, out);
-        WriteSummaryText(summary, out);
+        WriteSummaryText(LocalTimes(options) ? InLocalTimes(summary) : summary, out);
     }
     out << "page written: " << *options.html << '\n';
     return ExitOk;
@@ -589,7 +601,7 @@ int RunReportCommand(std::span<const std::string_view> args, std::ostream& out, 
                 WriteSummaryJson(summary, out);
             } else {
                 WriteScope(options, out);
-                WriteSummaryText(summary, out);
+                WriteSummaryText(LocalTimes(options) ? InLocalTimes(summary) : summary, out);
             }
             return ExitOk;
         }
@@ -603,6 +615,14 @@ int RunReportCommand(std::span<const std::string_view> args, std::ostream& out, 
         }
         if (options.format == StationOptions::Format::Table) {
             WriteScope(options, out);
+            if (LocalTimes(options)) {
+                units = [units](const std::function<void(const UnitRecord&)>& visit) {
+                    units([&](UnitRecord u) {
+                        u.time = LocalRecordTime(u.time);
+                        visit(u);
+                    });
+                };
+            }
         }
         if (options.rework && options.format == StationOptions::Format::Table) {
             StreamReworkTable(units, out);

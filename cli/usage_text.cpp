@@ -175,10 +175,10 @@ constexpr std::string_view StationCommands = R"(Provisioning station:
         2026-12-14T06:00, 2026-12-14T06:00:30 (local time), 2026-12-14T09:00Z
         or 2026-12-14T06:00-03:00 (with its zone); a date alone is the day's
         start for --since and its end for --until. The table, the summary and
-        the page name the units taken, their times local with the zone's
-        name; CSV and JSON keep UTC. Exit status: 0 printed, 2 bad arguments
-        or FILE refused, 6 the record could not be read, 7 the page or the
-        copy could not be written
+        the page name the units taken, and with --since or --until show their
+        times in local time with the zone's name; CSV and JSON keep UTC. Exit
+        status: 0 printed, 2 bad arguments or FILE refused, 6 the record
+        could not be read, 7 the page or the copy could not be written
 )";
 
 constexpr std::string_view StationRecordLinux =

@@ -48,6 +48,15 @@ run "$cli" report --db "$db" --csv
 # The summary counts a server's units by the station column, not by the host.
 run "$cli" report --db "$db" --summary
 [ "$status" -eq 0 ] && grep -q '^bench-a  *3  *3  *0  *0  *0$' <<<"$out" || fail "summary: $status $out $err"
+# A shift's units, chosen on the server; none to rework.
+run "$cli" report --db "$db" --csv --station bench-a --script vcp-crlf.tvk
+[ "$status" -eq 0 ] && [ "$(grep -c ',done,' <<<"$out")" -eq 3 ] || fail "report of bench-a: $status $out $err"
+run "$cli" report --db "$db" --summary --station bench-z --since 2026-12-14
+[ "$status" -eq 0 ] && [ "$(sed -n 2p <<<"$out")" = "0 units: 0 done, 0 failed, 0 interrupted, 0 skipped" ] ||
+    fail "report of no unit: $status $out $err"
+run "$cli" report --db "$db" --rework
+[ "$status" -eq 0 ] && [ "$out" = "$(printf 'serial  time  station  slot  result  code  reason\n0 serials to rework')" ] ||
+    fail "report --rework: $status $out $err"
 unplug P1
 unplug P2
 unplug "$hostile"

@@ -190,6 +190,46 @@ TEST_F(RecordCountsTest, RecordsQueriesCountAsTheUnitsOneByOne) {
     }
 }
 
+// The last unit of each serial of the reader's own: a later unit takes the place of an earlier
+// one, in the SQLite record's query as in the units visited one by one.
+TEST_F(RecordCountsTest, LastUnitOfEachSerialOfItsReader) {
+    {
+        StationRecord record(path, StationRecord::Mode::Create);
+        const struct {
+            const char* serial;
+            UnitResult result;
+            const char* source;
+        } units[] = {
+            {"SN1", UnitResult::Failed, "device"}, {"SN2", UnitResult::Done, "device"},
+            {"SN1", UnitResult::Done, "device"},   {"1-2.4", UnitResult::Failed, "socket"},
+            {"SN2", UnitResult::Failed, "device"}, {"SN3", UnitResult::Failed, ""},
+            {"SN4", UnitResult::Failed, "device"}, {"SN4", UnitResult::Skipped, "device"},
+            {"", UnitResult::Failed, "none"},
+        };
+        for (const auto& u : units) {
+            UnitRecord unit = Unit("2026-12-14T14:00:00.000Z", "linha-1", "loja.tvk", u.result);
+            unit.serial = u.serial;
+            unit.serialSource = u.source;
+            record.Add(unit);
+        }
+    }
+    StationRecord record(path, StationRecord::Mode::Existing);
+    const auto lastOf = [&](bool query) {
+        std::string text;
+        const auto add = [&](const UnitRecord& u) {
+            text += u.serial + " " + std::string(UnitResultName(u.result)) + "\n";
+        };
+        if (query) {
+            record.VisitLastUnits({}, add);
+        } else {
+            record.UnitStore::VisitLastUnits({}, add);
+        }
+        return text;
+    };
+    EXPECT_EQ(lastOf(true), "SN1 done\nSN2 failed\nSN3 failed\nSN4 skipped\n");
+    EXPECT_EQ(lastOf(false), lastOf(true));
+}
+
 TEST(RecordTime, ReadsTheRecordsTimesOnly) {
     const struct {
         const char* text;
