@@ -1,6 +1,7 @@
 #include "pg_record.h"
 
 #include "end_request.h"
+#include "pg_counts.h"
 #include "record_target.h"
 
 #include <chrono>
@@ -371,8 +372,8 @@ int PgRecord::MarkAbandoned() {
     return marked;
 }
 
-// A cursor hands the units over a few at a time, each fetch a call within the bound; the
-// times are read as the SQLite record reads them, which SQL of the server's own would not match.
+// The times are read as the SQLite record reads them, which SQL of the server's own would not
+// match.
 void PgRecord::VisitUnits(const UnitFilter& filter,
                           const std::function<void(const UnitRecord&)>& visit) const {
     // A server of the first version, read by a report, has no location or slot yet.
@@ -381,25 +382,38 @@ void PgRecord::VisitUnits(const UnitFilter& filter,
     const std::string where =
         " WHERE ($1 = '' OR CASE WHEN station = '' THEN host ELSE station END = "
         "$2) AND ($3 = '' OR script = $4)";
+    Fetch("SELECT time, host, model, firmware, serial, port, script, block_hex, block_crc, "
+          "result, reason, duration_ms, warning, serial_source, reason_code, unit_id, " +
+              located + ", station FROM units" + where + " ORDER BY id",
+          {filter.station ? "1" : "", filter.station.value_or(""), filter.script ? "1" : "",
+           filter.script.value_or("")},
+          [&](const pg_result* rows, int r) {
+              const UnitRecord unit = RowToUnit(rows, r);
+              if (Matches(filter, unit)) {
+                  visit(unit);
+              }
+          });
+}
+
+std::unique_ptr<UnitCounts> PgRecord::Counts(const UnitFilter& filter) const {
+    if (filter.sinceMs || filter.untilMs) {
+        return UnitStore::Counts(filter);
+    }
+    return std::make_unique<PgUnitCounts>(*this, filter, version_ != FirstServerVersion);
+}
+
+void PgRecord::Fetch(const std::string& sql, const std::vector<std::string>& values,
+                     const std::function<void(const pg_result*, int row)>& visit) const {
     Run("BEGIN READ ONLY", {});
     try {
-        Run(("DECLARE units_read NO SCROLL CURSOR FOR SELECT time, host, model, firmware, serial, "
-             "port, script, block_hex, block_crc, result, reason, duration_ms, warning, "
-             "serial_source, reason_code, unit_id, " +
-             located + ", station FROM units" + where + " ORDER BY id")
-                .c_str(),
-            {filter.station ? "1" : "", filter.station.value_or(""), filter.script ? "1" : "",
-             filter.script.value_or("")});
+        RunValues(("DECLARE units_read NO SCROLL CURSOR FOR " + sql).c_str(), values);
         for (;;) {
             const Result rows = Run("FETCH 1000 FROM units_read", {});
             if (PQntuples(rows.get()) == 0) {
                 break;
             }
             for (int r = 0; r < PQntuples(rows.get()); ++r) {
-                const UnitRecord unit = RowToUnit(rows.get(), r);
-                if (Matches(filter, unit)) {
-                    visit(unit);
-                }
+                visit(rows.get(), r);
             }
         }
         Run("COMMIT", {});

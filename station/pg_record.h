@@ -39,6 +39,9 @@ public:
     int MarkAbandoned() override;
     void VisitUnits(const UnitFilter& filter,
                     const std::function<void(const UnitRecord&)>& visit) const override;
+    // Grouped by the server's queries; a filter of times (which its SQL does not read as the
+    // station writes them) counts the units visited.
+    std::unique_ptr<UnitCounts> Counts(const UnitFilter& filter) const override;
     bool Verified(std::string_view serial, std::string_view blockHex) const override;
     SerialClaim Claim(const UnitRecord& unit, bool retake) override;
     void SaveCopy(const std::string& path) const override;
@@ -52,6 +55,7 @@ public:
     void Forward(const UnitRecord& unit);
 
 private:
+    friend class PgUnitCounts;
     struct ResultFree {
         void operator()(pg_result* r) const;
     };
@@ -66,6 +70,9 @@ private:
     // when the connection is lost, StationRecordError on any other failure.
     Result Run(const char* sql, std::initializer_list<std::string_view> params) const;
     Result RunValues(const char* sql, const std::vector<std::string>& values) const;
+    // The rows of the query, a thousand at a time through a cursor of a read-only transaction.
+    void Fetch(const std::string& sql, const std::vector<std::string>& values,
+               const std::function<void(const pg_result*, int row)>& visit) const;
     void AwaitAnswer() const;
     void Cancel() const;
     void Transaction(const std::function<void()>& work);

@@ -60,6 +60,26 @@ run "$cli" report --db "$db" --rework
 unplug P1
 unplug P2
 unplug "$hostile"
+# The server's own counts as the SQLite record's, on a copy of it: rows of older stations (no
+# station, no reason code), a unit without an outcome, times that do not read.
+sql "INSERT INTO units (unit_id, station, time, host, model, firmware, serial, port, script,
+    block_hex, block_crc, result, reason, duration_ms, reason_code, slot) VALUES
+    ('odd-1', '', '2026-12-14T10:00:00Z', 'pc-9', 'VRK-652', '', 'OD1', '', 'a.tvk', '', '',
+     'started', '', 5, '', 'A1'),
+    ('odd-2', 'bench-z', 'ontem', 'pc-9', 'VRK-652', '', 'OD2', '', 'a.tvk', '', '', 'failed',
+     'x', 7, 'no-answer', ''),
+    ('odd-3', 'bench-z', '1969-12-31T23:59:00.000Z', 'pc-9', 'VRN-418', '', 'OD3', '', 'b.tvk',
+     '', '', 'skipped', '', 0, 'already-done', 'A2')" >/dev/null || fail "the odd rows"
+run "$cli" report --db "$db" --backup "$work/copy.sqlite"
+[ "$status" -eq 0 ] || fail "backup of the server: $status $out $err"
+for form in "" --json; do
+    run "$cli" report --db "$db" --summary $form
+    server=$out
+    run "$cli" report --db "$work/copy.sqlite" --summary $form
+    [ "$status" -eq 0 ] && [ "$server" = "$out" ] && [[ $out == *a.tvk* ]] ||
+        fail "the server's summary $form: $server / $out"
+done
+sql "DELETE FROM units WHERE unit_id LIKE 'odd-%'" >/dev/null
 
 # Two stations racing on one serial number: each has its own reader (slow, so that both are at
 # work at once), and exactly one of them programs it.
@@ -177,6 +197,12 @@ for form in --csv --summary ""; do
     run "$cli" report --db "$old" $form
     [ "$status" -eq 0 ] && [[ $err != *terminate* ]] || fail "report $form of odd durations: $status $out $err"
 done
+# The server's own counts as the units counted one by one (a filter of times counts them so).
+run "$cli" report --db "$old" --summary --json
+counted=$out
+run "$cli" report --db "$old" --summary --json --since 1970-01-02
+[ "$status" -eq 0 ] && [[ $out == '{"units":2,"done":0,"failed":0,"interrupted":0,"skipped":0,"unknown":2,'* ]] &&
+    [ "$out" = "$counted" ] || fail "the server's counts of odd durations: $counted / $out"
 run "$cli" report --db "$old" --csv
 grep -q ',unknown,duration NULL is not one this kardiv-cli writes (recorded as done),0,' <<<"$out" &&
     grep -q ',unknown,"duration ""1000000000000000000000000000000"" is not one' <<<"$out" ||
