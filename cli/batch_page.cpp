@@ -239,6 +239,12 @@ void WriteBatchPage(const BatchSummary& s, std::string_view recordName, std::ost
     if (s.slots) {
         WriteGroupTable("slot", s, UnitGrouping::Slot, out);
     }
+    if (s.lots) {
+        WriteGroupTable("lot", s, UnitGrouping::Lot, out);
+    }
+    if (s.operators) {
+        WriteGroupTable("operator", s, UnitGrouping::Operator, out);
+    }
     if (s.tally.done < s.tally.Total()) {
         WriteGroupTable("reason code", s, UnitGrouping::Reason, out);
     }

@@ -69,9 +69,24 @@ void FillPace(BatchSummary& s, const UnitTimes& times) {
     }
 }
 
-std::string Cut(const std::string& name) {
-    const std::string shown = TerminalText(name.empty() ? "(empty)" : name);
-    return shown.size() <= NameWidth ? shown : shown.substr(0, NameWidth - 3) + "...";
+// The name in at most NameWidth characters, padded to width: cut and padded by characters, so
+// that "Conceição" lines up and no character is cut in two.
+std::string Cut(const std::string& name, std::size_t width = 0) {
+    std::string shown = TerminalText(name.empty() ? "(empty)" : name);
+    if (CharacterCount(shown) > NameWidth) {
+        std::string kept;
+        std::size_t characters = 0;
+        for (const char c : shown) {
+            const bool starts = (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+            if (starts && characters++ == NameWidth - 3) {
+                break;
+            }
+            kept += c;
+        }
+        shown = kept + "...";
+    }
+    const std::size_t count = CharacterCount(shown);
+    return shown + std::string(width > count ? width - count : 0, ' ');
 }
 
 std::string RateText(std::optional<double> rate) {
@@ -86,16 +101,18 @@ std::string RateText(std::optional<double> rate) {
 void WriteGroups(std::string_view heading, const BatchSummary& s, UnitGrouping by,
                  std::ostream& out) {
     std::size_t width = heading.size();
-    s.VisitGroups(by, [&](const SummaryGroup& g) { width = std::max(width, Cut(g.name).size()); });
-    char line[160];
+    s.VisitGroups(
+        by, [&](const SummaryGroup& g) { width = std::max(width, CharacterCount(Cut(g.name))); });
+    // A name of NameWidth characters may take four bytes each.
+    char line[4 * NameWidth + 64];
     std::snprintf(line, sizeof line, "%-*.*s  %5s  %4s  %6s  %11s  %7s", static_cast<int>(width),
                   static_cast<int>(heading.size()), heading.data(), "units", "done", "failed",
                   "interrupted", "skipped");
     out << '\n' << line << '\n';
     s.VisitGroups(by, [&](const SummaryGroup& g) {
         const UnitTally& t = g.tally;
-        std::snprintf(line, sizeof line, "%-*s  %5d  %4d  %6d  %11d  %7d", static_cast<int>(width),
-                      Cut(g.name).c_str(), t.Total(), t.done, t.failed, t.interrupted, t.skipped);
+        std::snprintf(line, sizeof line, "%s  %5d  %4d  %6d  %11d  %7d", Cut(g.name, width).c_str(),
+                      t.Total(), t.done, t.failed, t.interrupted, t.skipped);
         out << line << '\n';
     });
 }
@@ -112,7 +129,11 @@ void WriteGroupsJson(std::string_view key, const BatchSummary& s, UnitGrouping b
             << ",\"unknown\":" << t.unknown << '}';
         first = false;
     };
-    if (by != UnitGrouping::Slot || s.slots) {
+    const bool optional =
+        by == UnitGrouping::Slot || by == UnitGrouping::Lot || by == UnitGrouping::Operator;
+    if (!optional || (by == UnitGrouping::Slot  ? s.slots
+                      : by == UnitGrouping::Lot ? s.lots
+                                                : s.operators)) {
         s.VisitGroups(by, write);
     }
     out << ']';
@@ -171,6 +192,8 @@ BatchSummary Summarise(std::shared_ptr<const UnitCounts> counts) {
     s.first = times.first;
     s.last = times.last;
     s.slots = times.slots;
+    s.lots = times.lots;
+    s.operators = times.operators;
     FillPace(s, times);
     return s;
 }
@@ -199,6 +222,12 @@ void WriteSummaryText(const BatchSummary& s, std::ostream& out) {
     if (s.slots) {
         WriteGroups("slot", s, UnitGrouping::Slot, out);
     }
+    if (s.lots) {
+        WriteGroups("lot", s, UnitGrouping::Lot, out);
+    }
+    if (s.operators) {
+        WriteGroups("operator", s, UnitGrouping::Operator, out);
+    }
     if (s.tally.done < s.tally.Total()) {
         WriteGroups("reason code", s, UnitGrouping::Reason, out);
     }
@@ -220,6 +249,8 @@ void WriteSummaryJson(const BatchSummary& s, std::ostream& out) {
     WriteGroupsJson("byScript", s, UnitGrouping::Script, out);
     WriteGroupsJson("byReason", s, UnitGrouping::Reason, out);
     WriteGroupsJson("bySlot", s, UnitGrouping::Slot, out);
+    WriteGroupsJson("byLot", s, UnitGrouping::Lot, out);
+    WriteGroupsJson("byOperator", s, UnitGrouping::Operator, out);
     out << ",\"stepMinutes\":" << s.stepMs / MinuteMs << ",\"pace\":[";
     for (std::size_t i = 0; i < s.pace.size(); ++i) {
         out << (i ? "," : "")

@@ -1,5 +1,6 @@
 // A batch of the station's record counted for people: units by how they ended, grouped by
-// station, model, script and reason, and the pace of the line over the batch's time.
+// station, model, script, slot, lot, operator and reason, and the pace of the line over the batch's
+// time.
 #pragma once
 
 #include "record_time.h"
@@ -48,16 +49,19 @@ struct BatchSummary {
     // are in no step.
     std::int64_t stepMs = 0;
     std::vector<PaceStep> pace;
-    // Whether any unit has a slot label: without one there are no slot groups.
+    // Whether any unit has a slot label, a lot, an operator: without one there are no groups of
+    // it.
     bool slots = false;
+    bool lots = false;
+    bool operators = false;
     // Where the groups are read from, each time they are visited: a record's million names
     // are never all in memory.
     std::shared_ptr<const UnitCounts> counts;
 
     // The groups by station (StationOf a unit), model, script, reason code (units that were not
-    // done; a row without a code counts under NoReasonCode) or slot label (a unit without one
-    // under NoReasonCode; none at all when no unit has a label), each in order of first
-    // appearance.
+    // done; a row without a code counts under NoReasonCode), or slot label, lot or operator (a
+    // unit without one under NoReasonCode; none at all when no unit has one), each in order of
+    // first appearance.
     void VisitGroups(UnitGrouping by, const std::function<void(const SummaryGroup&)>& visit) const;
 };
 

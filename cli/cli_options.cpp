@@ -18,6 +18,8 @@ constexpr OptionEntry Db{"--db", "FILE|URI", ""};
 constexpr OptionEntry Station{"--station", "NAME", ""};
 constexpr OptionEntry Spool{"--spool", "FILE", ""};
 constexpr OptionEntry Slots{"--slots", "FILE", ""};
+constexpr OptionEntry Lot{"--lot", "TEXT", ""};
+constexpr OptionEntry Operator{"--operator", "TEXT", ""};
 constexpr OptionEntry Count{"--count", "N", ""};
 constexpr OptionEntry OncePerSerial{"--once-per-serial", "", ""};
 constexpr OptionEntry Csv{"--csv", "", ""};
@@ -38,9 +40,10 @@ constexpr std::array EditOptions{Firmware, Model, Print};
 constexpr std::array ReadOptions{Port, Model, Firmware, Vid, Print, Trace};
 constexpr std::array ScriptOptions{Port, Model, Firmware, Vid, Trace};
 constexpr std::array MonitorOptions{Port, Model, Firmware, Vid, Trace, Plain, Seconds};
-constexpr std::array ProvisionOptions{Db, Count, OncePerSerial, Vid, Station, Spool, Slots};
-constexpr std::array ReportOptions{Db,    Csv,   Json,    Summary, Html,  Backup,
-                                   Since, Until, Station, Script,  Rework};
+constexpr std::array ProvisionOptions{Db,    Count, OncePerSerial, Vid,     Station,
+                                      Spool, Slots, Lot,           Operator};
+constexpr std::array ReportOptions{Db,    Csv,   Json,    Summary, Html, Backup,
+                                   Since, Until, Station, Script,  Lot,  Rework};
 constexpr std::array DoctorOptions{Vid};
 constexpr std::array EncodeOptions{Hid, Vcp};
 constexpr std::array PreviewOptions{Port, Layout, Card, Model, Firmware, Vid};

@@ -49,7 +49,7 @@ void StreamReworkTable(const UnitScan& lastUnits, std::ostream& out) {
     rework([&](const UnitRecord& u) {
         const std::vector<std::string> cells = Cells(u);
         for (std::size_t c = 0; c < cells.size(); ++c) {
-            width[c] = std::max(width[c], cells[c].size());
+            width[c] = std::max(width[c], CharacterCount(cells[c]));
         }
     });
     WriteTableRow(Heading, width, out);

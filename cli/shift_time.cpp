@@ -145,6 +145,10 @@ std::string FilterText(const UnitFilter& filter) {
     if (filter.script) {
         text += (filter.station ? " and" : " of") + std::string(" script ") + *filter.script;
     }
+    if (filter.lot) {
+        text +=
+            (filter.station || filter.script ? " and" : " of") + std::string(" lot ") + *filter.lot;
+    }
     if (filter.sinceMs) {
         text += " from " + LocalTimeText(*filter.sinceMs);
     }

@@ -14,6 +14,7 @@
 #include "reader_ids.h"
 #include "reader_outcome.h"
 #include "record_open.h"
+#include "record_target.h"
 #include "replaced_file.h"
 #include "rework_list.h"
 #include "script_file.h"
@@ -398,6 +399,8 @@ int RunStation(const StationOptions& o, const ScriptLines& script, UnitStore& re
     setup.host = StationHostName();
     setup.station = o.station;
     setup.slots = o.slots;
+    setup.lot = o.lot;
+    setup.operatorName = o.operatorName;
     setup.knock = &knock;
     if (o.oncePerSerial) {
         setup.claim = [&log](const UnitRecord& unit, bool retake) {
@@ -421,7 +424,7 @@ int RunStation(const StationOptions& o, const ScriptLines& script, UnitStore& re
         err << "kardiv-cli provision: " << abandoned << " unit(s) of a station that ended while "
             << "writing them are now recorded as interrupted: check those readers\n";
     }
-    view.Say("Provisioning with " + setup.scriptName + ", record " + record.Path() +
+    view.Say("Provisioning with " + setup.scriptName + ", record " + record.Path() + BatchNote(o) +
              "; plug the readers in, a hub of them at once if you like, Ctrl-C ends.");
     std::atomic<bool> stopped = false;
     int taken = 0;
@@ -503,7 +506,10 @@ int WriteReportPage(const BatchSummary& summary, const StationOptions& options, 
                "one of this program's pages\n";
         return ExitBadArguments;
     }
-    const std::string name = std::filesystem::path(*options.db).filename().string();
+    // A server's text may hold a path of its own ("host=/run/pg ..."): it is shown whole, masked.
+    const std::string& db = *options.db;
+    const std::string name =
+        IsServerTarget(db) ? MaskedTarget(db) : std::filesystem::path(db).filename().string();
     if (std::string error; !WriteFileWhole(
             *options.html,
             [&](std::ostream& page) {

@@ -2,15 +2,61 @@
 
 #include "cli_options.h"
 #include "reader_ids.h"
-#include "record_open.h"
 #include "record_target.h"
 #include "shift_time.h"
 #include "station_place.h"
+#include "terminal_text.h"
 
 #include <charconv>
 #include <string>
+#include <utility>
 
 namespace kardiv {
+namespace {
+
+// A C0 or C1 control character (the C1 ones as UTF-8), or DEL: each would move a terminal's
+// cursor or break a CSV line when the unit is shown.
+bool HasControl(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const bool c1 = c == 0xC2 && i + 1 < text.size() &&
+                        static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                        static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+        if (c < 0x20 || c == 0x7F || c1) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string BatchField(std::string_view name, std::string_view value) {
+    if (value.empty()) {
+        throw BadArgument{std::string(name) + " needs a text"};
+    }
+    if (HasControl(value)) {
+        throw BadArgument{std::string(name) +
+                          " takes no control characters (tab, line break, escape)"};
+    }
+    if (CharacterCount(value) > BatchFieldLength) {
+        throw BadArgument{std::string(name) + " takes at most " + std::to_string(BatchFieldLength) +
+                          " characters"};
+    }
+    return std::string(value);
+}
+
+} // namespace
+
+std::string BatchNote(const StationOptions& o) {
+    std::string note;
+    if (!o.lot.empty()) {
+        note = "lot " + o.lot;
+    }
+    if (!o.operatorName.empty()) {
+        note += (note.empty() ? "" : ", ") + std::string("operator ") + o.operatorName;
+    }
+    return note.empty() ? note : "; " + note;
+}
+
 StationOptions ParseStationOptions(std::span<const std::string_view> args, bool provision) {
     StationOptions o;
     o.vid = DefaultReaderVid();
@@ -51,6 +97,10 @@ StationOptions ParseStationOptions(std::span<const std::string_view> args, bool 
             (name == "--since" ? o.filter.sinceMs : o.filter.untilMs) = ms;
         } else if (name == "--rework") {
             o.rework = true;
+        } else if (name == "--lot" && !provision) {
+            o.filter.lot = BatchField(name, value);
+        } else if (name == "--lot" || name == "--operator") {
+            (name == "--lot" ? o.lot : o.operatorName) = BatchField(name, value);
         } else if (name == "--count") {
             const auto [end, ec] =
                 std::from_chars(value.data(), value.data() + value.size(), o.count);
@@ -104,9 +154,9 @@ StationOptions ParseStationOptions(std::span<const std::string_view> args, bool 
             "--backup copies the record: not with --csv, --json, --summary or --html"};
     }
     const UnitFilter& f = o.filter;
-    if (o.backup && (f.sinceMs || f.untilMs || f.station || f.script || o.rework)) {
+    if (o.backup && (f.sinceMs || f.untilMs || f.station || f.script || f.lot || o.rework)) {
         throw BadArgument{"--backup copies the whole record: not with --since, --until, "
-                          "--station, --script or --rework"};
+                          "--station, --script, --lot or --rework"};
     }
     if (o.rework && (o.summary || o.html)) {
         throw BadArgument{"--rework lists serials: not with --summary or --html"};
@@ -118,9 +168,8 @@ StationOptions ParseStationOptions(std::span<const std::string_view> args, bool 
         throw BadArgument{"provision needs a .tvk script"};
     }
     if (o.db && IsServerTarget(*o.db)) {
-        if (!ServerRecordBuilt()) {
-            throw BadArgument{MaskedTarget(*o.db) + ": PostgreSQL is not available in this build; "
-                                                    "--db names an SQLite file here"};
+        if (std::string fault = ServerTargetFault(*o.db); !fault.empty()) {
+            throw BadArgument{std::move(fault)};
         }
         if (provision && o.spool.empty()) {
             const std::string folder = StationDataFolder();

@@ -5,6 +5,7 @@
 #include "slot_map.h"
 #include "unit_counts.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -18,6 +19,8 @@ struct StationOptions {
     std::optional<std::string> db; // a file, or a PostgreSQL server (postgresql://, host=...)
     std::string station;           // the name each unit carries; the host name by default
     std::string spool;             // where units wait while the server does not answer
+    std::string lot;               // provision: kept with each unit; empty without --lot
+    std::string operatorName;      // provision: who runs the station (--operator)
     bool defaultDb = false;        // the data folder's, made by the station when missing
     int count = 0;                 // 0: until Ctrl-C
     bool oncePerSerial = false;
@@ -35,7 +38,14 @@ struct StationOptions {
 // its operand instead of --db). Throws BadArgument; db is set on return (the data folder's
 // record when neither names one) and the station's name, and for a server its spool
 // (station-spool.sqlite in the data folder when --spool is not given). A slot map that cannot be
-// read or has a wrong line is refused with the message naming the file and the line.
+// read or has a wrong line is refused with the message naming the file and the line; so is a lot
+// or operator that is empty, longer than BatchFieldLength characters or holds a control character.
 StationOptions ParseStationOptions(std::span<const std::string_view> args, bool provision);
+
+// The longest lot or operator taken: a table's column and the board's start line stay readable.
+inline constexpr std::size_t BatchFieldLength = 64;
+
+// "; lot L, operator O" for what the station was given, empty for neither.
+std::string BatchNote(const StationOptions& o);
 
 } // namespace kardiv

@@ -153,6 +153,8 @@ UnitRecord ProvisionUnit(const T_Attributes& reader, const StationSetup& setup, 
     unit.time = UtcTimeText(std::chrono::system_clock::now());
     unit.host = setup.host;
     unit.station = setup.station;
+    unit.lot = setup.lot;
+    unit.operatorName = setup.operatorName;
     unit.script = setup.scriptName;
     unit.unitId = NewUnitId();
 

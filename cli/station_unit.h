@@ -36,6 +36,8 @@ struct StationSetup {
     std::string host;
     std::string station; // --station, else the host name
     SlotMap slots;       // the technician's labels for the hub's sockets
+    std::string lot;     // --lot and --operator, kept with each unit
+    std::string operatorName;
     // The knock of a station whose readers run side by side, each on its own thread and on a
     // port that waits in the kernel; without one the unit's session knocks with lockKeys itself.
     SharedKnock* knock = nullptr;

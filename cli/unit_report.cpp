@@ -73,6 +73,11 @@ std::vector<std::string> Cells(const UnitRecord& u) {
             TerminalText(ReasonText(u))};
 }
 
+// A leading column's cell: a unit without the field shows "-".
+std::string LeadText(const std::string& value) {
+    return value.empty() ? "-" : TerminalText(value);
+}
+
 const std::vector<std::string> TableHeading = {"slot",   "time",   "port",     "model", "firmware",
                                                "serial", "result", "duration", "code",  "reason"};
 
@@ -82,7 +87,7 @@ void WriteTableRow(const std::vector<std::string>& row, const std::vector<std::s
                    std::ostream& out) {
     std::string line;
     for (std::size_t c = 0; c + 1 < row.size(); ++c) {
-        line += row[c] + std::string(width[c] - row[c].size() + 2, ' ');
+        line += row[c] + std::string(width[c] - CharacterCount(row[c]) + 2, ' ');
     }
     line += row.back();
     line.erase(line.find_last_not_of(' ') + 1);
@@ -123,36 +128,62 @@ std::string UnitTally::Text() const {
 
 void StreamUnitTable(const UnitScan& units, std::ostream& out) {
     // A record one station wrote keeps the table it always had; one that several stations share
-    // tells their units apart. The widths take a first reading, so no row is held.
+    // tells their units apart. Lot and operator lead only where a station was given them, so
+    // that older records and stations without them keep their table; the station comes first
+    // of all. The widths take a first reading, so no row is held.
     std::optional<std::string> firstStation;
     bool stations = false;
-    std::size_t stationWidth = std::string_view("station").size();
+    bool lots = false;
+    bool operators = false;
     std::vector<std::size_t> width;
     for (const std::string& cell : TableHeading) {
         width.push_back(cell.size());
     }
+    std::size_t stationWidth = std::string_view("station").size();
+    std::size_t lotWidth = std::string_view("lot").size();
+    std::size_t operatorWidth = std::string_view("operator").size();
     units([&](const UnitRecord& u) {
         const std::string station = StationOf(u);
         stations = stations || (firstStation && station != *firstStation);
         firstStation = firstStation.value_or(station);
-        stationWidth = std::max(stationWidth, TerminalText(station).size());
+        lots = lots || !u.lot.empty();
+        operators = operators || !u.operatorName.empty();
+        stationWidth = std::max(stationWidth, CharacterCount(TerminalText(station)));
+        lotWidth = std::max(lotWidth, CharacterCount(LeadText(u.lot)));
+        operatorWidth = std::max(operatorWidth, CharacterCount(LeadText(u.operatorName)));
         const std::vector<std::string> cells = Cells(u);
         for (std::size_t c = 0; c < cells.size(); ++c) {
-            width[c] = std::max(width[c], cells[c].size());
+            width[c] = std::max(width[c], CharacterCount(cells[c]));
         }
     });
+    const auto lead = [&](std::vector<std::string>& row, const std::string& station,
+                          const std::string& lot, const std::string& operatorName) {
+        if (operators) {
+            row.insert(row.begin(), operatorName);
+        }
+        if (lots) {
+            row.insert(row.begin(), lot);
+        }
+        if (stations) {
+            row.insert(row.begin(), station);
+        }
+    };
     std::vector<std::string> heading = TableHeading;
+    lead(heading, "station", "lot", "operator");
+    if (operators) {
+        width.insert(width.begin(), operatorWidth);
+    }
+    if (lots) {
+        width.insert(width.begin(), lotWidth);
+    }
     if (stations) {
         width.insert(width.begin(), stationWidth);
-        heading.insert(heading.begin(), "station");
     }
     WriteTableRow(heading, width, out);
     UnitTally tally;
     units([&](const UnitRecord& u) {
         std::vector<std::string> cells = Cells(u);
-        if (stations) {
-            cells.insert(cells.begin(), TerminalText(StationOf(u)));
-        }
+        lead(cells, TerminalText(StationOf(u)), LeadText(u.lot), LeadText(u.operatorName));
         WriteTableRow(cells, width, out);
         tally.Count(u.result);
     });
@@ -163,7 +194,7 @@ void StreamUnitCsv(const UnitScan& units, std::ostream& out) {
     // The mark tells spreadsheets that the file is UTF-8 ("não", not "nÃ£o").
     out << "\xEF\xBB\xBF"
            "time,host,model,firmware,serial,port,script,block_hex,block_crc,result,reason,"
-           "duration_ms,warning,serial_source,reason_code,location,slot,station\n";
+           "duration_ms,warning,serial_source,reason_code,location,slot,station,lot,operator\n";
     units([&](const UnitRecord& u) {
         const std::string fields[] = {
             InertText(u.time),          InertText(u.host),
@@ -175,6 +206,7 @@ void StreamUnitCsv(const UnitScan& units, std::ostream& out) {
             InertText(u.warning),       InertText(u.serialSource),
             InertText(u.reasonCode),    InertText(u.location),
             InertText(u.slot),          InertText(u.station),
+            InertText(u.lot),           InertText(u.operatorName),
         };
         std::string line;
         for (const std::string& field : fields) {
@@ -197,7 +229,8 @@ void StreamUnitJson(const UnitScan& units, std::ostream& out) {
             << ",\"warning\":" << JsonString(u.warning)
             << ",\"serialSource\":" << JsonString(u.serialSource)
             << ",\"location\":" << JsonString(u.location) << ",\"slot\":" << JsonString(u.slot)
-            << ",\"station\":" << JsonString(u.station) << "}\n";
+            << ",\"station\":" << JsonString(u.station) << ",\"lot\":" << JsonString(u.lot)
+            << ",\"operator\":" << JsonString(u.operatorName) << "}\n";
     });
 }
 

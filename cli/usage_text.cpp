@@ -126,7 +126,7 @@ constexpr std::string_view ReaderStopWindows =
 constexpr std::string_view StationCommands = R"(Provisioning station:
   provision SCRIPT.tvk [--db FILE|URI] [--count N] [--once-per-serial]
                        [--vid HHHH] [--station NAME] [--spool FILE]
-                       [--slots FILE]
+                       [--slots FILE] [--lot TEXT] [--operator TEXT]
         waits for readers to be plugged in and takes every one at once (a
         whole hub), each on its own port: the knock (one lock-light pattern
         for all the readers waiting for one, never while another reader's
@@ -147,38 +147,44 @@ constexpr std::string_view StationCommands = R"(Provisioning station:
         location as the record shows it (1-2.3 on Linux); each unit is
         recorded with its location and that label. --station NAME: the
         station's name kept with each unit, in an SQLite record as on a
-        server (the host name by default).
+        server (the host name by default). --lot TEXT, --operator TEXT: the
+        batch being made and who runs the station, kept with each unit and
+        shown on the start line; each at most 64 characters, no control
+        characters (tab, line break, escape).
   report [RECORD] [--db FILE|URI] [--csv|--json] [--summary] [--html FILE]
          [--backup FILE] [--rework] [--since TIME] [--until TIME]
-         [--station NAME] [--script NAME]
+         [--station NAME] [--script NAME] [--lot TEXT]
         the record (RECORD or --db, else the default one): a table with the
         tally; --csv every column with a heading line; --json one JSON object
         per unit per line; each unit with its slot, else its USB location,
-        and its station first when the record holds more than one station.
-        --summary: the batch counted by station, model, script, slot (when a
-        unit has one) and reason code, with the units done per hour over the
-        span from the first unit's start to the last one's end, and the first
-        and last time (--json: one object). --html FILE: the summary as one
-        page that loads nothing, with charts of units per hour and of
-        failures by reason, written whole or not at all; FILE is only ever a
-        new file or a page report wrote (a record, a device or any other
-        file there is refused and kept). --backup FILE: a copy of the record
-        as one new SQLite file, taken safely while a station runs (copying
-        the record's file then misses the units still in its -wal file); an
-        existing FILE is refused. --rework: each serial number whose last
-        unit did not end done, with its reason and slot (a later done unit
-        takes it off; so does a skipped one, which held the block already;
-        readers without a serial number of their own are left out); --csv
-        and --json give those units. --since TIME, --until TIME (from TIME
-        on, before TIME), --station NAME, --script NAME: only those units, in
-        every form; TIME is an ISO 8601 date or date-time: 2026-12-14,
-        2026-12-14T06:00, 2026-12-14T06:00:30 (local time), 2026-12-14T09:00Z
-        or 2026-12-14T06:00-03:00 (with its zone); a date alone is the day's
-        start for --since and its end for --until. The table, the summary and
-        the page name the units taken, and with --since or --until show their
-        times in local time with the zone's name; CSV and JSON keep UTC. Exit
-        status: 0 printed, 2 bad arguments or FILE refused, 6 the record
-        could not be read, 7 the page or the copy could not be written
+        and its station first when the record holds more than one station,
+        then its lot and operator when a unit has one (--csv puts the lot
+        and operator columns last, after those of older versions).
+        --summary: the batch counted by station, model, script, slot, lot
+        and operator (each when a unit has one) and reason code, with the
+        units done per hour over the span from the first unit's start to the
+        last one's end, and the first and last time (--json: one object).
+        --html FILE: the summary as one page that loads nothing, with charts
+        of units per hour and of failures by reason, written whole or not at
+        all; FILE is only ever a new file or a page report wrote (a record, a
+        device or any other file there is refused and kept). --backup FILE: a
+        copy of the record as one new SQLite file, taken safely while a
+        station runs (copying the record's file then misses the units still
+        in its -wal file); an existing FILE is refused. --rework: each serial
+        number whose last unit did not end done, with its reason and slot (a
+        later done unit takes it off; so does a skipped one, which held the
+        block already; readers without a serial number of their own are left
+        out); --csv and --json give those units. --since TIME, --until TIME
+        (from TIME on, before TIME), --station NAME, --script NAME, --lot
+        TEXT: only those units, in every form; TIME is an ISO 8601 date or
+        date-time: 2026-12-14, 2026-12-14T06:00, 2026-12-14T06:00:30 (local
+        time), 2026-12-14T09:00Z or 2026-12-14T06:00-03:00 (with its zone); a
+        date alone is the day's start for --since and its end for --until.
+        The table, the summary and the page name the units taken, and with
+        --since or --until show their times in local time with the zone's
+        name; CSV and JSON keep UTC. Exit status: 0 printed, 2 bad arguments
+        or FILE refused, 6 the record could not be read, 7 the page or the
+        copy could not be written
 )";
 
 constexpr std::string_view StationRecordLinux =
@@ -196,7 +202,13 @@ constexpr std::string_view StationRecordLinux =
   formulas made inert, serial numbers and firmware kept as text).
   --db postgresql://USER@HOST/DB (or a libpq string, "host=... dbname=...")
   keeps one record for the whole line on a PostgreSQL server, each unit with
-  its station; the password is never shown. There --once-per-serial is the
+  its station. A text libpq reads as a connection text is never a file's
+  name (one it cannot read is refused); a password in --db is refused (exit
+  2), as every user sees it in the process list: keep it in ~/.pgpass (or
+  the file PGPASSFILE names), in a service file (service=NAME, PGSERVICEFILE)
+  or in PGPASSWORD. Across a network add sslmode=verify-full (and
+  sslrootcert=FILE for a private authority). The record is shown as libpq
+  reads it, any password as ***. There --once-per-serial is the
   server's decision: of stations taking readers with one serial number, one
   programs it, the others record claimed-elsewhere. While the server does
   not answer, the station goes on and keeps each unit in its spool (--spool
@@ -221,8 +233,10 @@ constexpr std::string_view StationRecordWindows =
   (station-rescued-TIME.sqlite). A station that ends leaves every unit in
   the record's file. --csv is safe to open in a spreadsheet (UTF-8 mark,
   formulas made inert, serial numbers and firmware kept as text). A
-  PostgreSQL record (--db postgresql://...) is not available in this
-  build; --spool belongs to it.
+  PostgreSQL record (--db postgresql://... or "host=... dbname=...") is not
+  available in this build: such a text is refused, never made a file's name
+  (a file whose name holds a word such as NAME=VALUE is to be renamed);
+  --spool belongs to it.
   Exit status: 0 every reader was done or skipped, 1 the system does not
   report devices, 2 bad arguments or a script that fails its check, 3 a
   reader was not done (failed or interrupted), 6 the record could not be

@@ -34,19 +34,27 @@ std::string StationSql() {
            Text("station") + " END";
 }
 
-std::string Where() {
-    return " WHERE ($1 = '' OR " + StationSql() + " = $2) AND ($3 = '' OR " + Text("script") +
-           " = $4)";
-}
-
 } // namespace
 
-PgUnitCounts::PgUnitCounts(const PgRecord& record, UnitFilter filter, bool slots)
-    : record_(record), filter_(std::move(filter)), slots_(slots) {}
+PgUnitCounts::PgUnitCounts(const PgRecord& record, UnitFilter filter, bool slots, bool batch)
+    : record_(record), filter_(std::move(filter)), slots_(slots), batch_(batch) {}
+
+std::string PgUnitCounts::Where() const {
+    return " WHERE ($1 = '' OR " + StationSql() + " = $2) AND ($3 = '' OR " + Text("script") +
+           " = $4) AND ($5 = '' OR " + (batch_ ? Text("lot") : "''") + " = $6)";
+}
 
 std::vector<std::string> PgUnitCounts::Values() const {
-    return {filter_.station ? "1" : "", filter_.station.value_or(""), filter_.script ? "1" : "",
-            filter_.script.value_or("")};
+    return {filter_.station ? "1" : "",  filter_.station.value_or(""), filter_.script ? "1" : "",
+            filter_.script.value_or(""), filter_.lot ? "1" : "",       filter_.lot.value_or("")};
+}
+
+std::string PgUnitCounts::OptionalName(std::string_view column, bool present) const {
+    const std::string none = "'" + std::string(NoGroupName) + "'";
+    if (!present) {
+        return none;
+    }
+    return "CASE WHEN " + Text(column) + " = '' THEN " + none + " ELSE " + Text(column) + " END";
 }
 
 std::string PgUnitCounts::GroupName(UnitGrouping by) const {
@@ -63,22 +71,26 @@ std::string PgUnitCounts::GroupName(UnitGrouping by) const {
                "' WHEN " + Text("reason_code") + " = '' THEN " + none + " ELSE " +
                Text("reason_code") + " END";
     case UnitGrouping::Slot:
+        return OptionalName("slot", slots_);
+    case UnitGrouping::Lot:
+        return OptionalName("lot", batch_);
+    case UnitGrouping::Operator:
         break;
     }
-    if (!slots_) {
-        return none;
-    }
-    return "CASE WHEN " + Text("slot") + " = '' THEN " + none + " ELSE " + Text("slot") + " END";
+    return OptionalName("operator", batch_);
 }
 
 UnitTimes PgUnitCounts::Times() const {
     UnitTimes times;
-    record_.Fetch("SELECT time, result, duration_ms, " + (slots_ ? Text("slot") : "''") +
-                      " FROM units" + Where() + " ORDER BY id",
+    record_.Fetch("SELECT time, result, duration_ms, " + (slots_ ? Text("slot") : "''") + ", " +
+                      (batch_ ? Text("lot") + ", " + Text("operator") : "'', ''") + " FROM units" +
+                      Where() + " ORDER BY id",
                   Values(), [&](const pg_result* rows, int r) {
                       UnitRecord unit;
                       unit.time = PQgetvalue(rows, r, 0);
                       unit.slot = PQgetvalue(rows, r, 3);
+                      unit.lot = PQgetvalue(rows, r, 4);
+                      unit.operatorName = PQgetvalue(rows, r, 5);
                       ReadStoredResult(PQgetvalue(rows, r, 1), unit);
                       ReadStoredDuration(PQgetisnull(rows, r, 2)
                                              ? std::nullopt

@@ -39,7 +39,9 @@ CREATE TABLE units (
     serial_source TEXT   NOT NULL DEFAULT '',
     reason_code   TEXT   NOT NULL DEFAULT '',
     location      TEXT   NOT NULL DEFAULT '',
-    slot          TEXT   NOT NULL DEFAULT ''
+    slot          TEXT   NOT NULL DEFAULT '',
+    lot           TEXT   NOT NULL DEFAULT '',
+    operator      TEXT   NOT NULL DEFAULT ''
 ))",
                                   "CREATE INDEX units_by_serial ON units (serial, block_hex)",
                                   R"(
@@ -52,9 +54,10 @@ CREATE TABLE serial_claims (
     PRIMARY KEY (serial, block_hex)
 ))"};
 
-constexpr const char* Columns = "unit_id, station, time, host, model, firmware, serial, port, "
-                                "script, block_hex, block_crc, result, reason, duration_ms, "
-                                "warning, serial_source, reason_code, location, slot";
+constexpr const char* Columns =
+    "unit_id, station, time, host, model, firmware, serial, port, "
+    "script, block_hex, block_crc, result, reason, duration_ms, "
+    "warning, serial_source, reason_code, location, slot, lot, operator";
 constexpr const char* Updated = "time = EXCLUDED.time, host = EXCLUDED.host, model = "
                                 "EXCLUDED.model, firmware = EXCLUDED.firmware, serial = "
                                 "EXCLUDED.serial, port = EXCLUDED.port, script = EXCLUDED.script, "
@@ -63,14 +66,18 @@ constexpr const char* Updated = "time = EXCLUDED.time, host = EXCLUDED.host, mod
                                 "= EXCLUDED.duration_ms, warning = EXCLUDED.warning, "
                                 "serial_source = EXCLUDED.serial_source, reason_code = "
                                 "EXCLUDED.reason_code, location = EXCLUDED.location, slot = "
-                                "EXCLUDED.slot";
+                                "EXCLUDED.slot, lot = EXCLUDED.lot, operator = EXCLUDED.operator";
 // The first schema version a server held: its units have no location or slot, which a station
 // adds in place.
 constexpr int FirstServerVersion = 4;
 // The schema this program writes on a server; it has had the station column from the start.
-constexpr int ServerVersion = 5;
+constexpr int ServerVersion = 6;
 constexpr const char* AddLocation = "ALTER TABLE units ADD COLUMN location TEXT NOT NULL DEFAULT "
                                     "'', ADD COLUMN slot TEXT NOT NULL DEFAULT ''";
+// Units of a server before version 6 have no lot or operator.
+constexpr int LotVersion = 6;
+constexpr const char* AddLot = "ALTER TABLE units ADD COLUMN lot TEXT NOT NULL DEFAULT '', ADD "
+                               "COLUMN operator TEXT NOT NULL DEFAULT ''";
 
 // Stations starting together create the schema once: the first holds this lock while it does.
 constexpr const char* SchemaLock = "SELECT pg_advisory_xact_lock(4127306521)";
@@ -99,6 +106,8 @@ UnitRecord RowToUnit(const pg_result* rows, int r) {
                     text(5),  text(6),  text(7),  text(8),  UnitResult::Failed,
                     text(10), 0,        text(12), text(13), text(14),
                     text(15), text(16), text(17), text(18)};
+    unit.lot = text(19);
+    unit.operatorName = text(20);
     ReadStoredResult(text(9), unit);
     ReadStoredDuration(
         PQgetisnull(rows, r, 11) ? std::nullopt : std::optional<std::string>(text(11)), unit);
@@ -265,11 +274,14 @@ void PgRecord::Prepare(StationRecord::Mode mode) {
             Run("SELECT value FROM kardiv_meta WHERE name = 'schema_version'", {});
         if (PQntuples(version.get()) == 1) {
             const std::string stored = PQgetvalue(version.get(), 0, 0);
-            if (stored == Int(FirstServerVersion)) {
+            if (stored == Int(FirstServerVersion) || stored == Int(LotVersion - 1)) {
                 // The report reads it as it is; a station brings it to this version.
-                version_ = FirstServerVersion;
+                version_ = std::stoi(stored);
                 if (mode == StationRecord::Mode::Create) {
-                    Run(AddLocation, {});
+                    if (version_ == FirstServerVersion) {
+                        Run(AddLocation, {});
+                    }
+                    Run(AddLot, {});
                     Run("UPDATE kardiv_meta SET value = $1 WHERE name = 'schema_version'",
                         {current});
                     version_ = ServerVersion;
@@ -299,21 +311,22 @@ void PgRecord::Prepare(StationRecord::Mode mode) {
 std::string PgRecord::Insert(std::string_view onConflict) {
     return std::string("INSERT INTO units (") + Columns +
            ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, "
-           "$17, $18, $19) " +
+           "$17, $18, $19, $20, $21) " +
            std::string(onConflict) + " RETURNING id";
 }
 
 std::vector<std::string> PgRecord::Values(const UnitRecord& unit, std::string_view result) const {
-    return {unit.unitId,     station_,
-            unit.time,       unit.host,
-            unit.model,      unit.firmware,
-            unit.serial,     unit.port,
-            unit.script,     unit.blockHex,
-            unit.blockCrc,   std::string(result),
-            unit.reason,     Int(unit.durationMs),
-            unit.warning,    unit.serialSource,
-            unit.reasonCode, unit.location,
-            unit.slot};
+    return {unit.unitId,      station_,
+            unit.time,        unit.host,
+            unit.model,       unit.firmware,
+            unit.serial,      unit.port,
+            unit.script,      unit.blockHex,
+            unit.blockCrc,    std::string(result),
+            unit.reason,      Int(unit.durationMs),
+            unit.warning,     unit.serialSource,
+            unit.reasonCode,  unit.location,
+            unit.slot,        unit.lot,
+            unit.operatorName};
 }
 
 void PgRecord::Add(const UnitRecord& unit) {
@@ -327,15 +340,23 @@ std::int64_t PgRecord::Start(const UnitRecord& unit) {
 
 void PgRecord::Finish(std::int64_t id, const UnitRecord& unit) {
     Transaction([&] {
-        const Result row =
-            Run("UPDATE units SET time = $1, host = $2, model = $3, firmware = $4, serial = $5, "
-                "port = $6, script = $7, block_hex = $8, block_crc = $9, result = $10, reason = "
-                "$11, duration_ms = $12, warning = $13, serial_source = $14, reason_code = $15, "
-                "location = $16, slot = $17 WHERE id = $18 AND unit_id = $19",
-                {unit.time, unit.host, unit.model, unit.firmware, unit.serial, unit.port,
-                 unit.script, unit.blockHex, unit.blockCrc, UnitResultName(unit.result),
-                 unit.reason, Int(unit.durationMs), unit.warning, unit.serialSource,
-                 unit.reasonCode, unit.location, unit.slot, Int(id), unit.unitId});
+        const Result row = Run(
+            "UPDATE units SET time = $1, host = $2, model = $3, firmware = $4, serial = $5, "
+            "port = $6, script = $7, block_hex = $8, block_crc = $9, result = $10, reason = "
+            "$11, duration_ms = $12, warning = $13, serial_source = $14, reason_code = $15, "
+            "location = $16, slot = $17, lot = $18, operator = $19 WHERE id = $20 AND unit_id = "
+            "$21",
+            {unit.time,         unit.host,
+             unit.model,        unit.firmware,
+             unit.serial,       unit.port,
+             unit.script,       unit.blockHex,
+             unit.blockCrc,     UnitResultName(unit.result),
+             unit.reason,       Int(unit.durationMs),
+             unit.warning,      unit.serialSource,
+             unit.reasonCode,   unit.location,
+             unit.slot,         unit.lot,
+             unit.operatorName, Int(id),
+             unit.unitId});
         if (std::string_view(PQcmdTuples(row.get())) != "1") {
             throw StationRecordError(shown_ + ": cannot record the unit: its started row is gone");
         }
@@ -376,17 +397,20 @@ int PgRecord::MarkAbandoned() {
 // match.
 void PgRecord::VisitUnits(const UnitFilter& filter,
                           const std::function<void(const UnitRecord&)>& visit) const {
-    // A server of the first version, read by a report, has no location or slot yet.
+    // An older server, read by a report, has no location or slot yet, or no lot or operator.
     const std::string located =
         version_ == FirstServerVersion ? "'', ''" : std::string("location, slot");
+    const std::string batch = version_ < LotVersion ? "'', ''" : std::string("lot, operator");
     const std::string where =
         " WHERE ($1 = '' OR CASE WHEN station = '' THEN host ELSE station END = "
-        "$2) AND ($3 = '' OR script = $4)";
+        "$2) AND ($3 = '' OR script = $4)" +
+        std::string(version_ < LotVersion ? " AND ($5 = '' OR '' = $6)"
+                                          : " AND ($5 = '' OR lot = $6)");
     Fetch("SELECT time, host, model, firmware, serial, port, script, block_hex, block_crc, "
           "result, reason, duration_ms, warning, serial_source, reason_code, unit_id, " +
-              located + ", station FROM units" + where + " ORDER BY id",
+              located + ", station, " + batch + " FROM units" + where + " ORDER BY id",
           {filter.station ? "1" : "", filter.station.value_or(""), filter.script ? "1" : "",
-           filter.script.value_or("")},
+           filter.script.value_or(""), filter.lot ? "1" : "", filter.lot.value_or("")},
           [&](const pg_result* rows, int r) {
               const UnitRecord unit = RowToUnit(rows, r);
               if (Matches(filter, unit)) {
@@ -399,7 +423,8 @@ std::unique_ptr<UnitCounts> PgRecord::Counts(const UnitFilter& filter) const {
     if (filter.sinceMs || filter.untilMs) {
         return UnitStore::Counts(filter);
     }
-    return std::make_unique<PgUnitCounts>(*this, filter, version_ != FirstServerVersion);
+    return std::make_unique<PgUnitCounts>(*this, filter, version_ != FirstServerVersion,
+                                          version_ >= LotVersion);
 }
 
 void PgRecord::Fetch(const std::string& sql, const std::vector<std::string>& values,

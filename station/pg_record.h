@@ -78,7 +78,7 @@ private:
     void Transaction(const std::function<void()>& work);
     // The unit's claim, if it has one, settled by its outcome: kept as done, or given up.
     void SettleClaim(const UnitRecord& unit);
-    // An insert of a unit's Values, $1 to $19, with what a conflict on its unit id does.
+    // An insert of a unit's Values, $1 to $21, with what a conflict on its unit id does.
     static std::string Insert(std::string_view onConflict);
     std::vector<std::string> Values(const UnitRecord& unit, std::string_view result) const;
 
@@ -86,7 +86,7 @@ private:
     std::string shown_;
     std::string station_;
     std::unique_ptr<pg_conn, ConnectionClose> conn_;
-    int version_ = 5; // the schema the server holds; 4 until a station brings it up
+    int version_ = 6; // the schema the server holds; older until a station brings it up
 };
 
 } // namespace kardiv

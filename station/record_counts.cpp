@@ -15,6 +15,12 @@ std::string Text(std::string_view column) {
     return "ifnull(CAST(" + std::string(column) + " AS TEXT), '')";
 }
 
+// A text some units have, those without it under NoGroupName.
+std::string OptionalName(std::string_view column) {
+    return "CASE WHEN " + Text(column) + " = '' THEN '" + std::string(NoGroupName) + "' ELSE " +
+           Text(column) + " END";
+}
+
 std::string GroupNameSql(UnitGrouping by) {
     const std::string none = "'" + std::string(NoGroupName) + "'";
     switch (by) {
@@ -30,9 +36,13 @@ std::string GroupNameSql(UnitGrouping by) {
                "' WHEN " + Text("reason_code") + " = '' THEN " + none + " ELSE " +
                Text("reason_code") + " END";
     case UnitGrouping::Slot:
+        return OptionalName("slot");
+    case UnitGrouping::Lot:
+        return OptionalName("lot");
+    case UnitGrouping::Operator:
         break;
     }
-    return "CASE WHEN " + Text("slot") + " = '' THEN " + none + " ELSE " + Text("slot") + " END";
+    return OptionalName("operator");
 }
 
 // The filter's conditions, after the one given when there is one.
@@ -55,6 +65,9 @@ std::string Conditions(const UnitFilter& filter, const std::string& also) {
     }
     if (filter.script) {
         add(Text("script") + " = ?4");
+    }
+    if (filter.lot) {
+        add(Text("lot") + " = ?5");
     }
     return clause;
 }
@@ -106,14 +119,16 @@ public:
     RecordUnitCounts& operator=(const RecordUnitCounts&) = delete;
 
     UnitTimes Times() const override {
-        Statement query(db_, "SELECT time, result, duration_ms, slot FROM " + units_ +
-                                 FilterClause(filter_));
+        Statement query(db_, "SELECT time, result, duration_ms, slot, lot, operator FROM " +
+                                 units_ + FilterClause(filter_));
         BindFilter(query, filter_);
         UnitTimes times;
         Read(query, [&] {
             UnitRecord unit;
             unit.time = query.Text(0);
             unit.slot = query.Text(3);
+            unit.lot = query.Text(4);
+            unit.operatorName = query.Text(5);
             ReadStoredResult(query.Text(1), unit);
             ReadStoredDuration(query.TextOrNull(2), unit);
             CountTime(times, unit);
@@ -142,13 +157,13 @@ public:
 
     void VisitSteps(std::int64_t originMs, std::int64_t stepMs,
                     const StepVisitor& visit) const override {
-        Statement query(db_, "SELECT (t - ?5) / ?6, count(*) FROM (SELECT kardiv_time(time) AS t, "
+        Statement query(db_, "SELECT (t - ?7) / ?8, count(*) FROM (SELECT kardiv_time(time) AS t, "
                              "kardiv_result(result, duration_ms) AS r FROM " +
                                  units_ + FilterClause(filter_) +
                                  ") WHERE r = 0 AND t IS NOT NULL GROUP BY 1");
         BindFilter(query, filter_);
-        query.Bind(5, originMs);
-        query.Bind(6, stepMs);
+        query.Bind(7, originMs);
+        query.Bind(8, stepMs);
         Read(query, [&] { visit(query.Int(0), query.Int(1)); });
     }
 
@@ -181,7 +196,7 @@ private:
     // Each counts' own tables: several may be open on one connection.
     inline static std::atomic<int> made_ = 0;
     std::string tables_;
-    mutable std::array<bool, 5> counted_{};
+    mutable std::array<bool, 7> counted_{};
 };
 
 } // namespace
@@ -218,6 +233,9 @@ void BindFilter(Statement& statement, const UnitFilter& filter) {
     }
     if (filter.script) {
         statement.Bind(4, *filter.script);
+    }
+    if (filter.lot) {
+        statement.Bind(5, *filter.lot);
     }
 }
 

@@ -28,8 +28,7 @@ std::unique_ptr<UnitStore> OpenRecord(const RecordPlace& place, StationRecord::M
     }
     return std::make_unique<SpooledRecord>(std::move(server), place.spool, place.notice);
 #else
-    throw StationRecordError(MaskedTarget(place.db) +
-                             ": PostgreSQL is not available in this build");
+    throw StationRecordError(ServerTargetFault(place.db));
 #endif
 }
 

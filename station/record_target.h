@@ -1,5 +1,7 @@
 // What --db names: an SQLite file, or a PostgreSQL server given as a postgresql:// URI or a
-// libpq connection string ("host=... dbname=...").
+// libpq connection string ("host=... dbname=..."). Builds with libpq ask its own parser; the
+// Windows builds, which have none, keep a portable rule that takes every text libpq would read
+// as a connection text for a server, so that none becomes an SQLite file named after it.
 #pragma once
 
 #include <string>
@@ -9,8 +11,13 @@ namespace kardiv {
 
 bool IsServerTarget(std::string_view db);
 
-// The target as messages show it: the password of a URI or of a connection string (password=)
-// replaced by "***"; anything else as it is.
+// The target as messages show it: a server as libpq reads it, its password and the client key's
+// pass phrase shown as "***"; a file as it is.
 std::string MaskedTarget(std::string_view target);
+
+// Why a server target is refused, empty when the station may use it: a password held in the
+// text (which the process list shows every user), a text libpq cannot read, or a build that
+// reaches no server. The reason never quotes the target.
+std::string ServerTargetFault(std::string_view db);
 
 } // namespace kardiv

@@ -36,7 +36,9 @@ CREATE TABLE {table} (
     unit_id       TEXT    NOT NULL DEFAULT '',
     location      TEXT    NOT NULL DEFAULT '',
     slot          TEXT    NOT NULL DEFAULT '',
-    station       TEXT    NOT NULL DEFAULT ''
+    station       TEXT    NOT NULL DEFAULT '',
+    lot           TEXT    NOT NULL DEFAULT '',
+    operator      TEXT    NOT NULL DEFAULT ''
 );
 )";
 
@@ -46,10 +48,11 @@ struct UnitColumn {
     int since;
 };
 constexpr UnitColumn Columns[] = {
-    {"time", 1},    {"host", 1},        {"model", 1},     {"firmware", 1},      {"serial", 1},
-    {"port", 1},    {"script", 1},      {"block_hex", 1}, {"block_crc", 1},     {"result", 1},
-    {"reason", 1},  {"duration_ms", 1}, {"warning", 2},   {"serial_source", 2}, {"reason_code", 3},
-    {"unit_id", 4}, {"location", 5},    {"slot", 5},      {"station", 6},
+    {"time", 1},     {"host", 1},        {"model", 1},     {"firmware", 1},      {"serial", 1},
+    {"port", 1},     {"script", 1},      {"block_hex", 1}, {"block_crc", 1},     {"result", 1},
+    {"reason", 1},   {"duration_ms", 1}, {"warning", 2},   {"serial_source", 2}, {"reason_code", 3},
+    {"unit_id", 4},  {"location", 5},    {"slot", 5},      {"station", 6},       {"lot", 7},
+    {"operator", 7},
 };
 
 // The names of the columns a record of this version has, in order; what it did not record is
@@ -171,6 +174,8 @@ UnitRecord RowToUnit(const Statement& row) {
                     row.Text(8),  UnitResult::Failed, row.Text(10), 0,
                     row.Text(12), row.Text(13),       row.Text(14), row.Text(15),
                     row.Text(16), row.Text(17),       row.Text(18)};
+    unit.lot = row.Text(19);
+    unit.operatorName = row.Text(20);
     ReadStoredResult(row.Text(9), unit);
     ReadStoredDuration(row.TextOrNull(11), unit);
     return unit;
@@ -288,7 +293,7 @@ void StationRecord::Prepare(Mode mode) {
         version_ = SchemaVersion;
     } else if (version_ < SchemaVersion && mode == Mode::Create) {
         // Rows of older stations keep their reason's text, with no code, and have no unit id,
-        // location or slot.
+        // location, slot, station, lot or operator.
         if (!Exec(db_, AddColumnsAfter(version_) + VersionPragma())) {
             problem =
                 std::string("cannot bring the record to this version: ") + sqlite3_errmsg(db_);
@@ -328,6 +333,8 @@ void StationRecord::Write(const std::string& sql, const UnitRecord& unit, std::s
             write.Bind(index++, unit.location);
             write.Bind(index++, unit.slot);
             write.Bind(index++, unit.station);
+            write.Bind(index++, unit.lot);
+            write.Bind(index++, unit.operatorName);
             if (id != 0) {
                 write.Bind(index, id);
             }

@@ -26,9 +26,10 @@ class StationRecord : public UnitStore {
 public:
     // The user_version this program writes and reads. Version 1 records (no warning, no serial
     // source, no started units), version 2 records (no reason code), version 3 records (no
-    // unit id), version 4 records (no location or slot) and version 5 records (no station)
-    // are brought to it in place when a station opens them.
-    static constexpr int SchemaVersion = 6;
+    // unit id), version 4 records (no location or slot), version 5 records (no station) and
+    // version 6 records (no lot or operator) are brought to it in place when a station opens
+    // them.
+    static constexpr int SchemaVersion = 7;
 
     enum class Mode {
         Create,  // the station: a missing file (not its folder) is made, with the schema

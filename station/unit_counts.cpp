@@ -14,7 +14,7 @@ std::string StationOf(const UnitRecord& u) {
 
 bool Matches(const UnitFilter& filter, const UnitRecord& u) {
     if ((filter.station && StationOf(u) != *filter.station) ||
-        (filter.script && u.script != *filter.script)) {
+        (filter.script && u.script != *filter.script) || (filter.lot && u.lot != *filter.lot)) {
         return false;
     }
     if (!filter.sinceMs && !filter.untilMs) {
@@ -44,14 +44,20 @@ std::string GroupName(const UnitRecord& u, UnitGrouping by) {
         }
         return u.reasonCode.empty() ? std::string(NoGroupName) : u.reasonCode;
     case UnitGrouping::Slot:
+        return u.slot.empty() ? std::string(NoGroupName) : u.slot;
+    case UnitGrouping::Lot:
+        return u.lot.empty() ? std::string(NoGroupName) : u.lot;
+    case UnitGrouping::Operator:
         break;
     }
-    return u.slot.empty() ? std::string(NoGroupName) : u.slot;
+    return u.operatorName.empty() ? std::string(NoGroupName) : u.operatorName;
 }
 
 void CountTime(UnitTimes& times, const UnitRecord& u) {
     ++times.results[static_cast<std::size_t>(u.result)];
     times.slots = times.slots || !u.slot.empty();
+    times.lots = times.lots || !u.lot.empty();
+    times.operators = times.operators || !u.operatorName.empty();
     const std::optional<std::int64_t> t = ParseRecordTime(u.time);
     if (!t) {
         return;

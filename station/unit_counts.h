@@ -17,7 +17,7 @@
 namespace kardiv {
 
 // The name of the group of units without a reason code (rows of older stations have the text
-// alone) and of units without a slot.
+// alone) and of units without a slot, a lot or an operator.
 inline constexpr std::string_view NoGroupName = "(none)";
 
 enum class UnitGrouping {
@@ -25,7 +25,9 @@ enum class UnitGrouping {
     Model,
     Script,
     Reason, // units not done, by reason code
-    Slot    // by slot label
+    Slot,   // by slot label
+    Lot,
+    Operator
 };
 
 // How many units ended each way, indexed by UnitResult.
@@ -38,6 +40,7 @@ struct UnitFilter {
     std::optional<std::int64_t> untilMs{};
     std::optional<std::string> station{}; // StationOf the unit
     std::optional<std::string> script{};
+    std::optional<std::string> lot{};
 };
 
 // The station that wrote the unit: the record's station column, or its host where the record
@@ -59,7 +62,10 @@ struct UnitTimes {
     std::string first;
     std::string last;
     std::int64_t endMs = 0;
-    bool slots = false; // whether any unit has a slot label
+    // Whether any unit has a slot label, a lot, an operator.
+    bool slots = false;
+    bool lots = false;
+    bool operators = false;
 };
 
 // The unit counted in the times: its result, its slot, its start and end.
@@ -96,7 +102,7 @@ private:
         std::unordered_map<std::string, std::size_t> index;
         std::vector<std::pair<std::string, ResultCounts>> list;
     };
-    static constexpr std::size_t GroupingCount = 5;
+    static constexpr std::size_t GroupingCount = 7;
 
     UnitTimes times_;
     std::array<Groups, GroupingCount> groups_;

@@ -52,6 +52,10 @@ struct UnitRecord {
     // The station that wrote the unit (--station, else its host name); empty in SQLite records
     // of older versions, whose units are known by their host names.
     std::string station{};
+    // The batch the unit was made in and who ran the station (--lot, --operator); empty where
+    // the station was given none and in rows of older stations.
+    std::string lot{};
+    std::string operatorName{};
 
     bool operator==(const UnitRecord&) const = default;
 };

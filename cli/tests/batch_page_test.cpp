@@ -70,6 +70,8 @@ TEST(BatchPage, EscapesEveryTextOfTheRecord) {
 TEST(BatchPage, IsOnePageThatLoadsNothingWithAChartBarPerStepAndReason) {
     UnitRecord atSlot = Unit("2026-12-14T14:00:00Z", UnitResult::Done, "");
     atSlot.slot = "A<1>";
+    atSlot.lot = "L&12";
+    atSlot.operatorName = "Zé";
     const std::string page = Page({
         atSlot,
         Unit("2026-12-14T14:01:00Z", UnitResult::Failed, "no-answer"),
@@ -84,6 +86,7 @@ TEST(BatchPage, IsOnePageThatLoadsNothingWithAChartBarPerStepAndReason) {
           "content=\"default-src 'none'; style-src 'unsafe-inline'\"", "@media print",
           "<svg id=\"pace-chart\"", "<svg id=\"reason-chart\"", "<h2>By station</h2>",
           "<h2>By reason code</h2>", "<td>(none)</td>", "<h2>By slot</h2>", "<td>A&lt;1&gt;</td>",
+          "<h2>By lot</h2>", "<td>L&amp;12</td>", "<h2>By operator</h2>", "<td>Zé</td>",
           "<td>verified-before</td>",
           "5 units, 2026-12-14T14:00:00Z to "
           "2026-12-14T14:05:30Z (a span of 5 min 30 s), 10.9 units done per hour"}) {
@@ -105,6 +108,8 @@ TEST(BatchPage, AnEmptyRecordSaysSoInPlaceOfItsCharts) {
     const std::string page = Page({});
     EXPECT_NE(page.find("No unit has a readable time."), std::string::npos);
     EXPECT_EQ(page.find("By slot"), std::string::npos);
+    EXPECT_EQ(page.find("By lot"), std::string::npos);
+    EXPECT_EQ(page.find("By operator"), std::string::npos);
     EXPECT_NE(page.find("No unit failed."), std::string::npos);
     EXPECT_EQ(page.find("<svg"), std::string::npos);
     EXPECT_NE(page.find("0 units"), std::string::npos);

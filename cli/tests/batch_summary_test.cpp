@@ -82,6 +82,59 @@ TEST(BatchSummary, CountsEachGroupAndReasonsOfUnitsNotDone) {
     EXPECT_FALSE(SummariseUnits(std::span(Batch).subspan(3, 2)).slots);
 }
 
+TEST(BatchSummary, CountsByLotAndOperatorOnlyWhenAUnitHasThem) {
+    std::vector<UnitRecord> units(Batch.begin(), Batch.begin() + 4);
+    units[0].lot = "L-12";
+    units[0].operatorName = "Ana";
+    units[1].lot = "L-12";
+    units[2].lot = "L-13";
+    units[2].operatorName = "Zé";
+    units[3].lot = "Lote de cartões de débito da loja de São Paulo";
+    units.push_back(Batch[4]);
+    const BatchSummary s = SummariseUnits(units);
+    EXPECT_EQ(Tallies(s, UnitGrouping::Lot),
+              "L-12: 1 done, 1 failed, 0 interrupted, 0 skipped\n"
+              "L-13: 0 done, 1 failed, 0 interrupted, 0 skipped\n"
+              "Lote de cartões de débito da loja de São Paulo: 0 done, 0 failed, "
+              "1 interrupted, 0 skipped\n"
+              "(none): 0 done, 0 failed, 0 interrupted, 1 skipped\n");
+    EXPECT_EQ(Tallies(s, UnitGrouping::Operator),
+              "Ana: 1 done, 0 failed, 0 interrupted, 0 skipped\n"
+              "(none): 0 done, 1 failed, 1 interrupted, 1 skipped\n"
+              "Zé: 0 done, 1 failed, 0 interrupted, 0 skipped\n");
+    std::ostringstream text, json;
+    WriteSummaryText(s, text);
+    // Names cut and padded by characters: none is cut in two, and "Zé" lines up.
+    EXPECT_NE(text.str().find("\nlot                                   units  done  failed  "
+                              "interrupted  skipped\n"
+                              "L-12                                      2     1       1      "
+                              "      0        0\n"
+                              "L-13                                      1     0       1      "
+                              "      0        0\n"
+                              "Lote de cartões de débito da loja...      1     0       0      "
+                              "      1        0\n"
+                              "(none)                                    1     0       0      "
+                              "      0        1\n"
+                              "\noperator  units  done  failed  interrupted  skipped\n"
+                              "Ana           1     1       0            0        0\n"
+                              "(none)        3     0       1            1        1\n"
+                              "Zé            1     0       1            0        0\n"),
+              std::string::npos)
+        << text.str();
+    WriteSummaryJson(s, json);
+    EXPECT_NE(json.str().find(",\"byLot\":[{\"name\":\"L-12\",\"units\":2,\"done\":1,"
+                              "\"failed\":1,\"interrupted\":0,\"skipped\":0,\"unknown\":0},"),
+              std::string::npos)
+        << json.str();
+    EXPECT_NE(json.str().find(",\"byOperator\":[{\"name\":\"Ana\",\"units\":1,\"done\":1,"),
+              std::string::npos)
+        << json.str();
+    // A record of stations given neither counts by neither.
+    const BatchSummary plain = SummariseUnits(Batch);
+    EXPECT_FALSE(plain.lots);
+    EXPECT_FALSE(plain.operators);
+}
+
 TEST(BatchSummary, PaceOverTheBatchsTimeInRoundSteps) {
     const BatchSummary s = SummariseUnits(Batch);
     EXPECT_EQ(s.first, "2026-12-14T14:00:00.000Z");
@@ -218,7 +271,8 @@ TEST(BatchSummary, JsonIsOneObjectAndAnEmptyRecordSaysNothingMore) {
               "\"bySlot\":[{\"name\":\"(none)\",\"units\":1,\"done\":0,\"failed\":1,"
               "\"interrupted\":0,\"skipped\":0,\"unknown\":0},{\"name\":\"A2\",\"units\":1,"
               "\"done\":0,\"failed\":1,\"interrupted\":0,\"skipped\":0,\"unknown\":0}],"
-              "\"stepMinutes\":1,\"pace\":[{\"from\":\"2026-12-14T14:03Z\",\"units\":0},"
+              "\"byLot\":[],\"byOperator\":[],\"stepMinutes\":1,\"pace\":[{\"from\":\"2026-12-"
+              "14T14:03Z\",\"units\":0},"
               "{\"from\":\"2026-12-14T14:04Z\",\"units\":0},{\"from\":\"2026-12-14T14:05Z\","
               "\"units\":0},{\"from\":\"2026-12-14T14:06Z\",\"units\":0},{\"from\":"
               "\"2026-12-14T14:07Z\",\"units\":0},{\"from\":\"2026-12-14T14:08Z\",\"units\":0},"
@@ -231,7 +285,8 @@ TEST(BatchSummary, JsonIsOneObjectAndAnEmptyRecordSaysNothingMore) {
     EXPECT_EQ(emptyJson.str(),
               "{\"units\":0,\"done\":0,\"failed\":0,\"interrupted\":0,\"skipped\":0,\"unknown\":0,"
               "\"first\":\"\",\"last\":\"\",\"unitsPerHour\":null,\"byStation\":[],\"byModel\":[],"
-              "\"byScript\":[],\"byReason\":[],\"bySlot\":[],\"stepMinutes\":0,\"pace\":[],"
+              "\"byScript\":[],\"byReason\":[],\"bySlot\":[],\"byLot\":[],\"byOperator\":[],"
+              "\"stepMinutes\":0,\"pace\":[],"
               "\"spanMs\":0}\n");
 }
 

@@ -40,7 +40,36 @@ TEST(StationOptions, ValuesInEitherForm) {
     EXPECT_EQ(ParseStationOptions(report, false).format, StationOptions::Format::Json);
 }
 
+TEST(StationOptions, LotAndOperatorAreKeptAsGivenUpToTheirBound) {
+    // 64 characters of two bytes each: the bound counts characters, not bytes.
+    std::string longest;
+    for (int i = 0; i < 64; ++i) {
+        longest += "ç";
+    }
+    const std::vector<std::string_view> args = {"s.tvk", "--lot", longest,
+                                                "--operator=Ana Conceição"};
+    const StationOptions o = ParseStationOptions(args, true);
+    EXPECT_EQ(o.lot, longest);
+    EXPECT_EQ(o.operatorName, "Ana Conceição");
+    EXPECT_EQ(BatchNote(o), "; lot " + longest + ", operator Ana Conceição");
+    const std::vector<std::string_view> lotOnly = {"s.tvk", "--lot=L-7"};
+    EXPECT_EQ(BatchNote(ParseStationOptions(lotOnly, true)), "; lot L-7");
+    const std::vector<std::string_view> neither = {"s.tvk"};
+    const StationOptions plain = ParseStationOptions(neither, true);
+    EXPECT_EQ(plain.lot, "");
+    EXPECT_EQ(BatchNote(plain), "");
+    // The batch is the station's: report's --lot takes the units of a lot, and it has no
+    // --operator.
+    const std::vector<std::string_view> report = {"r.sqlite", "--lot=L-7"};
+    const StationOptions taken = ParseStationOptions(report, false);
+    EXPECT_EQ(taken.filter.lot, "L-7");
+    EXPECT_EQ(taken.lot, "");
+    const std::vector<std::string_view> byOperator = {"r.sqlite", "--operator=Ana"};
+    EXPECT_THROW(ParseStationOptions(byOperator, false), BadArgument);
+}
+
 TEST(StationOptions, RefusedWithTheReason) {
+    const std::string tooLong(65, 'L');
     const std::vector<std::pair<std::vector<std::string_view>, std::string>> cases = {
         {{"s.tvk", "--vid=zz"}, "--vid takes one to four hex digits"},
         {{"s.tvk", "--once-per-serial=1"}, "--once-per-serial takes no value"},
@@ -52,6 +81,19 @@ TEST(StationOptions, RefusedWithTheReason) {
         {{"s.tvk", "--db=r.sqlite", "--spool=sp.sqlite"},
          "--spool keeps units for a PostgreSQL record: --db names none"},
         {{"s.tvk", "--db=postgresql://db/line", "--station="}, "--station needs a name"},
+        {{"s.tvk", "--lot="}, "--lot needs a text"},
+        {{"s.tvk", "--operator", ""}, "--operator needs a text"},
+        {{"s.tvk", "--lot", "L1\nL2"},
+         "--lot takes no control characters (tab, line break, escape)"},
+        {{"s.tvk", "--operator=Ana\t"},
+         "--operator takes no control characters (tab, line break, escape)"},
+        {{"s.tvk", "--lot=\x1B[2J"}, "--lot takes no control characters (tab, line break, escape)"},
+        {{"s.tvk", "--lot=L\x7F"}, "--lot takes no control characters (tab, line break, escape)"},
+        // The one-character form of CSI, as UTF-8: terminals act on it too.
+        {{"s.tvk", "--lot=\u009B2J"},
+         "--lot takes no control characters (tab, line break, escape)"},
+        {{"s.tvk", "--lot", tooLong}, "--lot takes at most 64 characters"},
+        {{"s.tvk", "--operator", tooLong}, "--operator takes at most 64 characters"},
     };
     for (const auto& [args, message] : cases) {
         try {
@@ -59,6 +101,48 @@ TEST(StationOptions, RefusedWithTheReason) {
             ADD_FAILURE() << message;
         } catch (const BadArgument& bad) {
             EXPECT_EQ(bad.message, message);
+        }
+    }
+}
+
+// A password in --db is in the process list for every user to read: refused, by provision and
+// report alike, before any record is opened or made, and never quoted; so is a text libpq cannot
+// read, whose error would quote it. A text whose keywords are not the station's own is libpq's
+// all the same, never a file named after it.
+TEST(StationOptions, PasswordInTheRecordsNameIsRefusedUnquoted) {
+    const struct {
+        const char* db;
+        const char* secret;
+    } cases[] = {
+        {"--db=target_session_attrs=any host=/run/pg password=Bypass1", "Bypass1"},
+        {"--db=postgresql://line:Sec?ret2@db/units", "ret2"},
+        {"--db=postgresql://db/units?%70assword=Secret3", "Secret3"},
+        {"--db=password=S3cr3t\\ tail host=db", "tail"},
+        {"--db=postgresql://line:Se%ZZcret9@db/units", "ZZcret9"},
+    };
+    for (const auto& c : cases) {
+        for (const bool provision : {true, false}) {
+            std::vector<std::string_view> args = {c.db};
+            if (provision) {
+                args.push_back("s.tvk");
+            }
+            try {
+                ParseStationOptions(args, provision);
+                ADD_FAILURE() << c.db;
+            } catch (const BadArgument& bad) {
+                EXPECT_EQ(bad.message.find(c.secret), std::string::npos) << bad.message;
+                EXPECT_EQ(bad.message.rfind("--db ", 0), 0u) << bad.message;
+            }
+        }
+    }
+    if (ServerRecordBuilt()) {
+        const std::vector<std::string_view> args = {"s.tvk", "--db=host=db password=x"};
+        try {
+            ParseStationOptions(args, true);
+            ADD_FAILURE() << "a password in --db was taken";
+        } catch (const BadArgument& bad) {
+            EXPECT_NE(bad.message.find("~/.pgpass"), std::string::npos) << bad.message;
+            EXPECT_NE(bad.message.find("PGPASSWORD"), std::string::npos) << bad.message;
         }
     }
 }
@@ -149,8 +233,8 @@ TEST(StationOptions, ReportTakesAShiftsUnitsAndTheReworkList) {
         {{"--script="}, "--script needs a script's file name as the record has it"},
         {{"--rework", "--summary"}, "--rework lists serials: not with --summary or --html"},
         {{"--backup=c.sqlite", "--station=linha-2"},
-         "--backup copies the whole record: not with --since, --until, --station, --script or "
-         "--rework"},
+         "--backup copies the whole record: not with --since, --until, --station, --script, --lot "
+         "or --rework"},
     };
     for (const auto& [args, message] : cases) {
         try {

@@ -3,8 +3,9 @@
 # temporary folder by an ordinary user, on a Unix socket only. Units carry their station and the
 # schema its version; two stations racing on one serial number program it once; hostile text
 # stays data; a server killed mid-run leaves the station working on its spool, and the spooled
-# units reach the restarted server once each, with their sockets; a server of the first schema
-# is read as it is and brought up by a station; the password is never shown.
+# units reach the restarted server once each, with their sockets and their lot; a server of the
+# first schema, and one of the fifth (no lot, no operator), is read as it is and brought up by a
+# station; a password in --db is refused, never shown.
 set -uo pipefail
 cli=$1
 readersim=$2
@@ -25,29 +26,46 @@ wait_lines() {
 }
 
 make_server
-# The server trusts the socket; the password is given to see that it is never shown.
-db="host=$sock dbname=line user=kardiv password=s3cret-pw"
+# The server trusts the socket. A password in --db is refused unshown, before anything is
+# written; the station takes one from the environment, as libpq does.
+db="host=$sock dbname=line user=kardiv"
+run "$cli" provision "$script" --db "$db password=s3cret-pw" --station bench-a --count 1
+[ "$status" -eq 2 ] && [[ $err == *PGPASSWORD* ]] || fail "a password in --db: $status $out $err"
+grep -q "s3cret" <<<"$out$err" && fail "the password was shown: $out $err"
+[ "$(sql "SELECT count(*) FROM pg_tables WHERE tablename = 'units'")" = 0 ] ||
+    fail "a refused station wrote the schema"
+export PGPASSWORD=s3cret-pw
 
 # One station, three readers, one of them with hostile text as its serial number.
 hostile='X'"'"'); DROP TABLE UNITS; --\"$$'
 plug P1 --vid 1111
 plug P2 --vid 1111
 plug "$hostile" --vid 1111
-run "$cli" provision "$script" --db "$db" --station bench-a --vid 1111 --count 3
+run "$cli" provision "$script" --db "$db" --station bench-a --vid 1111 --count 3 \
+    --lot "L-2026/12 'ação'" --operator "Zé"
 [ "$status" -eq 0 ] || fail "the station ended with $status: $out $err"
 grep -q "s3cret" <<<"$out$err" && fail "the password was shown: $out $err"
-grep -q "password=\*\*\*" <<<"$out" || fail "the record's name: $out"
+grep -qF "record user=kardiv dbname=line host=$sock (spool " <<<"$out" || fail "the record's name: $out"
 [ "$(sql "SELECT count(*) FROM units WHERE station = 'bench-a' AND result = 'done'")" = 3 ] ||
     fail "units of bench-a: $(sql 'SELECT serial, station, result FROM units')"
-[ "$(sql "SELECT value FROM kardiv_meta WHERE name = 'schema_version'")" = 5 ] ||
+[ "$(sql "SELECT value FROM kardiv_meta WHERE name = 'schema_version'")" = 6 ] ||
     fail "schema version: $(sql 'SELECT * FROM kardiv_meta')"
+[ "$(sql "SELECT count(*) FROM units WHERE lot = 'L-2026/12 ''ação''' AND operator = 'Zé'")" = 3 ] ||
+    fail "the units' lot and operator: $(sql 'SELECT serial, lot, operator FROM units')"
+grep -q "; lot L-2026/12 'ação', operator Zé; plug" <<<"$out" || fail "the start line: $out"
 [ "$(sql "SELECT count(*) FROM units WHERE serial = \$h\$$hostile\$h\$")" = 1 ] ||
     fail "the hostile serial: $(sql 'SELECT serial FROM units')"
 run "$cli" report --db "$db" --csv
-[ "$status" -eq 0 ] && [ "$(grep -c ',done,' <<<"$out")" -eq 3 ] || fail "report: $status $out $err"
+[ "$status" -eq 0 ] && [ "$(grep -c ",done,.*,bench-a,L-2026/12 'ação',Zé\$" <<<"$out")" -eq 3 ] ||
+    fail "report: $status $out $err"
 # The summary counts a server's units by the station column, not by the host.
 run "$cli" report --db "$db" --summary
-[ "$status" -eq 0 ] && grep -q '^bench-a  *3  *3  *0  *0  *0$' <<<"$out" || fail "summary: $status $out $err"
+[ "$status" -eq 0 ] && grep -q '^bench-a  *3  *3  *0  *0  *0$' <<<"$out" &&
+    grep -q '^Zé  *3  *3  *0  *0  *0$' <<<"$out" || fail "summary: $status $out $err"
+# The batch page names a server's record whole, as libpq reads it, not by a path's last part.
+run "$cli" report --db "$db" --html "$work/batch.html"
+[ "$status" -eq 0 ] && grep -qF "<title>Kardiv batch: user=kardiv dbname=line host=$sock</title>" "$work/batch.html" ||
+    fail "the page's record: $status $err $(grep -o '<title>[^<]*' "$work/batch.html")"
 # A shift's units, chosen on the server; none to rework.
 run "$cli" report --db "$db" --csv --station bench-a --script vcp-crlf.tvk
 [ "$status" -eq 0 ] && [ "$(grep -c ',done,' <<<"$out")" -eq 3 ] || fail "report of bench-a: $status $out $err"
@@ -106,7 +124,7 @@ unplug RACE1b
 spool=$work/spool.sqlite
 plug K1 --vid 4444
 "$cli" provision "$script" --db "$db" --station bench-d --vid 4444 --count 4 --spool "$spool" \
-    >"$work/d.out" 2>"$work/d.err" &
+    --lot L-d >"$work/d.out" 2>"$work/d.err" &
 stations+=($!)
 wait_lines "$work/d.out" 1
 kill_server
@@ -128,7 +146,7 @@ grep -q "s3cret" "$work/d.out" "$work/d.err" && fail "the password was shown"
 grep -q "spooled unit(s) sent on" "$work/d.err" || fail "no sending on: $(cat "$work/d.err")"
 [ "$(sql "SELECT string_agg(serial, ',' ORDER BY serial) FROM units WHERE station = 'bench-d'")" = K1,K2,K3,K4 ] ||
     fail "units of bench-d: $(sql "SELECT serial, result FROM units WHERE station = 'bench-d'")"
-[ "$(sql "SELECT count(DISTINCT unit_id) FROM units WHERE station = 'bench-d' AND result = 'done'")" = 4 ] ||
+[ "$(sql "SELECT count(DISTINCT unit_id) FROM units WHERE station = 'bench-d' AND result = 'done' AND lot = 'L-d'")" = 4 ] ||
     fail "unit ids: $(sql 'SELECT unit_id, serial FROM units')"
 run "$cli" report --db "$spool" --csv
 [ "$(grep -c ',done,' <<<"$out")" -eq 0 ] || fail "the spool after sending on: $out"
@@ -144,7 +162,7 @@ run "$cli" provision "$script" --db "$db" --station bench-e --vid 5555 --count 1
 [ "$(sql "SELECT location || ' ' || slot || ' ' || station FROM units WHERE unit_id = 'spooled-sp1'")" = "1-2.3 A3 bench-e" ] ||
     fail "the spooled unit's socket: $(sql 'SELECT unit_id, location, slot, station FROM units')"
 run "$cli" report --db "$db" --json
-grep -q '"serialNumber":"SP1",.*"location":"1-2.3","slot":"A3","station":"bench-e"}' <<<"$out" ||
+grep -q '"serialNumber":"SP1",.*"location":"1-2.3","slot":"A3","station":"bench-e","lot":"","operator":""}' <<<"$out" ||
     fail "report --json of the server: $out"
 unplug S1
 
@@ -181,12 +199,36 @@ plug O2 --vid 6666
 run "$cli" provision "$script" --db "$old" --station bench-new --vid 6666 --count 1 \
     --spool "$work/old-spool.sqlite"
 [ "$status" -eq 0 ] || fail "the station on the first schema ended with $status: $out $err"
-[ "$(oldsql "SELECT value FROM kardiv_meta WHERE name = 'schema_version'")" = 5 ] ||
+[ "$(oldsql "SELECT value FROM kardiv_meta WHERE name = 'schema_version'")" = 6 ] ||
     fail "the first schema was not brought up: $(oldsql 'SELECT * FROM kardiv_meta')"
 [ "$(oldsql "SELECT string_agg(serial || ':' || station, ',' ORDER BY id) FROM units")" = "OLD1:bench-old,O2:bench-new" ] &&
     [ "$(oldsql "SELECT location || slot FROM units WHERE serial = 'OLD1'")" = "" ] ||
     fail "units of the first schema: $(oldsql 'SELECT serial, station, location FROM units')"
 unplug O2
+
+# A server of the fifth schema (no lot, no operator): read as it is, brought up by a station.
+createdb -h "$sock" -U kardiv fifth || fail "createdb fifth"
+fifth="host=$sock dbname=fifth user=kardiv"
+fifthsql() { psql -X -q -A -t -h "$sock" -U kardiv -d fifth -c "$1"; }
+plug F1 --vid 7777
+run "$cli" provision "$script" --db "$fifth" --station bench-f --vid 7777 --count 1 \
+    --spool "$work/fifth-spool.sqlite"
+unplug F1
+fifthsql "ALTER TABLE units DROP COLUMN lot, DROP COLUMN operator;
+    UPDATE kardiv_meta SET value = '5' WHERE name = 'schema_version'" || fail "the fifth schema"
+run "$cli" report --db "$fifth" --csv
+[ "$status" -eq 0 ] && grep -q ',F1,.*,done,.*,bench-f,,$' <<<"$out" ||
+    fail "the fifth schema's report: $status $out $err"
+[ "$(fifthsql "SELECT value FROM kardiv_meta WHERE name = 'schema_version'")" = 5 ] ||
+    fail "the report changed the fifth schema"
+plug F2 --vid 7777
+run "$cli" provision "$script" --db "$fifth" --station bench-f --vid 7777 --count 1 \
+    --spool "$work/fifth-spool.sqlite" --lot L-f --operator Ana
+[ "$status" -eq 0 ] || fail "the station on the fifth schema ended with $status: $out $err"
+[ "$(fifthsql "SELECT value FROM kardiv_meta WHERE name = 'schema_version'")" = 6 ] &&
+    [ "$(fifthsql "SELECT string_agg(serial || ':' || lot || ':' || operator, ',' ORDER BY id) FROM units")" = "F1::,F2:L-f:Ana" ] ||
+    fail "the fifth schema brought up: $(fifthsql 'SELECT serial, lot, operator FROM units')"
+unplug F2
 
 # Durations another program wrote (none, or past any 64-bit number): rows shown as unknown, and
 # the report still ends well.

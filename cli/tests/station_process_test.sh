@@ -73,9 +73,29 @@ run "$cli" provision --db "$db" --slots "$work/hub.slots" "$script"
 [ "$status" -eq 2 ] && [ ! -e "$db" ] &&
     [[ $err == *"$work/hub.slots:2: the label A1 is already given to 1-2.1 on line 1"* ]] ||
     fail "a wrong slot map: $status $err"
+# So is a lot or operator that would break a line or a column.
+run "$cli" provision --db "$db" --lot $'L1\r\nL2' "$script"
+[ "$status" -eq 2 ] && [ ! -e "$db" ] && [ -z "$out" ] &&
+    [ "$err" = "kardiv-cli provision: --lot takes no control characters (tab, line break, escape)" ] ||
+    fail "a lot with a line break: $status $out $err"
+run "$cli" provision --db "$db" --operator "$(printf 'a%.0s' {1..65})" "$script"
+[ "$status" -eq 2 ] && [ ! -e "$db" ] &&
+    [ "$err" = "kardiv-cli provision: --operator takes at most 64 characters" ] ||
+    fail "an operator too long: $status $out $err"
 run "$cli" report --db "$db"
 [ "$status" -eq 6 ] && [[ $err == "kardiv-cli report: $db: "* ]] && [ ! -e "$db" ] ||
     fail "report of a missing record: $status $err"
+# A connection text with a password, its first keyword one the station has no use for or one
+# libpq does not know: refused, the password unshown, and no SQLite file named after it.
+mkdir "$work/cwd"
+for text in "target_session_attrs=any host=$work/none password=Bypass1" "hots=$work/none password=Typo2"; do
+    run env -C "$work/cwd" "$cli" provision "$script" --db "$text"
+    [ "$status" -eq 2 ] && [ -z "$(ls -A "$work/cwd")" ] && [[ $out$err != *Bypass1* ]] &&
+        [[ $out$err != *Typo2* ]] || fail "provision --db '$text': $status $out $err $(ls "$work/cwd")"
+    run env -C "$work/cwd" "$cli" report --db "$text"
+    [ "$status" -eq 2 ] && [ -z "$(ls -A "$work/cwd")" ] && [[ $out$err != *Bypass1* ]] &&
+        [[ $out$err != *Typo2* ]] || fail "report --db '$text': $status $out $err"
+done
 # The default record, before any station ran: nothing is made.
 run "$cli" report
 [ "$status" -eq 6 ] && [ ! -e "$XDG_DATA_HOME" ] || fail "report of no default record: $status $err"
@@ -130,7 +150,7 @@ done
     'NR > 1 && $8 == b && $9 == c && $2 == h && $7 == "vcp-crlf.tvk" && $6 ~ /^COM/' <<<"$csv" |
     wc -l)" -eq 10 ] || fail "blocks in the record: $csv"
 # Given no --station, each unit carries the host name, as a server's units do.
-[ "$(awk -F, -v h="$(hostname)" 'NR > 1 && $NF == h' <<<"$csv" | wc -l)" -eq 10 ] ||
+[ "$(awk -F, -v h="$(hostname)" 'NR > 1 && $18 == h' <<<"$csv" | wc -l)" -eq 10 ] ||
     fail "the default station: $csv"
 run "$cli" report --db "$db" --json
 [ "$(grep -c '^{"time":"[0-9-]*T[0-9:.]*Z","host":.*"result":"done".*}$' <<<"$out")" -eq 7 ] ||
@@ -216,7 +236,7 @@ csv=$(sed 2,11d <<<"$out" | unquote_ids)
 for n in 01 04 06 08; do
     [ "$(record_of ST$n)" = "done: " ] || fail "second run ST$n: $(record_of ST$n) $csv"
 done
-[ "$(grep -c ',skipped,verified before with this block; the reader holds it,.*,device,verified-before,[^,]*,,[^,]*$' \
+[ "$(grep -c ',skipped,verified before with this block; the reader holds it,.*,device,verified-before,[^,]*,,[^,]*,,$' \
     <<<"$csv")" -eq 6 ] || fail "second run skipped: $csv"
 for serial in "${!sims[@]}"; do
     unplug "$serial"
@@ -464,7 +484,32 @@ case_named_stations() {
     [[ $out == "station  "* ]] && grep -q '^bancada-1  .* NS-bancada-1 *done ' <<<"$out" &&
         grep -q '^bancada-2  .* NS-bancada-2 *done ' <<<"$out" || fail "two stations' table: $out"
     run "$cli" report --csv "$named"
-    [ "$(grep -c ',NS-\(bancada-[12]\),.*,\1$' <<<"$out")" -eq 2 ] || fail "the stations' CSV: $out"
+    [ "$(grep -c ',NS-\(bancada-[12]\),.*,\1,,$' <<<"$out")" -eq 2 ] || fail "the stations' CSV: $out"
+}
+
+# The batch and who made it, given to the station: said on its start line, kept with each unit,
+# shown by the table and counted by the summary.
+case_lot_and_operator() {
+    local batch=$work/batch.sqlite
+    plug LO1
+    run "$cli" provision --db "$batch" --count 1 --lot "L-2026/12" --operator "Zé Conceição" "$script"
+    [ "$status" -eq 0 ] && grep -q "^Provisioning with vcp-crlf.tvk, record $batch; lot L-2026/12, operator Zé Conceição; plug" <<<"$out" ||
+        fail "the station given a lot: $status $out $err"
+    unplug LO1
+    plug LO2
+    run "$cli" provision --db "$batch" --count 1 --lot L-7 "$script"
+    [ "$status" -eq 0 ] || fail "the station given a lot alone: $status $out $err"
+    unplug LO2
+    run "$cli" report "$batch"
+    [[ $out == "lot        operator      slot "* ]] && grep -q '^L-2026/12  Zé Conceição  .* LO1 *done ' <<<"$out" &&
+        grep -q '^L-7        -             .* LO2 *done ' <<<"$out" || fail "the table of a batch: $out"
+    run "$cli" report "$batch" --csv
+    grep -q ',LO1,.*,L-2026/12,Zé Conceição$' <<<"$out" && grep -q ',LO2,.*,L-7,$' <<<"$out" ||
+        fail "the CSV of a batch: $out"
+    run "$cli" report "$batch" --summary
+    grep -q '^L-2026/12  *1  *1  *0  *0  *0$' <<<"$out" && grep -q '^L-7  *1  *1  *0  *0  *0$' <<<"$out" &&
+        grep -q '^Zé Conceição  *1  *1  *0  *0  *0$' <<<"$out" && grep -q '^(none)  *1  *1  *0  *0  *0$' <<<"$out" ||
+        fail "the summary of a batch: $out"
 }
 
 # A copy of a record in use: report --backup takes the units a running station still holds in
@@ -557,7 +602,7 @@ case_no_serial() {
         unplug bare
     done
     run "$cli" report --db "$bare" --csv
-    [ "$(grep -c ',done,.*,socket,,[^,]*,,[^,]*$' <<<"$out")" -eq 2 ] || fail "readers without a serial: $out"
+    [ "$(grep -c ',done,.*,socket,,[^,]*,,[^,]*,,$' <<<"$out")" -eq 2 ] || fail "readers without a serial: $out"
 }
 
 for entry in \
@@ -570,6 +615,7 @@ for entry in \
     "the live board on a terminal:case_live_board" \
     "a hub by its slots:case_hub_slots" \
     "stations named:case_named_stations" \
+    "a batch's lot and operator:case_lot_and_operator" \
     "a backup of a record in use:case_backup"; do
     echo "case: ${entry%%:*}"
     "${entry#*:}"

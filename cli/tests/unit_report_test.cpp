@@ -20,20 +20,30 @@ const std::vector<UnitRecord> Units = {
      "1D0F", UnitResult::Interrupted, "linha 1\nlinha 2", 61000, "", "", ""},
 };
 
+// The units as a station given --lot and --operator writes them; the older row has neither.
+std::vector<UnitRecord> WithBatch() {
+    std::vector<UnitRecord> units = Units;
+    units[0].lot = "L-12";
+    units[0].operatorName = "Ana";
+    units[1].lot = "L,7";
+    return units;
+}
+
 TEST(UnitReportTest, CsvHasEveryColumnAndQuotesWhereNeeded) {
     std::ostringstream out;
-    WriteUnitCsv(Units, out);
+    WriteUnitCsv(WithBatch(), out);
     EXPECT_EQ(out.str(),
               "\xEF\xBB\xBFtime,host,model,firmware,serial,port,script,block_hex,block_crc,result,"
-              "reason,duration_ms,warning,serial_source,reason_code,location,slot,station\n"
+              "reason,duration_ms,warning,serial_source,reason_code,location,slot,station,lot,"
+              "operator\n"
               "2026-12-14T14:30:05.123Z,bench,VRK-652,\"=\"\"01.50\"\"\",ST01,COM1,loja.tvk,AB01,"
-              "1D0F,done,,1432,no track is enabled,device,,1-2.3,A3,\n"
+              "1D0F,done,,1432,no track is enabled,device,,1-2.3,A3,,L-12,Ana\n"
               "2026-12-14T14:30:07.000Z,bench,VRN-418,\"=\"\"01.30\"\"\",\"S,\"\"2\"\"\",COM12,"
               "\"a,b.tvk\",,,failed,the reader's firmware refuses the settings: firmware before "
               "1.4 does not take English mode,5,,"
-              "socket,gate-refused,1-2.4,,bancada-2\n"
+              "socket,gate-refused,1-2.4,,bancada-2,\"L,7\",\n"
               "2026-12-14T14:31:00.000Z,bench,VRK-652,\"=\"\"01.50\"\"\",ST03,COM2,loja.tvk,AB01,"
-              "1D0F,interrupted,\"linha 1\nlinha 2\",61000,,,,,,\n");
+              "1D0F,interrupted,\"linha 1\nlinha 2\",61000,,,,,,,,\n");
 }
 
 TEST(UnitReportTest, CsvCellsStayTextInASpreadsheet) {
@@ -72,10 +82,11 @@ TEST(UnitReportTest, CsvKeepsEveryColumnOfARowWithEmptyLeadingFields) {
     UnitRecord unit;
     unit.result = UnitResult::Unknown;
     unit.station = "=1+1";
+    unit.operatorName = "@Ana";
     std::ostringstream out;
     WriteUnitCsv(std::span(&unit, 1), out);
     const std::string row = out.str().substr(out.str().find('\n') + 1);
-    EXPECT_EQ(row, ",,,,,,,,,unknown,,0,,device,,,,'=1+1\n");
+    EXPECT_EQ(row, ",,,,,,,,,unknown,,0,,device,,,,'=1+1,,'@Ana\n");
 }
 
 TEST(UnitReportTest, CsvTimeCellStaysText) {
@@ -93,7 +104,8 @@ TEST(UnitReportTest, CsvTimeCellStaysText) {
 
 TEST(UnitReportTest, JsonIsOneEscapedObjectPerUnit) {
     std::ostringstream out;
-    WriteUnitJson(std::span(Units).subspan(1, 2), out);
+    const std::vector<UnitRecord> units = WithBatch();
+    WriteUnitJson(std::span(units).subspan(1, 2), out);
     EXPECT_EQ(out.str(),
               "{\"time\":\"2026-12-14T14:30:07.000Z\",\"host\":\"bench\",\"model\":\"VRN-418\","
               "\"firmware\":\"01.30\",\"serialNumber\":\"S,\\\"2\\\"\",\"port\":\"COM12\","
@@ -101,14 +113,15 @@ TEST(UnitReportTest, JsonIsOneEscapedObjectPerUnit) {
               "\"reason\":\"the reader's firmware refuses the settings: firmware before 1.4 does "
               "not take English mode\","
               "\"reasonCode\":\"gate-refused\",\"durationMs\":5,\"warning\":\"\",\"serialSource\":"
-              "\"socket\",\"location\":\"1-2.4\",\"slot\":\"\",\"station\":\"bancada-2\"}\n"
+              "\"socket\",\"location\":\"1-2.4\",\"slot\":\"\",\"station\":\"bancada-2\","
+              "\"lot\":\"L,7\",\"operator\":\"\"}\n"
               "{\"time\":\"2026-12-14T14:31:00.000Z\",\"host\":\"bench\",\"model\":\"VRK-652\","
               "\"firmware\":\"01.50\",\"serialNumber\":\"ST03\",\"port\":\"COM2\","
               "\"script\":\"loja.tvk\",\"block\":\"AB01\",\"blockCrc\":\"1D0F\","
               "\"result\":\"interrupted\",\"reason\":\"linha 1\\nlinha 2\",\"reasonCode\":\"\","
               "\"durationMs\":61000,"
               "\"warning\":\"\",\"serialSource\":\"\",\"location\":\"\",\"slot\":\"\","
-              "\"station\":\"\"}\n");
+              "\"station\":\"\",\"lot\":\"\",\"operator\":\"\"}\n");
 }
 
 TEST(UnitReportTest, TableLinesUpTheColumnsAndEndsWithTheTally) {
@@ -145,6 +158,41 @@ TEST(UnitReportTest, TableOfSeveralStationsLeadsWithEachUnitsStation) {
               "<1B>[2J    -      2026-12-14T14:31:00.000Z  COM2   VRK-652  01.50     ST03    "
               "interrupted  61.00 s                 linha 1<0A>linha 2\n"
               "3 units: 1 done, 1 failed, 1 interrupted, 0 skipped\n");
+}
+
+TEST(UnitReportTest, TableShowsLotAndOperatorWhereAUnitHasThem) {
+    std::vector<UnitRecord> units = WithBatch();
+    units[2].operatorName = "Zé\x1B[2J";
+    std::ostringstream several;
+    WriteUnitTable(units, several);
+    // Columns as wide as their characters, not their bytes ("Zé").
+    EXPECT_EQ(
+        several.str(),
+        "station    lot   operator   slot   time                      port   model    "
+        "firmware  serial  result       duration  code          reason\n"
+        "bench      L-12  Ana        A3     2026-12-14T14:30:05.123Z  COM1   VRK-652  01.50     "
+        "ST01    done         1.43 s                  warning: no track is enabled\n"
+        "bancada-2  L,7   -          1-2.4  2026-12-14T14:30:07.000Z  COM12  VRN-418  01.30     "
+        "S,\"2\"   failed       0.01 s    gate-refused  the reader's firmware refuses the "
+        "settings: firmware before 1.4 does not take English mode\n"
+        "bench      -     Zé<1B>[2J  -      2026-12-14T14:31:00.000Z  COM2   VRK-652  01.50     "
+        "ST03    interrupted  61.00 s                 linha 1<0A>linha 2\n"
+        "3 units: 1 done, 1 failed, 1 interrupted, 0 skipped\n");
+    // Only a lot: no operator column.
+    units.resize(2);
+    units[0].operatorName.clear();
+    units[1].station = "bench";
+    std::ostringstream one;
+    WriteUnitTable(units, one);
+    EXPECT_EQ(one.str(),
+              "lot   slot   time                      port   model    firmware  serial  result  "
+              "duration  code          reason\n"
+              "L-12  A3     2026-12-14T14:30:05.123Z  COM1   VRK-652  01.50     ST01    done    "
+              "1.43 s                  warning: no track is enabled\n"
+              "L,7   1-2.4  2026-12-14T14:30:07.000Z  COM12  VRN-418  01.30     S,\"2\"   failed  "
+              "0.01 s    gate-refused  the reader's firmware refuses the settings: firmware before "
+              "1.4 does not take English mode\n"
+              "2 units: 1 done, 1 failed, 0 interrupted, 0 skipped\n");
 }
 
 TEST(UnitReportTest, TableNamesControlBytesSoEachUnitIsOneLine) {

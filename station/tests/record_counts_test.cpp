@@ -67,7 +67,7 @@ std::string Described(const UnitCounts& counts) {
     }
     text += "| " + t.first + " " + t.last + " " + std::to_string(t.endMs) +
             (t.slots ? " slots" : " no slots") + "\n";
-    for (int by = 0; by < 5; ++by) {
+    for (int by = 0; by < 7; ++by) {
         counts.VisitGroups(static_cast<UnitGrouping>(by),
                            [&](const std::string& name, const ResultCounts& c) {
                                text += std::to_string(by) + " " + name + ":";
@@ -139,6 +139,13 @@ TEST_F(RecordCountsTest, RecordsQueriesCountAsTheUnitsOneByOne) {
         for (const UnitRecord& u : units) {
             record.Add(u);
         }
+        UnitRecord batch = units[0];
+        batch.lot = "L-12";
+        batch.operatorName = "Zé";
+        record.Add(batch);
+        batch.operatorName.clear();
+        batch.result = UnitResult::Failed;
+        record.Add(batch);
     }
     Execute("PRAGMA ignore_check_constraints = ON; "
             "INSERT INTO units (time, host, model, firmware, serial, port, script, block_hex, "
@@ -164,10 +171,12 @@ TEST_F(RecordCountsTest, RecordsQueriesCountAsTheUnitsOneByOne) {
         {.script = "loja.tvk"},
         {.script = "7"},
         {.sinceMs = to + 3'600'000},
+        {.lot = "L-12"},
     };
     for (const bool older : {false, true}) {
         if (older) {
-            Execute("ALTER TABLE units DROP COLUMN station; PRAGMA user_version = 5");
+            Execute("ALTER TABLE units DROP COLUMN lot; ALTER TABLE units DROP COLUMN operator; "
+                    "ALTER TABLE units DROP COLUMN station; PRAGMA user_version = 5");
         }
         StationRecord record(path, StationRecord::Mode::Existing);
         for (const UnitFilter& filter : filters) {

@@ -135,6 +135,10 @@ INSERT INTO units VALUES (6, '2026-12-10T09:00:05.000Z', 'bench', 'VRK-652', '01
 PRAGMA user_version = 2;
 )";
 
+// A record of the current version made older: the columns version 7 added are taken out.
+const std::string DropLotAndOperator =
+    "ALTER TABLE units DROP COLUMN operator; ALTER TABLE units DROP COLUMN lot; ";
+
 TEST_F(StationRecordTest, KeepsEveryUnitAsWrittenAcrossOpenings) {
     const std::vector<UnitRecord> written = {
         Unit("SIM00001", UnitResult::Done),
@@ -206,9 +210,9 @@ TEST_F(StationRecordTest, RefusesFilesThatAreNoRecordOfThisVersion) {
         {"newer record",
          [](StationRecordTest& t) {
              { StationRecord record(t.path, StationRecord::Mode::Create); }
-             t.Execute("PRAGMA user_version = 7");
+             t.Execute("PRAGMA user_version = 8");
          },
-         StationRecord::Mode::Create, "newer version of kardiv-cli (record version 7)"},
+         StationRecord::Mode::Create, "newer version of kardiv-cli (record version 8)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -325,7 +329,8 @@ TEST_F(StationRecordTest, ThirdVersionGetsUnitIdsAndUnitsSentOnLeaveIt) {
         StationRecord record(path, StationRecord::Mode::Create);
         record.Add(old);
     }
-    Execute("ALTER TABLE units DROP COLUMN station; ALTER TABLE units DROP COLUMN slot; ALTER "
+    Execute(DropLotAndOperator +
+            "ALTER TABLE units DROP COLUMN station; ALTER TABLE units DROP COLUMN slot; ALTER "
             "TABLE units DROP COLUMN location; "
             "ALTER TABLE units DROP COLUMN unit_id; PRAGMA user_version = 3;");
     StationRecord record(path, StationRecord::Mode::Create);
@@ -348,7 +353,8 @@ TEST_F(StationRecordTest, FourthVersionGetsLocationsAndSlotsInPlace) {
         StationRecord record(path, StationRecord::Mode::Create);
         record.Add(old);
     }
-    Execute("ALTER TABLE units DROP COLUMN station; ALTER TABLE units DROP COLUMN slot; ALTER "
+    Execute(DropLotAndOperator +
+            "ALTER TABLE units DROP COLUMN station; ALTER TABLE units DROP COLUMN slot; ALTER "
             "TABLE units DROP COLUMN location; "
             "PRAGMA user_version = 4;");
     old.location.clear();
@@ -458,7 +464,7 @@ TEST_F(StationRecordTest, FifthVersionGetsItsStationColumnInPlace) {
         StationRecord record(path, StationRecord::Mode::Create);
         record.Add(old);
     }
-    Execute("ALTER TABLE units DROP COLUMN station; PRAGMA user_version = 5;");
+    Execute(DropLotAndOperator + "ALTER TABLE units DROP COLUMN station; PRAGMA user_version = 5;");
     {
         // The report reads it as it is and changes nothing.
         StationRecord report(path, StationRecord::Mode::Existing);
@@ -471,6 +477,39 @@ TEST_F(StationRecordTest, FifthVersionGetsItsStationColumnInPlace) {
     named.station = "bancada-2";
     record.Add(named);
     EXPECT_EQ(record.Units(), (std::vector<UnitRecord>{old, named}));
+}
+
+TEST_F(StationRecordTest, SixthVersionGetsLotAndOperatorInPlace) {
+    const UnitRecord old = Unit("OLD1", UnitResult::Done);
+    {
+        StationRecord record(path, StationRecord::Mode::Create);
+        record.Add(old);
+    }
+    Execute(DropLotAndOperator + "PRAGMA user_version = 6;");
+    {
+        // The report reads it as it is and changes nothing.
+        StationRecord report(path, StationRecord::Mode::Existing);
+        EXPECT_EQ(report.Units(), std::vector<UnitRecord>{old});
+    }
+    EXPECT_EQ(IntOf("PRAGMA user_version"), 6);
+    UnitRecord added = Unit("NEW1", UnitResult::Failed);
+    added.lot = "L-2026/12 \"ação\"";
+    added.operatorName = "Ana Conceição";
+    UnitRecord finished = Unit("NEW2", UnitResult::Done);
+    finished.lot = "L2";
+    finished.operatorName = "x'); DROP TABLE units; --";
+    {
+        StationRecord record(path, StationRecord::Mode::Create);
+        EXPECT_EQ(IntOf("PRAGMA user_version"), StationRecord::SchemaVersion);
+        record.Add(added);
+        // The outcome carries the batch whatever the started row held.
+        UnitRecord started = finished;
+        started.lot = "";
+        record.Finish(record.Start(started), finished);
+    }
+    StationRecord reopened(path, StationRecord::Mode::Existing);
+    EXPECT_EQ(reopened.Units(), (std::vector<UnitRecord>{old, added, finished}));
+    EXPECT_EQ(IntOf("SELECT count(*) FROM units WHERE lot = '' AND operator = ''"), 1);
 }
 
 TEST_F(StationRecordTest, RowWithADurationNoStationWritesIsShownAsBad) {
