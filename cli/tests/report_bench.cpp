@@ -3,9 +3,10 @@
 //   report_bench KARDIV-CLI [UNITS] [FOLDER]   (default 1000000 units, the temporary folder)
 // Two records of UNITS units: one with a few stations, models and scripts, and one where every
 // unit has a script of its own. For each, the time and the peak resident memory of the sqlite3
-// program's aggregates (tally, the five groups in order of first appearance, first and last time,
+// program's aggregates (tally, the seven groups in order of first appearance, first and last time,
 // units done per step), of report --summary and --html (goal: at most 1.5 times the sqlite3
 // program's time, at most 64 MB), and of the table and CSV (the memory alone: streamed).
+// Timed in a Release tree; a sanitizer's tree shows its own costs.
 // Exits 1 when a run fails, whatever the figures.
 #include "station_record.h"
 
@@ -29,13 +30,14 @@ using Clock = std::chrono::steady_clock;
 constexpr double TimeGoal = 1.5;
 constexpr double MemoryGoalMb = 64;
 
-// Units one every 3 s from 2026-12-14 06:00 over three stations, two models and four slots; one
-// in ten failed under one of three reason codes, one in fifty skipped.
+// Units one every 3 s from 2026-12-14 06:00 over three stations, two models, four slots, a lot
+// every 10000 units and two operators; one in ten failed under one of three reason codes, one in
+// fifty skipped.
 constexpr const char* Insert = R"(
 WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?1)
 INSERT INTO units (time, host, model, firmware, serial, port, script, block_hex, block_crc,
                    result, reason, duration_ms, warning, serial_source, reason_code, unit_id,
-                   location, slot, station)
+                   location, slot, station, lot, operator)
 SELECT strftime('%Y-%m-%dT%H:%M:%f', 1797314400 + i * 3, 'unixepoch') || 'Z',
        'pc-' || (i % 3), CASE WHEN i % 4 = 0 THEN 'VRN-418' ELSE 'VRK-652' END, '0150',
        printf('SN%08d', i), '/dev/ttyACM' || (i % 8),
@@ -45,7 +47,7 @@ SELECT strftime('%Y-%m-%dT%H:%M:%f', 1797314400 + i * 3, 'unixepoch') || 'Z',
        CASE WHEN i % 10 = 3 THEN 'the reader did not answer' ELSE '' END, 1400 + i % 300, '',
        'device', CASE WHEN i % 10 = 3 THEN 'code-' || (i % 3) WHEN i % 50 = 7 THEN
        'already-done' ELSE '' END, printf('%032x', i), '1-2.' || (i % 4), 'A' || (i % 4),
-       'linha-' || (i % 3)
+       'linha-' || (i % 3), 'L-' || (i / 10000), CASE WHEN i % 2 THEN 'Ana' ELSE 'Zé' END
 FROM n;
 )";
 
@@ -66,6 +68,12 @@ SELECT CASE WHEN reason_code = '' THEN '(none)' ELSE reason_code END AS name,
        sum(result = 'failed'), sum(result IN ('interrupted', 'started')), sum(result = 'skipped')
   FROM units WHERE result <> 'done' GROUP BY name ORDER BY min(id);
 SELECT CASE WHEN slot = '' THEN '(none)' ELSE slot END AS name, sum(result = 'done'),
+       sum(result = 'failed'), sum(result IN ('interrupted', 'started')), sum(result = 'skipped')
+  FROM units GROUP BY name ORDER BY min(id);
+SELECT CASE WHEN lot = '' THEN '(none)' ELSE lot END AS name, sum(result = 'done'),
+       sum(result = 'failed'), sum(result IN ('interrupted', 'started')), sum(result = 'skipped')
+  FROM units GROUP BY name ORDER BY min(id);
+SELECT CASE WHEN operator = '' THEN '(none)' ELSE operator END AS name, sum(result = 'done'),
        sum(result = 'failed'), sum(result IN ('interrupted', 'started')), sum(result = 'skipped')
   FROM units GROUP BY name ORDER BY min(id);
 SELECT (unixepoch(time) - (SELECT min(unixepoch(time)) FROM units)) / 3600, count(*)
