@@ -67,6 +67,8 @@ run "$cli" report --db "$db" --html "$work/batch.html"
 [ "$status" -eq 0 ] && grep -qF "<title>Kardiv batch: user=kardiv dbname=line host=$sock</title>" "$work/batch.html" ||
     fail "the page's record: $status $err $(grep -o '<title>[^<]*' "$work/batch.html")"
 # A shift's units, chosen on the server; none to rework.
+run "$cli" report --db "$db" --summary --json --lot "L-2026/12 'ação'"
+[[ $status -eq 0 && $out == '{"units":3,"done":3,'* ]] || fail "report of a lot: $status $out $err"
 run "$cli" report --db "$db" --csv --station bench-a --script vcp-crlf.tvk
 [ "$status" -eq 0 ] && [ "$(grep -c ',done,' <<<"$out")" -eq 3 ] || fail "report of bench-a: $status $out $err"
 run "$cli" report --db "$db" --summary --station bench-z --since 2026-12-14

@@ -510,6 +510,11 @@ case_lot_and_operator() {
     grep -q '^L-2026/12  *1  *1  *0  *0  *0$' <<<"$out" && grep -q '^L-7  *1  *1  *0  *0  *0$' <<<"$out" &&
         grep -q '^Zé Conceição  *1  *1  *0  *0  *0$' <<<"$out" && grep -q '^(none)  *1  *1  *0  *0  *0$' <<<"$out" ||
         fail "the summary of a batch: $out"
+    # One lot's units, in the record's query.
+    run "$cli" report "$batch" --lot L-7
+    [ "$(head -n1 <<<"$out")" = "units of lot L-7" ] && grep -q '^L-7  .* LO2 *done ' <<<"$out" &&
+        [ "$(tail -n1 <<<"$out")" = "1 units: 1 done, 0 failed, 0 interrupted, 0 skipped" ] ||
+        fail "the table of a lot: $out"
 }
 
 # A copy of a record in use: report --backup takes the units a running station still holds in
