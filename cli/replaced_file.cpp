@@ -9,15 +9,6 @@
 
 namespace kardiv {
 
-bool WriteFileWhole(const std::string& path, std::string_view content, std::string& error) {
-    return WriteFileWhole(
-        path,
-        [content](std::ostream& out) {
-            out.write(content.data(), static_cast<std::streamsize>(content.size()));
-        },
-        error);
-}
-
 bool WriteFileWhole(const std::string& path, const std::function<void(std::ostream&)>& write,
                     std::string& error) {
     namespace fs = std::filesystem;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <vector>
 
 namespace kardiv {
@@ -123,19 +124,29 @@ TEST(ReplacedFile, WritesWholeOrLeavesThePathAsItWas) {
     fs::create_directories(folder / "a-folder");
     const std::string page = (folder / "page.html").string();
     std::ofstream(page) << "old";
+    const auto written = [](std::ostream& out) { out << "new"; };
     std::string error;
-    ASSERT_TRUE(WriteFileWhole(page, "new", error)) << error;
+    ASSERT_TRUE(WriteFileWhole(page, written, error)) << error;
     std::stringstream read;
     read << std::ifstream(page).rdbuf();
     EXPECT_EQ(read.str(), "new");
     // A folder that is not there, and a folder in the file's place.
     for (const fs::path& path : {folder / "missing" / "page.html", folder / "a-folder"}) {
-        EXPECT_FALSE(WriteFileWhole(path.string(), "new", error)) << path;
+        EXPECT_FALSE(WriteFileWhole(path.string(), written, error)) << path;
         const std::string lead = "cannot write " + path.string() + ": ";
         EXPECT_EQ(error.rfind(lead, 0), 0u) << error;
         EXPECT_GT(error.size(), lead.size()) << error;
     }
     EXPECT_TRUE(fs::is_directory(folder / "a-folder"));
+    // A content that fails while it is made (the record gone mid-page) leaves the old file.
+    const auto failing = [](std::ostream& out) {
+        out << "half";
+        throw std::runtime_error("the record went away");
+    };
+    EXPECT_THROW(WriteFileWhole(page, failing, error), std::runtime_error);
+    std::stringstream kept;
+    kept << std::ifstream(page).rdbuf();
+    EXPECT_EQ(kept.str(), "new");
     // No temporary file is left behind, after a success or a failure.
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
     fs::remove_all(folder);
