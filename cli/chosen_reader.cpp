@@ -63,8 +63,10 @@ T_Attributes ChosenReader::FindReader(const ReaderChoice& choice, std::ostream& 
     const auto& present = ReadersPresent(choice.vid, err);
     const int named = PortNumberFromName(choice.port);
     const int port = named >= FirstPort ? named : UsePortPath(choice.port);
-    const auto found = std::find_if(present.begin(), present.end(),
-                                    [port](const T_Attributes& r) { return r.Com == port; });
+    // Readers past COM99 are listed without a number: none of them is the one asked for then.
+    const auto found = std::find_if(present.begin(), present.end(), [port](const T_Attributes& r) {
+        return port != 0 && r.Com == port;
+    });
     if (found == present.end()) {
         T_Attributes reader;
         reader.Pid = choice.pid.value_or(DefaultPid);

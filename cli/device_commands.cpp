@@ -38,7 +38,7 @@ std::string Hex4(std::uint16_t value) {
 // A reader's fields as the start of a JSON object, left open for more; a serial number or
 // location with blanks stays one field.
 std::string ReaderJsonFields(const T_Attributes& reader) {
-    return "{\"port\":" + JsonString("COM" + std::to_string(reader.Com)) +
+    return "{\"port\":" + JsonString(PortLabel(reader)) +
            ",\"model\":" + JsonString(ReaderModelName(reader.Pid)) + ",\"vid\":\"" +
            Hex4(reader.Vid) + "\",\"pid\":\"" + Hex4(reader.Pid) +
            "\",\"firmware\":" + JsonString(RevisionText(reader.Revision)) +

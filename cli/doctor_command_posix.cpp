@@ -3,7 +3,6 @@
 #include "doctor_command.h"
 #include "doctor_findings.h"
 #include "lock_lights.h"
-#include "port_table.h"
 #include "reader_ids.h"
 
 #include <algorithm>
@@ -46,9 +45,9 @@ std::vector<DoctorContext::Port> WatchedPorts(std::uint16_t vid) {
     }
     std::vector<DoctorContext::Port> ports;
     for (const T_Attributes& reader : Attributes_List()) {
-        const std::string path = PortPath(reader.Com);
-        if (!path.empty()) {
-            ports.push_back({path, ReaderModelName(reader.Pid)});
+        // By the device's own path: a reader past COM99 has no number.
+        if (!reader.Path.empty()) {
+            ports.push_back({reader.Path, ReaderModelName(reader.Pid)});
         }
     }
     return ports;

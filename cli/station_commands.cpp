@@ -7,6 +7,7 @@
 #include "end_request.h"
 #include "english_texts.h"
 #include "hex_text.h"
+#include "lease_renewal.h"
 #include "lock_keys_adapter.h"
 #include "preview_command.h"
 #include "reader_commands.h"
@@ -27,6 +28,7 @@
 #include "station_view.h"
 #include "terminal.h"
 #include "terminal_text.h"
+#include "unit_id.h"
 #include "unit_report.h"
 #include "unit_threads.h"
 #include "watch_start.h"
@@ -104,12 +106,12 @@ public:
 
 private:
     static constexpr std::chrono::milliseconds SettleTime{100};
-    using Key = std::pair<int, std::string>;
+    using Key = std::pair<std::string, std::string>;
     struct Waiting {
         T_Attributes reader;
         Clock::time_point ready;
     };
-    static Key KeyOf(const T_Attributes& r) { return {r.Com, r.SerialNumber}; }
+    static Key KeyOf(const T_Attributes& r) { return {r.Path, r.SerialNumber}; }
 
     std::deque<Waiting> waiting_;
     std::set<Key> seen_;
@@ -259,6 +261,29 @@ public:
         const std::lock_guard lock(mutex_);
         return record_.Claim(unit, retake);
     }
+    // A lease not renewed is said once, until it is again: the station's claims and started
+    // units are another station's to take when it lapses.
+    void Renew() {
+        const std::lock_guard lock(mutex_);
+        try {
+            record_.Renew();
+            renewFailed_ = false;
+        } catch (const StationRecordError& e) {
+            if (!renewFailed_) {
+                err_ << "kardiv-cli provision: the station's lease on the record was not renewed: "
+                     << e.what() << '\n';
+            }
+            renewFailed_ = true;
+        }
+    }
+    // A lease that cannot be given up lapses by itself.
+    void Leave() {
+        const std::lock_guard lock(mutex_);
+        try {
+            record_.Leave();
+        } catch (const StationRecordError&) {
+        }
+    }
     UnitTally Tally() const {
         const std::lock_guard lock(mutex_);
         return tally_;
@@ -347,6 +372,7 @@ private:
     UnitTally tally_;
     bool allDone_ = true;
     bool stopping_ = false;
+    bool renewFailed_ = false;
     std::set<std::string> layoutChecked_;            // the blocks (hex) looked at
     std::map<std::string, std::int64_t> startedIds_; // by unit id
 };
@@ -366,8 +392,17 @@ void RunUnit(const T_Attributes& reader, const StationSetup& setup, StationLog& 
                      WhoOf(named));
         }
     };
+    // A reader whose port another program holds waits on the board, and says so in the log.
+    const UnitWait wait{[&](const std::string& what) {
+                            view.Set(PlaceOf(named), SlotState::Waiting, WhoOf(named));
+                            view.Say(UnitName(named) + " waits for its port, " + Shown(what));
+                        },
+                        [&] {
+                            view.Say(UnitName(named) + " is taken: its port is free");
+                            view.Set(PlaceOf(named), SlotState::Knocking, WhoOf(named));
+                        }};
     try {
-        ProvisionUnit(reader, setup, log, onStep);
+        ProvisionUnit(reader, setup, log, onStep, wait);
     } catch (const StationStopped& stop) {
         stopped = true;
         if (stop.untouched) {
@@ -420,6 +455,8 @@ int RunStation(const StationOptions& o, const ScriptLines& script, UnitStore& re
                "program\n";
         return 1;
     }
+    record.Join(NewStationInstance(setup.host), setup.station);
+    LeaseRenewal renewal([&log] { log.Renew(); }, RenewTime);
     if (const int abandoned = record.MarkAbandoned(); abandoned > 0) {
         err << "kardiv-cli provision: " << abandoned << " unit(s) of a station that ended while "
             << "writing them are now recorded as interrupted: check those readers\n";
@@ -438,16 +475,24 @@ int RunStation(const StationOptions& o, const ScriptLines& script, UnitStore& re
                 const UnitRecord named = NamedUnit(arrived, setup.slots);
                 view.Set(PlaceOf(named), SlotState::Waiting, WhoOf(named));
             }
-            const std::optional<T_Attributes> reader = moreWanted() ? queue.Next() : std::nullopt;
-            if (!reader) {
-                PumpDeviceEvents(50);
-                continue;
+            // A hub plugged in at once is taken in one go, each reader as soon as the one before.
+            bool started = false;
+            for (std::optional<T_Attributes> reader; moreWanted() && (reader = queue.Next());) {
+                ++taken;
+                started = true;
+                units.Start([&, reader = *reader] { RunUnit(reader, setup, log, view, stopped); });
             }
-            ++taken;
-            units.Start([&, reader = *reader] { RunUnit(reader, setup, log, view, stopped); });
+            if (!started && moreWanted()) {
+                PumpDeviceEvents(50);
+            } else if (!started) {
+                // Every reader wanted is taken: the station ends as the last unit does.
+                units.WaitForAnEnd(std::chrono::milliseconds(50));
+            }
         }
         // The readers at work finish their units, interrupted ones included.
     }
+    renewal.Stop();
+    log.Leave();
     view.Leave();
     out << "Station ended: " << log.Tally().Text() << std::endl;
     if (stopped) {

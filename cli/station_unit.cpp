@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <thread>
 
 namespace kardiv {
 namespace {
@@ -110,6 +111,31 @@ std::unique_ptr<ReaderSession> SessionFor(const StationSetup& setup) {
     return std::make_unique<ReaderSession>(setup.lockKeys);
 }
 
+// How often a port held by another program is tried again: soon enough that the reader is
+// taken as the port frees, seldom enough to cost nothing while it waits.
+constexpr std::chrono::milliseconds HeldPortRetry{100};
+
+// Nothing once the port is open; why it is not otherwise.
+std::optional<OpenFailure> OpenWhenFree(ReaderSession& session, const T_Attributes& reader,
+                                        const UnitWait& wait) {
+    for (bool waited = false;; waited = true) {
+        if (session.OpenDevice(reader.Path)) {
+            if (waited && wait.taken) {
+                wait.taken();
+            }
+            return std::nullopt;
+        }
+        OpenFailure why = DiagnoseDeviceFailure(reader.Path);
+        if (why.kind != OpenFailureKind::InUse || EndRequested()) {
+            return why;
+        }
+        if (!waited && wait.waiting) {
+            wait.waiting(why.reason);
+        }
+        std::this_thread::sleep_for(HeldPortRetry);
+    }
+}
+
 } // namespace
 
 std::string UtcTimeText(std::chrono::system_clock::time_point when) {
@@ -133,7 +159,7 @@ UnitRecord NamedUnit(const T_Attributes& reader, const SlotMap& slots) {
     unit.firmware = RevisionText(reader.Revision);
     unit.serial = reader.SerialNumber;
     unit.serialSource = std::string(SerialSourceName(SourceOf(reader)));
-    unit.port = "COM" + std::to_string(reader.Com);
+    unit.port = PortLabel(reader);
     unit.location = UsbLocation(reader);
     unit.slot = slots.Label(unit.location);
     return unit;
@@ -147,7 +173,14 @@ std::string SocketName(const UnitRecord& unit) {
 }
 
 UnitRecord ProvisionUnit(const T_Attributes& reader, const StationSetup& setup, UnitLog& log,
-                         std::function<void(SessionStep)> onStep) {
+                         std::function<void(SessionStep)> onStep, const UnitWait& wait) {
+    // The session closes the reader (and releases its port) on every way out, exceptions of the
+    // log included, but only after the log had the unit.
+    const std::unique_ptr<ReaderSession> owned = SessionFor(setup);
+    ReaderSession& session = *owned;
+    session.SetStepListener(std::move(onStep));
+    const std::optional<OpenFailure> unopened = OpenWhenFree(session, reader, wait);
+
     const auto start = std::chrono::steady_clock::now();
     UnitRecord unit = NamedUnit(reader, setup.slots);
     unit.time = UtcTimeText(std::chrono::system_clock::now());
@@ -157,17 +190,11 @@ UnitRecord ProvisionUnit(const T_Attributes& reader, const StationSetup& setup, 
     unit.operatorName = setup.operatorName;
     unit.script = setup.scriptName;
     unit.unitId = NewUnitId();
-
-    // The session closes the reader (and releases its port) on every way out, exceptions of the
-    // log included, but only after the log had the unit.
-    const std::unique_ptr<ReaderSession> owned = SessionFor(setup);
-    ReaderSession& session = *owned;
-    session.SetStepListener(std::move(onStep));
     ReaderForm form(reader.Pid, reader.Revision);
     unit.result = UnitResult::Failed;
-    if (!session.Open(reader.Com)) {
+    if (unopened) {
         SetOutcome(unit, UnitResult::Failed,
-                   {ReaderOutcome::PortUnavailable, ": " + DiagnoseOpenFailure(reader.Com).reason});
+                   {ReaderOutcome::PortUnavailable, ": " + unopened->reason});
     } else {
         // Without a block (the script's check or a firmware gate refused it) the reader is
         // not touched.

@@ -47,6 +47,13 @@ struct StationSetup {
     std::function<SerialClaim(const UnitRecord& unit, bool retake)> claim;
 };
 
+// What a unit tells its station of a wait before its reader is taken: a port held by another
+// program is waited for, and the reader taken once the port frees. Called on the reader's thread.
+struct UnitWait {
+    std::function<void(const std::string& what)> waiting; // the wait begins, for what
+    std::function<void()> taken;                          // the wait is over: the reader is taken
+};
+
 // The unit as its reader names it: model, firmware, serial number and its source, port, where it
 // is plugged in and that socket's label in slots.
 UnitRecord NamedUnit(const T_Attributes& reader, const SlotMap& slots);
@@ -55,11 +62,13 @@ UnitRecord NamedUnit(const T_Attributes& reader, const SlotMap& slots);
 // a reader with neither (a stand-in on a bare pseudo-terminal).
 std::string SocketName(const UnitRecord& unit);
 
-// The unit's time is when it started; a unit not done has a reason code and its English text.
-// The unit goes to the log before the reader's port is released; exceptions of the log pass.
-// onStep hears each step of the reader's exchanges as it starts.
+// The reader's port is opened by its path, which needs no port number. The unit's time is when
+// it started, after any wait for its port (a station asked to end stops waiting); a unit not done
+// has a reason code and its English text. The unit goes to the log before the reader's port is
+// released; exceptions of the log pass. onStep hears each step of the reader's exchanges as it
+// starts.
 UnitRecord ProvisionUnit(const T_Attributes& reader, const StationSetup& setup, UnitLog& log,
-                         std::function<void(SessionStep)> onStep = {});
+                         std::function<void(SessionStep)> onStep = {}, const UnitWait& wait = {});
 
 // "2026-12-14T14:30:05.123Z" for the moment given.
 std::string UtcTimeText(std::chrono::system_clock::time_point when);

@@ -1,5 +1,7 @@
 #include "unit_threads.h"
 
+#include <algorithm>
+
 namespace kardiv {
 
 UnitThreads::~UnitThreads() {
@@ -8,9 +10,13 @@ UnitThreads::~UnitThreads() {
 
 void UnitThreads::Start(std::function<void()> work) {
     auto ended = std::make_shared<std::atomic<bool>>(false);
-    std::thread thread([work = std::move(work), ended] {
+    std::thread thread([this, work = std::move(work), ended] {
         work();
-        *ended = true;
+        {
+            const std::lock_guard lock(mutex_);
+            *ended = true;
+        }
+        ended_.notify_all();
     });
     workers_.push_back({std::move(thread), std::move(ended)});
 }
@@ -24,6 +30,16 @@ std::size_t UnitThreads::Running() {
         return true;
     });
     return workers_.size();
+}
+
+bool UnitThreads::AnyEnded() const {
+    return std::any_of(workers_.begin(), workers_.end(),
+                       [](const Worker& w) { return w.ended->load(); });
+}
+
+void UnitThreads::WaitForAnEnd(std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex_);
+    ended_.wait_for(lock, limit, [this] { return AnyEnded(); });
 }
 
 void UnitThreads::JoinAll() {

@@ -2,9 +2,12 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <list>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace kardiv {
@@ -19,6 +22,8 @@ public:
     void Start(std::function<void()> work);
     // Threads still at work; the ones that ended are joined here.
     std::size_t Running();
+    // Returns once a thread has ended (or has already, and is not joined yet), or after limit.
+    void WaitForAnEnd(std::chrono::milliseconds limit);
     void JoinAll();
 
 private:
@@ -26,7 +31,11 @@ private:
         std::thread thread;
         std::shared_ptr<std::atomic<bool>> ended;
     };
+    bool AnyEnded() const;
+
     std::list<Worker> workers_;
+    std::mutex mutex_; // with ended_, tells the waiter of a thread's end
+    std::condition_variable ended_;
 };
 
 } // namespace kardiv

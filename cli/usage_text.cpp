@@ -194,9 +194,12 @@ constexpr std::string_view StationRecordLinux =
   A unit is recorded as started before its reader is written, and completed
   while the station still holds the port: a station that is killed keeps
   every unit recorded before, and the one it was writing shows as
-  interrupted. When the record fails, the unit's line comes first, then what
-  the record would have held, and the station takes no more readers; a
-  record deleted while the station runs is copied out beside it
+  interrupted. Stations on one computer may share the file: a unit in
+  progress is marked interrupted by another station only once its own
+  station's lease (renewed every 5 s) has lapsed, 30 s after it ended.
+  When the record fails, the unit's line comes first, then what the record
+  would have held, and the station takes no more readers; a record deleted
+  while the station runs is copied out beside it
   (station-rescued-TIME.sqlite). A station that ends leaves every unit in
   the record's file. --csv is safe to open in a spreadsheet (UTF-8 mark,
   formulas made inert, serial numbers and firmware kept as text).
@@ -210,11 +213,16 @@ constexpr std::string_view StationRecordLinux =
   sslrootcert=FILE for a private authority). The record is shown as libpq
   reads it, any password as ***. There --once-per-serial is the
   server's decision: of stations taking readers with one serial number, one
-  programs it, the others record claimed-elsewhere. While the server does
-  not answer, the station goes on and keeps each unit in its spool (--spool
-  FILE, by default station-spool.sqlite beside the default record; report
-  --db FILE reads it); the unit lines say how many wait there, and they are
-  sent on, each once, when the server answers again.
+  programs it, the others record claimed-elsewhere. A claim and a unit in
+  progress belong to the running station, which holds a lease on them
+  (renewed every 5 s on the server's clock, counted from no earlier than
+  the server's start): another station, also one on this computer, takes
+  or marks them only once it lapses, at most 30 seconds after the station
+  died. While the server does not answer, the station goes on and keeps
+  each unit in its spool (--spool FILE, by default station-spool.sqlite
+  beside the default record; report --db FILE reads it); the unit lines say
+  how many wait there, and they are sent on, each once, when the server
+  answers again.
   Exit status: 0 every reader was done or skipped, 1 the system does not
   report devices, 2 bad arguments or a script that fails its check, 3 a
   reader was not done (failed or interrupted), 6 the record could not be
@@ -227,9 +235,12 @@ constexpr std::string_view StationRecordWindows =
   A unit is recorded as started before its reader is written, and completed
   while the station still holds the port: a station that is ended keeps
   every unit recorded before, and the one it was writing shows as
-  interrupted. When the record fails, the unit's line comes first, then what
-  the record would have held, and the station takes no more readers; a
-  record deleted while the station runs is copied out beside it
+  interrupted. Stations on one computer may share the file: a unit in
+  progress is marked interrupted by another station only once its own
+  station's lease (renewed every 5 s) has lapsed, 30 s after it ended.
+  When the record fails, the unit's line comes first, then what the record
+  would have held, and the station takes no more readers; a record deleted
+  while the station runs is copied out beside it
   (station-rescued-TIME.sqlite). A station that ends leaves every unit in
   the record's file. --csv is safe to open in a spreadsheet (UTF-8 mark,
   formulas made inert, serial numbers and firmware kept as text). A

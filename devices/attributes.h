@@ -19,6 +19,9 @@ struct T_Attributes {
     // The device reported no serial number of its own: the system's name for it (in
     // InstanceId, so in SerialNumber) tells where it is plugged in, not which unit it is.
     bool SerialMadeUp = false;
+    // The port by the system's own name: the tty on Linux, "\\.\COMn" on Windows. A reader
+    // beyond the port numbers the table has on Linux (Com 0) is reached by this alone.
+    std::string Path{};
 
     bool operator==(const T_Attributes&) const = default;
 };

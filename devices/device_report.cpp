@@ -14,6 +14,11 @@ std::string RevisionText(std::uint16_t revision) {
     return text;
 }
 
+std::string PortLabel(const T_Attributes& reader) {
+    return reader.Com != 0 || reader.Path.empty() ? "COM" + std::to_string(reader.Com)
+                                                  : reader.Path;
+}
+
 std::string ReaderLine(const T_Attributes& reader) {
     std::string model = ReaderModelName(reader.Pid);
     if (model.empty()) {
@@ -25,8 +30,8 @@ std::string ReaderLine(const T_Attributes& reader) {
         reader.SerialNumber.empty() ? "-" : DelimiterDisplayText(reader.SerialNumber);
     const std::string location =
         reader.LocationInformation.empty() ? "-" : DelimiterDisplayText(reader.LocationInformation);
-    return "COM" + std::to_string(reader.Com) + "  " + model + "  " +
-           RevisionText(reader.Revision) + "  " + serial + "  " + location;
+    return PortLabel(reader) + "  " + model + "  " + RevisionText(reader.Revision) + "  " + serial +
+           "  " + location;
 }
 
 namespace {

@@ -57,6 +57,10 @@ void TDeviceWatch::Device_Inserted_Again(const TVCPDevice& device) {
 }
 
 void TDeviceWatch::Offer(const T_Attributes& listed) {
+    // The host opens its reader by number; one listed by its path alone is a station's.
+    if (listed.Com == 0) {
+        return;
+    }
     // The host gets its own copy: it may pump events (and so change the list) before returning.
     const T_Attributes entry = listed;
     settleWait(100);
@@ -68,13 +72,15 @@ void TDeviceWatch::Offer(const T_Attributes& listed) {
 
 void TDeviceWatch::Device_Removed(const TVCPDevice& device) {
     const int com = device.Attributes.Com;
+    const std::string& path = device.Attributes.Path;
     Write_Log(3, "Removed " + device.Attributes.FriendlyName);
     if (currentCom > 0 && currentCom == com) {
         Write_Log(3, deviceName + " Removed");
         currentCom = -1;
     }
     for (std::size_t i = 0; i < attributesList.size();) {
-        if (attributesList[i].Com != com) {
+        // Readers without a number are told apart by their paths.
+        if (attributesList[i].Com != com || (com == 0 && attributesList[i].Path != path)) {
             ++i;
             continue;
         }

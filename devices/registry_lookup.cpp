@@ -159,6 +159,8 @@ void TDeviceLookup::FillAttributes(T_Attributes& device) const {
     const auto mi = ParseNumber(info.MiText, 10);
     device.Mi = mi ? static_cast<std::int16_t>(*mi) : -1;
     device.Com = static_cast<std::uint16_t>(ParseNumber(info.ComText, 10).value_or(0));
+    // From COM10 on the name opens only in the device namespace, which takes every number.
+    device.Path = device.Com != 0 ? "\\\\.\\COM" + std::to_string(device.Com) : "";
     device.FriendlyName = info.FriendlyText;
     device.LocationInformation = info.LocationText;
     device.Revision = Hex16(info.RevText);

@@ -246,18 +246,13 @@ void TLinuxVCPMonitor::Arrived(const std::string& key, TFound found) {
     if (index < 0 || present.count(key) != 0) {
         return;
     }
-    const int com = UsePortPath(found.tty);
-    if (com == 0) {
-        // Port numbers end at COM99; a reader without one could not be opened by number.
+    a.Path = found.tty;
+    // Port numbers end at COM99: a reader beyond them is listed by its path alone, which a
+    // station opens, while a program that opens ports by number passes it by.
+    a.Com = static_cast<std::uint16_t>(UsePortPath(found.tty));
+    if (a.Com == 0) {
         Write_Log(3, "No COM number free for " + found.tty);
-        if (OnError) {
-            OnError("No free port number for the reader on " + found.tty + ": COM" +
-                    std::to_string(FirstPort) + " to COM" + std::to_string(LastPort) +
-                    " are all in use");
-        }
-        return;
     }
-    a.Com = static_cast<std::uint16_t>(com);
     std::string name = FriendlyNames[static_cast<std::size_t>(index)];
     if (name.empty()) {
         name = ReaderModelName(a.Pid);
@@ -265,7 +260,7 @@ void TLinuxVCPMonitor::Arrived(const std::string& key, TFound found) {
     if (name.empty()) {
         name = found.product.empty() ? "USB Serial Device" : found.product;
     }
-    a.FriendlyName = name + " (COM" + std::to_string(a.Com) + ")";
+    a.FriendlyName = name + " (" + (a.Com != 0 ? "COM" + std::to_string(a.Com) : found.tty) + ")";
     present[key] = found;
     Device.Attributes = a;
     if (OnInsert) {

@@ -2,7 +2,7 @@
 // on the tty subsystem) and the virtual readers announced in the runtime folder (inotify). Both
 // sources and the announcers' process handles sit behind one epoll descriptor that the host's
 // event loop polls. Each reader's port is entered in the serial port table (the lowest free COM
-// number) for as long as it is present.
+// number) for as long as it is present; past COM99 a reader has its path and no number.
 #pragma once
 
 #include "U_VCPMonitor.h"

@@ -32,25 +32,40 @@ bool KernelWaitPort::Open(int port) {
     if (port == port_ || !Open_Comm(port, 9600, 8, 0, 2, 0, 5, 25)) {
         return false;
     }
-    if (port_ != 0) {
-        Close_Comm(port_);
-    }
+    CloseHeld();
     port_ = port;
     handle_ = HandleOf(port);
     return true;
 }
 
+bool KernelWaitPort::OpenDevice(const std::string& device) {
+    const std::lock_guard turn(LibraryTurn());
+    const PortHandle opened = Open_Comm_Device(device, 9600, 8, 0, 2, 0, 5, 25);
+    if (opened == InvalidPortHandle) {
+        return false;
+    }
+    CloseHeld();
+    handle_ = opened;
+    return true;
+}
+
 void KernelWaitPort::Close() {
     const std::lock_guard turn(LibraryTurn());
+    CloseHeld();
+}
+
+void KernelWaitPort::CloseHeld() {
     if (port_ != 0) {
         Close_Comm(port_);
-        port_ = 0;
-        handle_ = InvalidPortHandle;
+    } else if (handle_ != InvalidPortHandle) {
+        Close_Comm_Device(handle_);
     }
+    port_ = 0;
+    handle_ = InvalidPortHandle;
 }
 
 bool KernelWaitPort::IsOpen() const {
-    return port_ != 0;
+    return handle_ != InvalidPortHandle;
 }
 
 // Every write here waits for its bytes to go out before it returns.
@@ -61,20 +76,20 @@ void KernelWaitPort::SendByte(std::uint8_t byte) {
 }
 
 void KernelWaitPort::Send(const std::uint8_t* data, int count) {
-    if (port_ != 0) {
+    if (IsOpen()) {
         WriteOutput(handle_, data, count, WriteLimitMs(count));
     }
 }
 
 int KernelWaitPort::Wait(std::uint8_t* buffer, int count, int limitMs) {
-    if (port_ == 0 || WaitForInput(handle_, count, limitMs) < 0) {
+    if (!IsOpen() || WaitForInput(handle_, count, limitMs) < 0) {
         return -1;
     }
     return ReadInput(handle_, buffer, count);
 }
 
 int KernelWaitPort::ReadNow(std::uint8_t* buffer, int count) {
-    return port_ == 0 ? -1 : ReadInput(handle_, buffer, count);
+    return !IsOpen() ? -1 : ReadInput(handle_, buffer, count);
 }
 
 void KernelWaitPort::Pause(int milliseconds) {

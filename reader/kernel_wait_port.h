@@ -1,7 +1,8 @@
 // The reader's port for a station that talks to many readers at once, each from its own thread.
-// The serial library opens and closes it (its table is shared, so one thread at a time does);
-// the bytes then go straight to the port's handle, and every wait sleeps in the kernel with the
-// library's millisecond limits.
+// The serial library opens and closes it (its state is shared, so one thread at a time does), by
+// number or, for as many readers as the system has ports, by the device's own name; the bytes
+// then go straight to the port's handle, and every wait sleeps in the kernel with the library's
+// millisecond limits.
 #pragma once
 
 #include "port_backend.h"
@@ -14,6 +15,7 @@ public:
     ~KernelWaitPort() override;
 
     bool Open(int port) override;
+    bool OpenDevice(const std::string& device) override;
     void Close() override;
     bool IsOpen() const override;
     void FlushOutput() override;
@@ -24,7 +26,10 @@ public:
     void Pause(int milliseconds) override;
 
 private:
-    int port_ = 0;
+    void CloseHeld();
+
+    int port_ = 0; // 0 for a device opened by its name
+
     PortHandle handle_ = InvalidPortHandle;
 };
 

@@ -15,6 +15,10 @@ bool LibraryPort::Open(int port) {
     return true;
 }
 
+bool LibraryPort::OpenDevice(const std::string& device) {
+    return Open(UsePortPath(device));
+}
+
 void LibraryPort::Close() {
     if (port_ != 0) {
         Close_Comm(port_);

@@ -9,6 +9,8 @@ namespace kardiv {
 class LibraryPort final : public ReaderPort {
 public:
     bool Open(int port) override;
+    // Through the number the port table gives the device.
+    bool OpenDevice(const std::string& device) override;
     void Close() override;
     bool IsOpen() const override;
     void FlushOutput() override;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace kardiv {
 
@@ -16,6 +17,9 @@ public:
     // opened, the port this object holds included (it keeps it then); once the new port is
     // open, the one held before is closed.
     virtual bool Open(int port) = 0;
+    // The same for a device by its own name (a path on POSIX, "\\.\COMn" on Windows), which
+    // needs no port number.
+    virtual bool OpenDevice(const std::string& device) = 0;
     // Closes what Open opened; nothing when no port is open.
     virtual void Close() = 0;
     // Whether a port is open here: a port the system no longer has still counts until Close.

@@ -44,6 +44,15 @@ bool ReaderSession::Open(int port) {
     return true;
 }
 
+bool ReaderSession::OpenDevice(const std::string& device) {
+    if (!link_->OpenDevice(device)) {
+        return false;
+    }
+    port_ = 0;
+    open_ = true;
+    return true;
+}
+
 void ReaderSession::Close() {
     ReleaseSharedKnock();
     if (open_) {

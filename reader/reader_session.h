@@ -57,6 +57,8 @@ public:
     // two stop bits, no handshake; the port the session had open before is then closed. False
     // when it cannot be opened (a port open already included); the session keeps what it had.
     bool Open(int port);
+    // The same for a device by its own name (reader_port.h); Port() is then 0.
+    bool OpenDevice(const std::string& device);
     void Close();
     bool IsOpen() const;
     // The port opened last; 0 before any.

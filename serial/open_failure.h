@@ -18,6 +18,8 @@ struct OpenFailure {
 
 // The port by its number (its device path from the port table on POSIX, "COMn" on Windows).
 OpenFailure DiagnoseOpenFailure(int port);
+// The device by its own name: a path on POSIX, "\\.\COMn" on Windows.
+OpenFailure DiagnoseDeviceFailure(const std::string& device);
 
 // The folders where programs leave UUCP lock files ("LCK..ttyUSB0"); tests may point it
 // elsewhere. POSIX only.

@@ -109,6 +109,10 @@ OpenFailure DiagnoseOpenFailure(int port) {
         return {OpenFailureKind::NotFound, "not found: no reader is on COM" + std::to_string(port) +
                                                " (kardiv-cli list shows the readers present)"};
     }
+    return DiagnoseDeviceFailure(path);
+}
+
+OpenFailure DiagnoseDeviceFailure(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         return FromErrno(path, errno);

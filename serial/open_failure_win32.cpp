@@ -6,7 +6,10 @@
 namespace kardiv {
 
 OpenFailure DiagnoseOpenFailure(int port) {
-    const std::string name = PortName(port);
+    return DiagnoseDeviceFailure(PortName(port));
+}
+
+OpenFailure DiagnoseDeviceFailure(const std::string& name) {
     const HANDLE h = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                  OPEN_EXISTING, 0, nullptr);
     if (h != INVALID_HANDLE_VALUE) {

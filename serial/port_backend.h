@@ -17,7 +17,8 @@ class PortBackend {
 public:
     virtual ~PortBackend() = default;
 
-    // Exclusive open of port n (name is its COM name); InvalidPortHandle when absent or taken.
+    // Exclusive open of port n (name is its COM name), or with port 0 of the device name names
+    // (a path on POSIX, "\\.\COMn" on Windows); InvalidPortHandle when absent or taken.
     virtual PortHandle Open(int port, const std::string& name) = 0;
     // Drops both queues and aborts pending transfers.
     virtual bool Purge(PortHandle handle) = 0;

@@ -176,8 +176,8 @@ private:
     int lastError = 0;
 };
 
-PortHandle PosixPortBackend::Open(int port, const std::string&) {
-    const std::string path = PortPath(port);
+PortHandle PosixPortBackend::Open(int port, const std::string& name) {
+    const std::string path = port == 0 ? name : PortPath(port);
     if (path.empty()) {
         lastError = ENOENT;
         return InvalidPortHandle;

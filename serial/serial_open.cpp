@@ -78,21 +78,30 @@ bool ConfigureOpening(PortEntry& entry, const LineRequest& line, int msPerByte, 
            backend.SetMask(h, CommEventTxEmpty) && ApplyTimeouts(backend, h, msPerByte, msConstant);
 }
 
-bool OpenPort(int port, const LineRequest& line, int msPerByte, int msConstant) {
+// The backend's open of port (0: of the device name names) with the line settings in entry.
+PortHandle OpenConfigured(int port, const std::string& name, PortEntry& entry,
+                          const LineRequest& line, int msPerByte, int msConstant) {
     SerialState& s = Serial();
     PortBackend& backend = ActivePortBackend();
-    const std::string name = PortName(port);
     Write_Log(3, "Try openning " + name);
     s.opening = backend.Open(port, name);
     if (s.opening == InvalidPortHandle) {
-        return false;
+        return InvalidPortHandle;
     }
-    PortEntry& entry = s.ports[port];
     if (!ConfigureOpening(entry, line, msPerByte, msConstant)) {
         backend.Close(s.opening);
+        return InvalidPortHandle;
+    }
+    return s.opening;
+}
+
+bool OpenPort(int port, const LineRequest& line, int msPerByte, int msConstant) {
+    PortEntry& entry = Serial().ports[port];
+    const PortHandle h = OpenConfigured(port, PortName(port), entry, line, msPerByte, msConstant);
+    if (h == InvalidPortHandle) {
         return false;
     }
-    entry.handle = s.opening;
+    entry.handle = h;
     return true;
 }
 
@@ -124,6 +133,26 @@ void Close_Comm(int port) {
         entry.open = false;
     }
     Write_Log(1, ExitTrace("Close_Comm", {port}));
+}
+
+PortHandle Open_Comm_Device(const std::string& device, int baud, int byteSize, int parity,
+                            int stopBits, int handshake, int writeMsPerByte, int writeMsConstant) {
+    Write_Log(2, "->Open_Comm_Device");
+    const LineRequest line{baud, byteSize, parity, stopBits, handshake};
+    PortEntry entry;
+    const PortHandle h =
+        device.empty() ? InvalidPortHandle
+                       : OpenConfigured(0, device, entry, line, writeMsPerByte, writeMsConstant);
+    Write_Log(1, "<-Open_Comm_Device(" + device + ")=" + (h == InvalidPortHandle ? '0' : '1'));
+    return h;
+}
+
+void Close_Comm_Device(PortHandle handle) {
+    Write_Log(2, "->Close_Comm_Device");
+    if (handle != InvalidPortHandle) {
+        Write_Log(3, ActivePortBackend().Close(handle) ? "Close_Comm OK" : "Close_Comm Fail");
+    }
+    Write_Log(1, "<-Close_Comm_Device");
 }
 
 bool Is_Comm_Open(int port) {

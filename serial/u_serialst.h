@@ -1,11 +1,13 @@
 // The serial port library: numbered ports COM1 to COM99, opened with their line settings,
-// written, polled and closed through flat operations that take the port number first. Every
+// written, polled and closed through flat operations that take the port number first; and the
+// same open for a device by its own name, which knows no number. Every
 // operation traces its entry and exit (trace_log.h). Input is never waited for inside a read:
 // callers poll with Wait_Data_Rs. Not safe for concurrent use: all ports share one read and one
 // write staging buffer.
 #pragma once
 
 #include "comm_state.h"
+#include "port_backend.h"
 #include "port_table.h"
 #include "timers.h"
 #include "trace_log.h"
@@ -25,6 +27,12 @@ inline constexpr int StagingSize = 1024;
 bool Open_Comm(int port, int baud, int byteSize, int parity, int stopBits, int handshake,
                int writeMsPerByte, int writeMsConstant);
 void Close_Comm(int port);
+// The same open for a device named by its path on POSIX or its "\\.\COMn" name on Windows (any
+// n), outside the numbered table: the handle is the caller's, for Close_Comm_Device and for the
+// direct reads and writes of many ports at once. InvalidPortHandle when it does not open.
+PortHandle Open_Comm_Device(const std::string& device, int baud, int byteSize, int parity,
+                            int stopBits, int handshake, int writeMsPerByte, int writeMsConstant);
+void Close_Comm_Device(PortHandle handle);
 // False for any port number outside 1 to 99.
 bool Is_Comm_Open(int port);
 void Flush(int port);

@@ -14,6 +14,14 @@
 namespace kardiv {
 namespace {
 
+// The running stations, each with the server's time of its last renewal.
+constexpr const char* StationInstances = R"(
+CREATE TABLE station_instances (
+    instance TEXT        PRIMARY KEY,
+    station  TEXT        NOT NULL,
+    renewed  TIMESTAMPTZ NOT NULL
+))";
+
 // The schema of this version: the units of the SQLite record with the writing station and the
 // unit id the station made (the key that makes a unit sent twice land once), and one claim row
 // per serial number and block.
@@ -41,7 +49,8 @@ CREATE TABLE units (
     location      TEXT   NOT NULL DEFAULT '',
     slot          TEXT   NOT NULL DEFAULT '',
     lot           TEXT   NOT NULL DEFAULT '',
-    operator      TEXT   NOT NULL DEFAULT ''
+    operator      TEXT   NOT NULL DEFAULT '',
+    instance      TEXT   NOT NULL DEFAULT ''
 ))",
                                   "CREATE INDEX units_by_serial ON units (serial, block_hex)",
                                   R"(
@@ -51,13 +60,15 @@ CREATE TABLE serial_claims (
     unit_id   TEXT    NOT NULL,
     station   TEXT    NOT NULL,
     done      BOOLEAN NOT NULL,
+    instance  TEXT    NOT NULL DEFAULT '',
     PRIMARY KEY (serial, block_hex)
-))"};
+))",
+                                  StationInstances};
 
 constexpr const char* Columns =
     "unit_id, station, time, host, model, firmware, serial, port, "
     "script, block_hex, block_crc, result, reason, duration_ms, "
-    "warning, serial_source, reason_code, location, slot, lot, operator";
+    "warning, serial_source, reason_code, location, slot, lot, operator, instance";
 constexpr const char* Updated = "time = EXCLUDED.time, host = EXCLUDED.host, model = "
                                 "EXCLUDED.model, firmware = EXCLUDED.firmware, serial = "
                                 "EXCLUDED.serial, port = EXCLUDED.port, script = EXCLUDED.script, "
@@ -74,10 +85,24 @@ constexpr int FirstServerVersion = 4;
 constexpr int ServerVersion = 6;
 constexpr const char* AddLocation = "ALTER TABLE units ADD COLUMN location TEXT NOT NULL DEFAULT "
                                     "'', ADD COLUMN slot TEXT NOT NULL DEFAULT ''";
-// Units of a server before version 6 have no lot or operator.
+// Units of a server before version 6 have no lot or operator, and name no running station.
 constexpr int LotVersion = 6;
 constexpr const char* AddLot = "ALTER TABLE units ADD COLUMN lot TEXT NOT NULL DEFAULT '', ADD "
                                "COLUMN operator TEXT NOT NULL DEFAULT ''";
+// Version 5 to 6: units and claims name the running station that wrote them. What older
+// stations left names none, and counts as a station's that is gone.
+constexpr const char* AddInstances[] = {
+    "ALTER TABLE units ADD COLUMN instance TEXT NOT NULL DEFAULT ''",
+    "ALTER TABLE serial_claims ADD COLUMN instance TEXT NOT NULL DEFAULT ''", StationInstances};
+
+// Whether the station named in the table's row is still at work: its lease renewed within
+// LeaseTime, counted from no earlier than the server's start, so that a restart (which stops
+// every station's renewals a while) lets none lapse before it could reconnect.
+std::string InstanceLives(std::string_view table) {
+    return "EXISTS (SELECT 1 FROM station_instances i WHERE i.instance = " + std::string(table) +
+           ".instance AND greatest(i.renewed, pg_postmaster_start_time()) > now() - interval '" +
+           std::to_string(LeaseTime.count()) + " seconds')";
+}
 
 // Stations starting together create the schema once: the first holds this lock while it does.
 constexpr const char* SchemaLock = "SELECT pg_advisory_xact_lock(4127306521)";
@@ -259,6 +284,17 @@ void PgRecord::Transaction(const std::function<void()>& work) {
     }
 }
 
+void PgRecord::BringUp() {
+    if (version_ == FirstServerVersion) {
+        Run(AddLocation, {});
+    }
+    Run(AddLot, {});
+    for (const char* statement : AddInstances) {
+        Run(statement, {});
+    }
+    version_ = ServerVersion;
+}
+
 void PgRecord::Prepare(StationRecord::Mode mode) {
     const std::string current = Int(ServerVersion);
     Transaction([&] {
@@ -274,17 +310,13 @@ void PgRecord::Prepare(StationRecord::Mode mode) {
             Run("SELECT value FROM kardiv_meta WHERE name = 'schema_version'", {});
         if (PQntuples(version.get()) == 1) {
             const std::string stored = PQgetvalue(version.get(), 0, 0);
-            if (stored == Int(FirstServerVersion) || stored == Int(LotVersion - 1)) {
+            if (stored == Int(FirstServerVersion) || stored == Int(FirstServerVersion + 1)) {
                 // The report reads it as it is; a station brings it to this version.
                 version_ = std::stoi(stored);
                 if (mode == StationRecord::Mode::Create) {
-                    if (version_ == FirstServerVersion) {
-                        Run(AddLocation, {});
-                    }
-                    Run(AddLot, {});
+                    BringUp();
                     Run("UPDATE kardiv_meta SET value = $1 WHERE name = 'schema_version'",
                         {current});
-                    version_ = ServerVersion;
                 }
             } else if (stored != current) {
                 throw StationRecordError(shown_ +
@@ -311,22 +343,22 @@ void PgRecord::Prepare(StationRecord::Mode mode) {
 std::string PgRecord::Insert(std::string_view onConflict) {
     return std::string("INSERT INTO units (") + Columns +
            ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, "
-           "$17, $18, $19, $20, $21) " +
+           "$17, $18, $19, $20, $21, $22) " +
            std::string(onConflict) + " RETURNING id";
 }
 
 std::vector<std::string> PgRecord::Values(const UnitRecord& unit, std::string_view result) const {
-    return {unit.unitId,      station_,
-            unit.time,        unit.host,
-            unit.model,       unit.firmware,
-            unit.serial,      unit.port,
-            unit.script,      unit.blockHex,
-            unit.blockCrc,    std::string(result),
-            unit.reason,      Int(unit.durationMs),
-            unit.warning,     unit.serialSource,
-            unit.reasonCode,  unit.location,
-            unit.slot,        unit.lot,
-            unit.operatorName};
+    return {unit.unitId,       station_,
+            unit.time,         unit.host,
+            unit.model,        unit.firmware,
+            unit.serial,       unit.port,
+            unit.script,       unit.blockHex,
+            unit.blockCrc,     std::string(result),
+            unit.reason,       Int(unit.durationMs),
+            unit.warning,      unit.serialSource,
+            unit.reasonCode,   unit.location,
+            unit.slot,         unit.lot,
+            unit.operatorName, instance_};
 }
 
 void PgRecord::Add(const UnitRecord& unit) {
@@ -381,14 +413,34 @@ void PgRecord::SettleClaim(const UnitRecord& unit) {
     }
 }
 
+void PgRecord::Join(const std::string& instance, const std::string& station) {
+    instance_ = instance;
+    station_ = station;
+    Renew();
+}
+
+void PgRecord::Renew() {
+    Run("INSERT INTO station_instances (instance, station, renewed) VALUES ($1, $2, now()) ON "
+        "CONFLICT (instance) DO UPDATE SET renewed = now()",
+        {instance_, station_});
+}
+
+void PgRecord::Leave() {
+    Run("DELETE FROM station_instances WHERE instance = $1", {instance_});
+}
+
 int PgRecord::MarkAbandoned() {
     int marked = 0;
     Transaction([&] {
-        const Result rows = Run("UPDATE units SET result = 'interrupted', reason = $1, "
-                                "reason_code = $2 WHERE result = 'started' AND station = $3",
-                                {AbandonedReason, AbandonedCode, station_});
+        const Result rows = Run(("UPDATE units SET result = 'interrupted', reason = $1, "
+                                 "reason_code = $2 WHERE result = 'started' AND NOT " +
+                                 InstanceLives("units"))
+                                    .c_str(),
+                                {AbandonedReason, AbandonedCode});
         marked = std::stoi(PQcmdTuples(rows.get()));
-        Run("DELETE FROM serial_claims WHERE NOT done AND station = $1", {station_});
+        Run(("DELETE FROM serial_claims WHERE NOT done AND NOT " + InstanceLives("serial_claims"))
+                .c_str(),
+            {});
     });
     return marked;
 }
@@ -460,18 +512,22 @@ bool PgRecord::Verified(std::string_view serial, std::string_view blockHex) cons
 // The claim row is taken before the reader is written and held until the unit's outcome. Its
 // primary key decides between stations: of two racing to insert the same serial and block, the
 // server lets exactly one insert, whatever each read before. A done claim stays (the serial was
-// programmed); one of a unit that was not done is given up, and one left by a station that died
-// is given up when that station starts again.
+// programmed); one of a unit that was not done is given up, and one whose station's lease has
+// lapsed (it died) is free: the insert takes it over, the row locked, so that of two stations
+// only the first does and the second finds it held by a living one.
 SerialClaim PgRecord::Claim(const UnitRecord& unit, bool retake) {
     const std::initializer_list<std::string_view> key = {unit.serial, unit.blockHex, unit.unitId,
-                                                         station_};
+                                                         station_, instance_};
+    const std::string take =
+        "INSERT INTO serial_claims (serial, block_hex, unit_id, station, instance, done) VALUES "
+        "($1, $2, $3, $4, $5, FALSE) ON CONFLICT (serial, block_hex) DO UPDATE SET unit_id = "
+        "EXCLUDED.unit_id, station = EXCLUDED.station, instance = EXCLUDED.instance WHERE NOT "
+        "serial_claims.done AND NOT " +
+        InstanceLives("serial_claims");
     try {
         // A claim given up between the insert and the look is tried again.
         for (int attempt = 0; attempt < 3; ++attempt) {
-            const Result taken =
-                Run("INSERT INTO serial_claims (serial, block_hex, unit_id, station, done) VALUES "
-                    "($1, $2, $3, $4, FALSE) ON CONFLICT DO NOTHING",
-                    key);
+            const Result taken = Run(take.c_str(), key);
             if (std::string_view(PQcmdTuples(taken.get())) == "1") {
                 return SerialClaim::Claimed;
             }
@@ -479,8 +535,8 @@ SerialClaim PgRecord::Claim(const UnitRecord& unit, bool retake) {
                 // Only one station moves a done claim to its unit: the row is locked while the
                 // first does, and the second then finds it not done.
                 const Result moved = Run("UPDATE serial_claims SET unit_id = $3, station = $4, "
-                                         "done = FALSE WHERE serial = $1 AND block_hex = $2 AND "
-                                         "done",
+                                         "instance = $5, done = FALSE WHERE serial = $1 AND "
+                                         "block_hex = $2 AND done",
                                          key);
                 return std::string_view(PQcmdTuples(moved.get())) == "1" ? SerialClaim::Claimed
                                                                          : SerialClaim::Busy;

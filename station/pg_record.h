@@ -35,7 +35,12 @@ public:
     void Add(const UnitRecord& unit) override;
     std::int64_t Start(const UnitRecord& unit) override;
     void Finish(std::int64_t id, const UnitRecord& unit) override;
-    // Only this station's started units: other stations may be at work on theirs.
+    // The lease is renewed on the server's clock and counted from no earlier than the server's
+    // own start: a living station reconnects after a restart before its lease can lapse.
+    void Join(const std::string& instance, const std::string& station) override;
+    void Renew() override;
+    void Leave() override;
+    // Only started units of stations whose lease has lapsed: others may be at work on theirs.
     int MarkAbandoned() override;
     void VisitUnits(const UnitFilter& filter,
                     const std::function<void(const UnitRecord&)>& visit) const override;
@@ -66,6 +71,8 @@ private:
 
     void Connect();
     void Prepare(StationRecord::Mode mode);
+    // A server of an older schema (version_) brought to this one, inside Prepare's transaction.
+    void BringUp();
     // The statement with its parameters as data, never as SQL text. Throws RecordUnreachable
     // when the connection is lost, StationRecordError on any other failure.
     Result Run(const char* sql, std::initializer_list<std::string_view> params) const;
@@ -78,15 +85,16 @@ private:
     void Transaction(const std::function<void()>& work);
     // The unit's claim, if it has one, settled by its outcome: kept as done, or given up.
     void SettleClaim(const UnitRecord& unit);
-    // An insert of a unit's Values, $1 to $21, with what a conflict on its unit id does.
+    // An insert of a unit's Values, $1 to $22, with what a conflict on its unit id does.
     static std::string Insert(std::string_view onConflict);
     std::vector<std::string> Values(const UnitRecord& unit, std::string_view result) const;
 
     std::string target_;
     std::string shown_;
     std::string station_;
+    std::string instance_; // the running station's, once it joined
     std::unique_ptr<pg_conn, ConnectionClose> conn_;
-    int version_ = 6; // the schema the server holds; older until a station brings it up
+    int version_ = 6; // the schema the server holds; 4 or 5 until a station brings it up
 };
 
 } // namespace kardiv

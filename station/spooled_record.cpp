@@ -38,10 +38,11 @@ void SpooledRecord::WentAway(const StationRecordError& why) {
 }
 
 // Each unit is stored on the server before it leaves the spool: a station that dies between
-// the two sends it again, and the server keeps the copy it has (the unit id is its key).
+// the two sends it again, and the server keeps the copy it has (the unit id is its key). A unit
+// that another station sharing the spool is still writing stays for that station to finish.
 void SpooledRecord::SendSpool() {
     int sent = 0;
-    for (const UnitRecord& unit : spool_.Units()) {
+    for (const UnitRecord& unit : spool_.UnitsToSend()) {
         if (refused_.contains(unit.unitId)) {
             continue;
         }
@@ -103,6 +104,33 @@ void SpooledRecord::Finish(std::int64_t id, const UnitRecord& unit) {
     }
     // The server holds the unit as started; the spooled outcome replaces that when sent on.
     spool_.Add(unit);
+}
+
+void SpooledRecord::Join(const std::string& instance, const std::string& station) {
+    spool_.Join(instance, station);
+    try {
+        server_->Join(instance, station);
+    } catch (const RecordUnreachable& e) {
+        WentAway(e);
+    }
+}
+
+void SpooledRecord::Renew() {
+    spool_.Renew();
+    if (Online()) {
+        try {
+            server_->Renew();
+        } catch (const RecordUnreachable& e) {
+            WentAway(e);
+        }
+    }
+}
+
+void SpooledRecord::Leave() {
+    spool_.Leave();
+    if (online_) {
+        server_->Leave();
+    }
 }
 
 int SpooledRecord::MarkAbandoned() {

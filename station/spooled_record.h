@@ -27,6 +27,10 @@ public:
     // Row ids of the spool are negative, the server's positive.
     std::int64_t Start(const UnitRecord& unit) override;
     void Finish(std::int64_t id, const UnitRecord& unit) override;
+    // The lease on both: the spool may be shared by stations on this computer.
+    void Join(const std::string& instance, const std::string& station) override;
+    void Renew() override;
+    void Leave() override;
     int MarkAbandoned() override;
     // The spool's units: the part of the record only this station holds.
     void VisitUnits(const UnitFilter& filter,

@@ -27,6 +27,12 @@ public:
                           SQLITE_TRANSIENT);
     }
     void Bind(int index, std::int64_t value) { sqlite3_bind_int64(stmt_, index, value); }
+    // Bound only where the statement names it.
+    void Bind(const char* name, std::string_view text) {
+        if (const int index = sqlite3_bind_parameter_index(stmt_, name); index > 0) {
+            Bind(index, text);
+        }
+    }
     // SQLITE_ROW, SQLITE_DONE or an error code.
     int Step() { return sqlite3_step(stmt_); }
     std::string Text(int column) const {

@@ -1,4 +1,4 @@
-// Where the station is: its host name for the record, and the record's default file.
+// Where the station is: its host name and process for the record, and the record's default file.
 #pragma once
 
 #include <string>
@@ -7,6 +7,9 @@ namespace kardiv {
 
 // The computer's name; "unknown" when the system does not tell.
 std::string StationHostName();
+
+// This process's id.
+long StationProcessId();
 
 // The user's data folder for Kardiv: $XDG_DATA_HOME/kardiv (else ~/.local/share/kardiv) on
 // Linux, %LOCALAPPDATA%\Kardiv on Windows. Empty when neither the variable nor a home is known.

@@ -27,6 +27,10 @@ std::string StationHostName() {
     return name;
 }
 
+long StationProcessId() {
+    return static_cast<long>(getpid());
+}
+
 std::string StationDataFolder() {
     // The XDG rules: a relative XDG_DATA_HOME is to be ignored.
     if (const char* data = std::getenv("XDG_DATA_HOME"); data && data[0] == '/') {

@@ -11,6 +11,10 @@ std::string StationHostName() {
     return GetComputerNameA(name, &size) && size > 0 ? std::string(name, size) : "unknown";
 }
 
+long StationProcessId() {
+    return static_cast<long>(GetCurrentProcessId());
+}
+
 std::string StationDataFolder() {
     const char* local = std::getenv("LOCALAPPDATA");
     return local && *local ? std::string(local) + "\\Kardiv" : std::string();

@@ -83,13 +83,28 @@ std::string AddColumnsAfter(int version) {
 
 constexpr const char* UnitsIndex = "CREATE INDEX units_by_serial ON units (serial, block_hex);";
 
+// Version 7, a step of its own after the columns: each unit names the running station that wrote
+// it, and the stations at work keep a lease here (renewed as a Julian day on this computer's
+// clock), so that two stations sharing the file leave each other's started units alone.
+constexpr int InstancesVersion = 7;
+constexpr const char* InstancesStep =
+    "ALTER TABLE units ADD COLUMN instance TEXT NOT NULL DEFAULT ''; CREATE TABLE "
+    "station_instances (instance TEXT PRIMARY KEY, station TEXT NOT NULL, renewed REAL NOT NULL);";
+
+// Whether the unit's station is still at work: its lease was renewed within LeaseTime.
+std::string InstanceLives() {
+    return "EXISTS (SELECT 1 FROM station_instances i WHERE i.instance = units.instance AND "
+           "i.renewed > julianday('now') - " +
+           std::to_string(LeaseTime.count()) + " / 86400.0)";
+}
+
 std::string InsertUnit() {
     std::string values;
     for (std::size_t i = 1; i <= std::size(Columns); ++i) {
         values += (i > 1 ? ", ?" : "?") + std::to_string(i);
     }
-    return "INSERT INTO units (" + ColumnList(StationRecord::SchemaVersion, false) + ") VALUES (" +
-           values + ")";
+    return "INSERT INTO units (" + ColumnList(StationRecord::SchemaVersion, false) +
+           ", instance) VALUES (" + values + ", @instance)";
 }
 
 // The started row with the unit's outcome: every column set, the row's id bound last.
@@ -166,6 +181,12 @@ std::string ImmutableUri(const std::string& path) {
 // The units of an older record as the current version's: what it did not record is empty.
 std::string UnitsOfVersion(int version) {
     return "(SELECT id, " + ColumnList(version, true) + " FROM units)";
+}
+
+// The same read as rows of the units table, where the condition may name its other columns.
+std::string SelectUnits(int version, std::string_view where) {
+    return "SELECT " + ColumnList(version, true) + " FROM units " + std::string(where) +
+           " ORDER BY id";
 }
 
 UnitRecord RowToUnit(const Statement& row) {
@@ -264,6 +285,7 @@ void StationRecord::Prepare(Mode mode) {
         Fail("cannot open the record");
     }
     version_ = UserVersion(db_);
+    const int found = version_;
     std::string problem;
     if (version_ < 0) {
         problem = sqlite3_errmsg(db_);
@@ -300,6 +322,10 @@ void StationRecord::Prepare(Mode mode) {
         }
         version_ = SchemaVersion;
     }
+    if (problem.empty() && mode == Mode::Create && found < InstancesVersion &&
+        !Exec(db_, InstancesStep)) {
+        problem = std::string("cannot bring the record to this version: ") + sqlite3_errmsg(db_);
+    }
     if (!problem.empty()) {
         Exec(db_, "ROLLBACK");
         throw StationRecordError(path_ + ": " + problem);
@@ -335,6 +361,7 @@ void StationRecord::Write(const std::string& sql, const UnitRecord& unit, std::s
             write.Bind(index++, unit.station);
             write.Bind(index++, unit.lot);
             write.Bind(index++, unit.operatorName);
+            write.Bind("@instance", instance_);
             if (id != 0) {
                 write.Bind(index, id);
             }
@@ -367,9 +394,38 @@ void StationRecord::Finish(std::int64_t id, const UnitRecord& unit) {
     Write(FinishUnit(), unit, UnitResultName(unit.result), id);
 }
 
+void StationRecord::RunForInstance(const std::string& sql) {
+    Statement run(db_, sql);
+    if (!run.Ok()) {
+        Fail("cannot update the record");
+    }
+    run.Bind(1, instance_);
+    run.Bind(2, station_);
+    if (run.Step() != SQLITE_DONE) {
+        Fail("cannot update the record");
+    }
+}
+
+void StationRecord::Join(const std::string& instance, const std::string& station) {
+    instance_ = instance;
+    station_ = station;
+    Renew();
+}
+
+void StationRecord::Renew() {
+    RunForInstance("INSERT INTO station_instances (instance, station, renewed) VALUES (?1, ?2, "
+                   "julianday('now')) ON CONFLICT (instance) DO UPDATE SET renewed = "
+                   "excluded.renewed");
+}
+
+void StationRecord::Leave() {
+    RunForInstance("DELETE FROM station_instances WHERE instance = ?1");
+}
+
 int StationRecord::MarkAbandoned() {
     Statement mark(db_, "UPDATE units SET result = 'interrupted', reason = ?1, reason_code = ?2 "
-                        "WHERE result = 'started'");
+                        "WHERE result = 'started' AND NOT " +
+                            InstanceLives());
     if (!mark.Ok()) {
         Fail("cannot update the record");
     }
@@ -379,6 +435,13 @@ int StationRecord::MarkAbandoned() {
         Fail("cannot update the record");
     }
     return sqlite3_changes(db_);
+}
+
+std::vector<UnitRecord> StationRecord::UnitsToSend() const {
+    std::vector<UnitRecord> units;
+    Select(SelectUnits(version_, "WHERE result <> 'started' OR NOT " + InstanceLives()), {},
+           [&units](const UnitRecord& u) { units.push_back(u); });
+    return units;
 }
 
 void StationRecord::VisitUnits(const UnitFilter& filter,
@@ -394,8 +457,14 @@ void StationRecord::VisitLastUnits(const UnitFilter& filter,
 void StationRecord::VisitWhere(const std::string& where, const UnitFilter& filter,
                                const std::function<void(const UnitRecord&)>& visit) const {
     AddReportFunctions(db_);
-    Statement query(db_, "SELECT " + ColumnList(SchemaVersion, false) + " FROM " +
-                             UnitsOfVersion(version_) + where + " ORDER BY id");
+    Select("SELECT " + ColumnList(SchemaVersion, false) + " FROM " + UnitsOfVersion(version_) +
+               where + " ORDER BY id",
+           filter, visit);
+}
+
+void StationRecord::Select(const std::string& sql, const UnitFilter& filter,
+                           const std::function<void(const UnitRecord&)>& visit) const {
+    Statement query(db_, sql);
     if (!query.Ok()) {
         Fail("cannot read the record");
     }

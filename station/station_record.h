@@ -27,7 +27,8 @@ public:
     // The user_version this program writes and reads. Version 1 records (no warning, no serial
     // source, no started units), version 2 records (no reason code), version 3 records (no
     // unit id), version 4 records (no location or slot), version 5 records (no station) and
-    // version 6 records (no lot or operator) are brought to it in place when a station opens
+    // version 6 records (no lot, operator or station instances) are brought to it in place when
+    // a station opens
     // them.
     static constexpr int SchemaVersion = 7;
 
@@ -50,8 +51,14 @@ public:
     std::int64_t Start(const UnitRecord& unit) override;
     // The started row given its outcome. Throws StationRecordError; the row stays started then.
     void Finish(std::int64_t id, const UnitRecord& unit) override;
-    // Started units left by a station that ended before their outcome: marked interrupted. A
-    // station still at work on one of them overwrites the mark when it finishes. Returns how many.
+    // Two stations on one computer may share the file: each joins with its own instance, and its
+    // lease is renewed on this computer's clock.
+    void Join(const std::string& instance, const std::string& station) override;
+    void Renew() override;
+    void Leave() override;
+    // Started units of stations whose lease has lapsed (and of stations before instances):
+    // marked interrupted. A station still at work on one of them overwrites the mark when it
+    // finishes. Returns how many.
     int MarkAbandoned() override;
     // The filter applied in the query; a started unit reads as interrupted.
     void VisitUnits(const UnitFilter& filter,
@@ -60,6 +67,9 @@ public:
     std::unique_ptr<UnitCounts> Counts(const UnitFilter& filter) const override;
     void VisitLastUnits(const UnitFilter& filter,
                         const std::function<void(const UnitRecord&)>& visit) const override;
+    // Every unit but those a station at work (its lease holding) has started: what a spool
+    // shared by stations on one computer may send on, started units read as interrupted.
+    std::vector<UnitRecord> UnitsToSend() const;
     // Whether a unit with this serial number was done with exactly this block.
     bool Verified(std::string_view serial, std::string_view blockHex) const override;
     // False when the path no longer names the open file (deleted, or replaced by another).
@@ -76,6 +86,11 @@ private:
     // Hardening, the busy wait, and Prepare; closes the connection when it throws.
     void Configure(Mode mode);
     void Prepare(Mode mode);
+    // The units of the statement, its filter's values bound.
+    void Select(const std::string& sql, const UnitFilter& filter,
+                const std::function<void(const UnitRecord&)>& visit) const;
+    // The statement with the station's instance and name bound as ?1 and ?2.
+    void RunForInstance(const std::string& sql);
     // The unit's columns bound in order, then the row id when it is not 0.
     void Write(const std::string& sql, const UnitRecord& unit, std::string_view result,
                std::int64_t id);
@@ -88,6 +103,8 @@ private:
     bool writer_; // a station's connection, which leaves the record whole when it closes
     sqlite3* db_ = nullptr;
     int version_ = SchemaVersion;
+    std::string instance_; // the running station's, once it joined
+    std::string station_;
 };
 
 } // namespace kardiv

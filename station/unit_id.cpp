@@ -1,7 +1,11 @@
 #include "unit_id.h"
 
+#include "station_place.h"
+
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <random>
 
 namespace kardiv {
@@ -27,6 +31,22 @@ std::string NewUnitId() {
         id += Hex[bytes[i] & 0x0F];
     }
     return id;
+}
+
+std::string NewStationInstance(const std::string& host) {
+    using namespace std::chrono;
+    const auto now = floor<seconds>(system_clock::now());
+    const auto day = floor<days>(now);
+    const year_month_day date(day);
+    const hh_mm_ss<seconds> time(now - day);
+    char started[32];
+    std::snprintf(started, sizeof started, "%04d%02u%02uT%02d%02d%02dZ",
+                  static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                  static_cast<unsigned>(date.day()), static_cast<int>(time.hours().count()),
+                  static_cast<int>(time.minutes().count()),
+                  static_cast<int>(time.seconds().count()));
+    return host + ':' + std::to_string(StationProcessId()) + ':' + started + ':' +
+           NewUnitId().substr(0, 8);
 }
 
 } // namespace kardiv

@@ -6,6 +6,7 @@
 #include "unit_counts.h"
 #include "unit_record.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -23,6 +24,13 @@ enum class SerialClaim {
     Unreachable // the store that decides cannot be reached: the reader is not to be touched
 };
 
+// How long a station's lease holds from its last renewal, on the record's clock (the server's, for
+// a shared record): until it lapses the station's started units are not abandoned and its claims
+// hold; after it, they are another station's to mark and take. A station renews far more often,
+// so that calls bounded as the record's are (a few seconds each) never let a living one lapse.
+inline constexpr std::chrono::seconds LeaseTime{30};
+inline constexpr std::chrono::seconds RenewTime{5};
+
 class UnitStore {
 public:
     virtual ~UnitStore() = default;
@@ -32,7 +40,14 @@ public:
     // The unit as started, before its reader is written. Returns the row's id for Finish.
     virtual std::int64_t Start(const UnitRecord& unit) = 0;
     virtual void Finish(std::int64_t id, const UnitRecord& unit) = 0;
-    // Started units left by a station that ended before their outcome: marked interrupted.
+    // The running station this store writes for, by its instance (NewStationInstance) and the
+    // name its units show: the instance is written with every unit and claim, and its lease
+    // begins. Renew extends the lease; Leave gives it up as the station ends cleanly.
+    virtual void Join(const std::string& instance, const std::string& station) = 0;
+    virtual void Renew() = 0;
+    virtual void Leave() = 0;
+    // Started units of stations whose lease has lapsed (they ended before the outcome): marked
+    // interrupted.
     virtual int MarkAbandoned() = 0;
     // The units the filter takes, one at a time in the order they were recorded, none held
     // after its visit; a started unit reads as interrupted.

@@ -2,7 +2,9 @@
 # A production line on one shared record: four stations with four readers each, every station
 # taking its hub at once, some serial numbers on two stations' hubs, the PostgreSQL server killed
 # (SIGKILL) in the middle and started again. Afterwards every unit is in the server exactly once,
-# none lost, and no serial number was programmed by two stations. Prints the run's figures.
+# none lost, and no serial number was programmed by two stations. Then two stations on one computer
+# under its host name, one killed (SIGKILL) while it holds claims: the other takes them once the
+# killed one's lease lapses, none done twice. Prints the run's figures.
 set -uo pipefail
 cli=$1
 readersim=$2
@@ -80,4 +82,99 @@ echo "spooled while the server was down and sent on: $(cat "$work"/station-*.err
     grep -o '[0-9]* spooled unit(s) sent on' | awk '{s += $1} END {print s + 0}')"
 awk -v a="$started" -v k="$killed" -v e="$ended" \
     'BEGIN {printf "server killed %.1f s into the run; the line took %.1f s\n", k - a, e - a}'
+
+# Two stations on this computer under its host name (no --station), the first killed (SIGKILL)
+# while it holds two claims: the second is refused those serial numbers while the killed one's
+# lease holds, and takes them once it lapses, within the lease (30 s); no serial is done twice.
+lease_seconds=30
+for s in KL1 KL2; do
+    plug_as "$s@k" "$s" --vid 7901 --echo-on-attempt 30
+done
+"$cli" provision "$script" --db "$db" --vid 7901 --count 2 --once-per-serial >"$work/k.out" 2>&1 &
+doomed=$!
+stations+=($doomed)
+wait_sql "SELECT count(*) FROM serial_claims WHERE serial LIKE 'KL_' AND NOT done" 2
+"$cli" provision "$script" --db "$db" --vid 7902 --once-per-serial >"$work/l.out" 2>"$work/l.err" &
+survivor=$!
+stations+=($survivor)
+for _ in $(seq 100); do
+    grep -q '^Provisioning with' "$work/l.out" && break
+    sleep 0.1
+done
+kill -KILL "$doomed"
+wait "$doomed" 2>/dev/null
+killed=$(date +%s.%N)
+unplug KL1@k
+unplug KL2@k
+# The serial numbers not taken yet offered to the survivor together, again and again (readers
+# plugged in, their unit lines awaited, the readers pulled out), until it takes them.
+declare -A released=() refused_at=() taken_at=()
+refused=0
+lines_of() { grep -c " $1 " "$work/l.out"; }
+offer() {
+    local serial
+    declare -A before=()
+    for serial in "$@"; do
+        before[$serial]=$(lines_of "$serial")
+        plug_as "$serial@l" "$serial" --vid 7902
+    done
+    for serial in "$@"; do
+        for _ in $(seq 100); do
+            [ "$(lines_of "$serial")" -gt "${before[$serial]}" ] && break
+            sleep 0.05
+        done
+    done
+    for serial in "$@"; do
+        unplug "$serial@l"
+        if grep " $serial " "$work/l.out" | tail -n1 | grep -q " $serial done "; then
+            released[$serial]=yes
+        elif grep " $serial " "$work/l.out" | tail -n1 | grep -q " $serial failed .*claimed-elsewhere"; then
+            refused=$((refused + 1))
+        else
+            fail "the survivor's unit of $serial: $(cat "$work/l.out" "$work/l.err")"
+        fi
+    done
+}
+while [ ${#released[@]} -lt 2 ]; do
+    awk -v k="$killed" -v n="$(date +%s.%N)" -v l=$lease_seconds 'BEGIN {exit !(n - k > l + 15)}' &&
+        fail "claims not released $lease_seconds s after the kill: $(cat "$work/l.out")"
+    pending=()
+    for s in KL1 KL2; do
+        [ -n "${released[$s]:-}" ] || pending+=("$s")
+    done
+    offer "${pending[@]}"
+    sleep 0.2
+done
+kill -INT "$survivor"
+wait "$survivor" 2>/dev/null
+stations=()
+[ "$refused" -ge 2 ] || fail "the survivor was not refused while the lease held: $(cat "$work/l.out")"
+# Each claim was released between the survivor's last refused unit and its first done one, by the
+# times the record holds of them (this computer's clock, as the kill's).
+since_kill() {
+    sql "SELECT round((extract(epoch FROM $1(time::timestamptz)) - $killed)::numeric, 1) FROM units
+        WHERE serial = '$2' AND $3"
+}
+for s in KL1 KL2; do
+    refused_at[$s]=$(since_kill max "$s" "reason_code = 'claimed-elsewhere'")
+    taken_at[$s]=$(since_kill min "$s" "result = 'done'")
+    awk -v t="${taken_at[$s]}" -v l=$lease_seconds 'BEGIN {exit !(t <= l + 2)}' ||
+        fail "$s released late: taken ${taken_at[$s]} s after the kill"
+done
+twice=$(sql "SELECT string_agg(serial, ',') FROM (SELECT serial FROM units WHERE result = 'done'
+    AND serial LIKE 'KL_' GROUP BY serial HAVING count(*) > 1) AS s")
+[ -z "$twice" ] || fail "done twice: $twice"
+# A station that starts after the lapse marks what the killed one left started.
+plug KL3 --vid 7903
+"$cli" provision "$script" --db "$db" --vid 7903 --count 1 >"$work/n.out" 2>"$work/n.err" ||
+    fail "the station after the lapse: $(cat "$work/n.out" "$work/n.err")"
+grep -q '^kardiv-cli provision: 2 unit(s) of a station that ended' "$work/n.err" ||
+    fail "the killed station's units: $(cat "$work/n.err")"
+[ "$(sql "SELECT count(*) FROM units WHERE result = 'started'")" -eq 0 ] ||
+    fail "units left started: $(sql "SELECT serial, station, instance FROM units WHERE result = 'started'")"
+echo "two stations named $(uname -n) on one server, one killed with SIGKILL holding 2 claims:"
+echo "serial numbers done twice: none; the other station refused them $refused time(s), then took them"
+for s in KL1 KL2; do
+    echo "claim of $s released between ${refused_at[$s]} and ${taken_at[$s]} s after the kill (lease $lease_seconds s)"
+done
 echo "ok"

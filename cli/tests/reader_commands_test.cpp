@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -140,6 +141,36 @@ TEST(ReaderCommands, PortThatDoesNotOpenSaysWhy) {
         EXPECT_EQ(r.out, "");
     }
     close(holder);
+}
+
+// With every port number taken, a reader the watch lists past COM99 is not taken for the one a
+// path names: the command says that the numbers are taken, of the model it was told.
+TEST(ReaderCommands, PastTheLastPortNumberNoListedReaderIsTakenForThePathGiven) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(::testing::TempDir()) / "full-port-table";
+    fs::remove_all(folder);
+    fs::create_directories(folder / "run");
+    fs::permissions(folder / "run", fs::perms::owner_all, fs::perm_options::replace);
+    // The stand-in announces itself to this test's watch only.
+    setenv("XDG_RUNTIME_DIR", (folder / "run").c_str(), 1);
+    for (int n = FirstPort; n <= LastPort; ++n) {
+        SetPortPath(n, "/dev/taken" + std::to_string(n));
+    }
+    testing::SimProcess listed(0, {"--announce", "--model", "418", "--serial", "FULL1"});
+    const fs::path readers = folder / "run" / "kardiv" / "readers";
+    for (int i = 0; i < 50 && (!fs::exists(readers) || fs::is_empty(readers)); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    testing::SimProcess asked(0, {"--model", "652"});
+    const CliRun r = Invoke(RunReadCommand, {"--port", asked.path});
+    EXPECT_EQ(r.status, ExitPortUnavailable);
+    EXPECT_EQ(r.err, "kardiv-cli: " + asked.path +
+                         " VRK-652: cannot open the port: every port number from COM1 to COM99 "
+                         "is taken\n");
+    for (int n = FirstPort; n <= LastPort; ++n) {
+        ClearPortPath(n);
+    }
+    fs::remove_all(folder);
 }
 
 // SIGTERM while the knock waits for a silent reader: the command ends at once with 128 + 15, and

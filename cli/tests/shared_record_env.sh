@@ -39,9 +39,10 @@ make_server() {
     start_server
     createdb -h "$sock" -U kardiv line || fail "createdb"
 }
+# start_server [SOCKET-FOLDER]: on $sock unless another folder is named.
 start_server() {
     as_server "$pgbin/pg_ctl" -D "$pgdata" -l "$work/pg/log" -w -t 30 \
-        -o "-c listen_addresses='' -c unix_socket_directories='$sock'" start >/dev/null ||
+        -o "-c listen_addresses='' -c unix_socket_directories='${1:-$sock}'" start >/dev/null ||
         fail "the server did not start: $(tail -n5 "$work/pg/log")"
 }
 # The postmaster and its back ends killed at once, as a crash or a power cut would.
@@ -62,6 +63,14 @@ stop_server() {
 }
 sql() {
     psql -X -q -A -t -h "$sock" -U kardiv -d line -c "$1"
+}
+# wait_sql QUERY VALUE: until the query answers VALUE (at most 20 s).
+wait_sql() {
+    for _ in $(seq 200); do
+        [ "$(sql "$1")" = "$2" ] && return 0
+        sleep 0.1
+    done
+    fail "no $2 from $1: $(sql "$1")"
 }
 
 if [ ! -x "$pgbin/postgres" ] || ! command -v psql >/dev/null; then

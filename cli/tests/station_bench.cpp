@@ -1,7 +1,8 @@
 // Not a test: the provisioning station against stand-in readers that answer at once.
 //   station_bench [HUB] [FOLDER]   (default a hub of 8, the records in the temporary folder)
 // Prints, for one reader alone and for a hub of readers plugged in together: the time from the
-// station's start to its end, the hub's time against one reader's (goal: at most 1.25 times),
+// station's start to its end, the hub's time against one reader's (goal: at most 1.1 times, a
+// hub past the port numbers the system's table has included),
 // the station's processor time per reader while the exchanges run (goal: at most 10 % of one
 // core), each unit's time against the floor the exchange's own waits set, and the time the
 // record takes to write one unit (goal: 5 ms or less).
@@ -65,9 +66,10 @@ struct Run {
 Run ProvisionHub(int readers, const fs::path& folder, const std::string& name) {
     std::vector<std::unique_ptr<testing::SimProcess>> hub;
     for (int i = 0; i < readers; ++i) {
+        // The station finds each stand-in by its announcement, not in the port table.
         hub.push_back(std::make_unique<testing::SimProcess>(
-            90 - i, std::vector<std::string>{"--announce", "--model", "652", "--serial",
-                                             name + std::to_string(i)}));
+            0, std::vector<std::string>{"--announce", "--model", "652", "--serial",
+                                        name + std::to_string(i)}));
     }
     const std::string db = (folder / (name + ".sqlite")).string();
     const std::string count = std::to_string(readers);
@@ -163,7 +165,7 @@ int main(int argc, char** argv) {
     std::printf("kardiv-readersim stand-ins answering at once; one unit's exchange floor %.0f ms\n",
                 UnitFloorMs);
     std::printf("%-22s %8.2f ms, start to end\n", "one reader alone", one.wallMs);
-    std::printf("%-22s %8.2f ms, start to end: %.3f x one reader (goal <= 1.25 x)\n",
+    std::printf("%-22s %8.2f ms, start to end: %.3f x one reader (goal <= 1.1 x)\n",
                 (std::to_string(readers) + " readers at once").c_str(), hub.wallMs,
                 hub.wallMs / one.wallMs);
     std::printf("%-22s %8.2f ms of processor in %.2f ms: %.2f %% of one core, %.2f %% per reader "

@@ -208,7 +208,7 @@ run "$cli" provision "$script" --db "$old" --station bench-new --vid 6666 --coun
     fail "units of the first schema: $(oldsql 'SELECT serial, station, location FROM units')"
 unplug O2
 
-# A server of the fifth schema (no lot, no operator): read as it is, brought up by a station.
+# A server of the fifth schema (no lot, no operator, no station instances): read as it is, brought up by a station.
 createdb -h "$sock" -U kardiv fifth || fail "createdb fifth"
 fifth="host=$sock dbname=fifth user=kardiv"
 fifthsql() { psql -X -q -A -t -h "$sock" -U kardiv -d fifth -c "$1"; }
@@ -216,7 +216,8 @@ plug F1 --vid 7777
 run "$cli" provision "$script" --db "$fifth" --station bench-f --vid 7777 --count 1 \
     --spool "$work/fifth-spool.sqlite"
 unplug F1
-fifthsql "ALTER TABLE units DROP COLUMN lot, DROP COLUMN operator;
+fifthsql "ALTER TABLE units DROP COLUMN lot, DROP COLUMN operator, DROP COLUMN instance;
+    ALTER TABLE serial_claims DROP COLUMN instance; DROP TABLE station_instances;
     UPDATE kardiv_meta SET value = '5' WHERE name = 'schema_version'" || fail "the fifth schema"
 run "$cli" report --db "$fifth" --csv
 [ "$status" -eq 0 ] && grep -q ',F1,.*,done,.*,bench-f,,$' <<<"$out" ||

@@ -265,6 +265,13 @@ run "$cli" report --db "$killed" --csv
     grep -q ',K3,.*,interrupted,no outcome recorded: the station ended while' <<<"$out" ||
     fail "report after the kill: $status $out $err"
 unplug K3
+# Its lease still holds: a station started at once leaves the unit alone, as it would a living
+# station's; once the lease has lapsed (its renewal moved back past the 30 s), the next one marks it.
+run "$cli" provision "$script" --db "$killed" --count 1
+[ "$status" -eq 0 ] && ! grep -q 'unit(s) of a station that ended' <<<"$err" ||
+    fail "a station within the killed one's lease: $status $err"
+sqlite3 "$killed" "UPDATE station_instances SET renewed = renewed - 31.0 / 86400" ||
+    fail "the lease moved back"
 run "$cli" provision "$script" --db "$killed" --count 1
 [ "$status" -eq 0 ] && grep -q '^kardiv-cli provision: 1 unit(s) of a station that ended' <<<"$err" ||
     fail "a station on the killed one's record: $status $err"
@@ -321,7 +328,7 @@ if [ "$(id -u)" -eq 0 ]; then
     cp "$killed" "$locked/station.sqlite"
     chmod 644 "$locked/station.sqlite"
     run "$as_nobody" "$cli" report --db "$locked/station.sqlite"
-    [ "$status" -eq 0 ] && grep -q '^4 units: 3 done' <<<"$out" || fail "a read-only report: $status $out $err"
+    [ "$status" -eq 0 ] && grep -q '^5 units: 4 done' <<<"$out" || fail "a read-only report: $status $out $err"
     run "$as_nobody" "$cli" provision "$own_script" --db "$locked/station.sqlite" --count 1
     [ "$status" -eq 6 ] && [[ $err == *"the station cannot write it (a read-only file or mount)"* ]] ||
         fail "a read-only record for the station: $status $err"

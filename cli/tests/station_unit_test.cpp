@@ -2,13 +2,21 @@
 // its result, its reason code and its text, and what reached the record's log before the reader
 // was written.
 #include "attributes.h"
+#include "end_request.h"
 #include "script_file.h"
 #include "sim_process.h"
 #include "station_unit.h"
 
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <future>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <sys/file.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace kardiv {
@@ -33,11 +41,12 @@ StationSetup SetupFor(const std::string& script) {
     return setup;
 }
 
-T_Attributes Reader(int port, std::uint16_t revision = 0x0150) {
+T_Attributes Reader(int port, const std::string& path, std::uint16_t revision = 0x0150) {
     T_Attributes reader;
     reader.Pid = 0x0652;
     reader.Revision = revision;
     reader.Com = static_cast<std::uint16_t>(port);
+    reader.Path = path;
     reader.SerialNumber = "ST01";
     return reader;
 }
@@ -120,8 +129,9 @@ TEST(StationUnit, EachEndHasItsReasonCodeAndText) {
             sim.emplace(++port, c.simArgs);
         }
         KeptLog log;
-        const UnitRecord unit = ProvisionUnit(Reader(c.simArgs.empty() ? 98 : port, c.revision),
-                                              SetupFor(c.script), log);
+        const T_Attributes reader =
+            sim ? Reader(port, sim->path, c.revision) : Reader(98, "/dev/kardiv-absent");
+        const UnitRecord unit = ProvisionUnit(reader, SetupFor(c.script), log);
         EXPECT_EQ(unit.result, c.result);
         EXPECT_EQ(unit.reasonCode, c.code);
         EXPECT_EQ(unit.reason.substr(0, std::string(c.reason).size()), c.reason) << unit.reason;
@@ -138,14 +148,14 @@ TEST(StationUnit, RefusedScriptAndVerifiedReaderAreNotWritten) {
     StationSetup bad = SetupFor("vcp-crlf.tvk");
     bad.script = {"[QVKDV]", "&XYZ", "[FIM]"};
     KeptLog log;
-    UnitRecord unit = ProvisionUnit(Reader(3), bad, log);
+    UnitRecord unit = ProvisionUnit(Reader(3, sim.path), bad, log);
     EXPECT_EQ(unit.result, UnitResult::Failed);
     EXPECT_EQ(unit.reasonCode, "script-refused");
     EXPECT_EQ(unit.reason, "the script does not load: unknown directive &XYZ");
     EXPECT_EQ(sim.ReadLine(300), "");
 
     StationSetup once = SetupFor("vcp-crlf.tvk");
-    ASSERT_EQ(ProvisionUnit(Reader(3), once, log).result, UnitResult::Done);
+    ASSERT_EQ(ProvisionUnit(Reader(3, sim.path), once, log).result, UnitResult::Done);
     // The record's claim on the serial decides; the reader is written only when it is had.
     const struct {
         SerialClaim claim;
@@ -165,7 +175,7 @@ TEST(StationUnit, RefusedScriptAndVerifiedReaderAreNotWritten) {
             asked.push_back(retake);
             return c.claim;
         };
-        unit = ProvisionUnit(Reader(3), once, log);
+        unit = ProvisionUnit(Reader(3, sim.path), once, log);
         EXPECT_EQ(unit.result, c.result);
         EXPECT_EQ(unit.reasonCode, c.code);
         EXPECT_EQ(asked, std::vector<bool>{false});
@@ -173,6 +183,49 @@ TEST(StationUnit, RefusedScriptAndVerifiedReaderAreNotWritten) {
     }
     EXPECT_EQ(unit.reason, "the shared record does not answer, so the serial number cannot be "
                            "claimed; the reader is not touched");
+}
+
+// A port another program holds is waited for, and the reader taken once it frees; a station asked
+// to end stops waiting, and the reader is left as it was.
+TEST(StationUnit, AHeldPortIsWaitedForAndTakenWhenItFrees) {
+    testing::SimProcess sim(0, {"--model", "652"});
+    for (const bool ended : {false, true}) {
+        SCOPED_TRACE(ended ? "ended while waiting" : "freed");
+        const int holder = open(sim.path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ASSERT_EQ(flock(holder, LOCK_EX), 0);
+        std::promise<std::string> waitingFor;
+        std::vector<std::string> said;
+        const UnitWait wait{[&](const std::string& what) {
+                                said.push_back("waiting");
+                                waitingFor.set_value(what);
+                            },
+                            [&] { said.push_back("taken"); }};
+        KeptLog log;
+        auto unit = std::async(std::launch::async, [&] {
+            return ProvisionUnit(Reader(0, sim.path), SetupFor("vcp-crlf.tvk"), log, {}, wait);
+        });
+        auto what = waitingFor.get_future();
+        ASSERT_EQ(what.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+        EXPECT_EQ(what.get(),
+                  "in use by another program (pid " + std::to_string(getpid()) + "): " + sim.path);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // The port stays held until the wait is over: freed, it would be taken.
+        if (ended) {
+            RequestEnd(SIGINT);
+        } else {
+            close(holder);
+        }
+        const UnitRecord done = unit.get();
+        if (ended) {
+            close(holder);
+        }
+        ClearEndRequest();
+        EXPECT_EQ(done.result, ended ? UnitResult::Failed : UnitResult::Done);
+        EXPECT_EQ(done.reasonCode, ended ? "port-unavailable" : "");
+        EXPECT_EQ(said, ended ? std::vector<std::string>{"waiting"}
+                              : (std::vector<std::string>{"waiting", "taken"}));
+        EXPECT_EQ(log.started.size(), ended ? 0u : 1u);
+    }
 }
 
 } // namespace

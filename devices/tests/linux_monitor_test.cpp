@@ -212,23 +212,30 @@ TEST_F(LinuxWatchTest, OnlyRegularFilesInTheFolderAreRead) {
     EXPECT_EQ(watch->Attributes_List().size(), 1u);
 }
 
-TEST_F(LinuxWatchTest, PastTheLastPortNumberAReaderIsNotListedAndTheUserIsTold) {
+// Past the last port number a reader is still listed, by its path alone (a station opens it so);
+// the host, which opens its reader by number, is not offered it, and of two such readers the one
+// unplugged alone leaves the list.
+TEST_F(LinuxWatchTest, PastTheLastPortNumberAReaderIsListedByItsPath) {
     for (int n = FirstPort; n <= LastPort; ++n) {
         SetPortPath(n, "/dev/taken" + std::to_string(n));
     }
-    std::vector<std::string> errors;
-    monitor->OnError = [&errors](const std::string& text) { errors.push_back(text); };
     watch->Start(Config());
     Announce(0x0418, "P1");
+    Announce(0x0652, "P2");
+    Pump();
+    EXPECT_TRUE(log.empty());
+    ASSERT_EQ(watch->Attributes_List().size(), 2u);
+    const T_Attributes first = watch->Attributes_List()[0];
+    EXPECT_EQ(first.Com, 0);
+    EXPECT_EQ(first.Path, ptys["P1"]->path);
+    EXPECT_EQ(first.FriendlyName, "VRN-418 (" + ptys["P1"]->path + ")");
+    Unplug("P1");
     Pump();
     for (int n = FirstPort; n <= LastPort; ++n) {
         ClearPortPath(n);
     }
-    EXPECT_TRUE(log.empty());
-    EXPECT_TRUE(watch->Attributes_List().empty());
-    EXPECT_EQ(errors,
-              (std::vector<std::string>{"No free port number for the reader on " +
-                                        ptys["P1"]->path + ": COM1 to COM99 are all in use"}));
+    ASSERT_EQ(watch->Attributes_List().size(), 1u);
+    EXPECT_EQ(watch->Attributes_List()[0].Path, ptys["P2"]->path);
 }
 
 // The host opens the port in its handler; the removal that happened meanwhile still reaches it,

@@ -41,16 +41,38 @@ struct MatchCase {
 };
 
 TEST(MatchDevice, FindsTheWatchedDeviceAndItsPort) {
-    T_Attributes plain{
-        0xF0CA,  0x0418, -1, 5, 0x0140, "", "USB Serial Device (COM5)", "Port_#0002.Hub_#0001",
-        "ABC123"};
+    T_Attributes plain{0xF0CA,
+                       0x0418,
+                       -1,
+                       5,
+                       0x0140,
+                       "",
+                       "USB Serial Device (COM5)",
+                       "Port_#0002.Hub_#0001",
+                       "ABC123",
+                       false,
+                       "\\\\.\\COM5"};
     // A device without a serial number: Windows names it by its place on the bus.
-    T_Attributes composite{
-        0xF0CA,      0x0652, 0, 12, 0x0101, "", "USB Serial Device (COM12)", "Port_#0002.Hub_#0001",
-        "6&2F0&0&1", true};
+    T_Attributes composite{0xF0CA,
+                           0x0652,
+                           0,
+                           12,
+                           0x0101,
+                           "",
+                           "USB Serial Device (COM12)",
+                           "Port_#0002.Hub_#0001",
+                           "6&2F0&0&1",
+                           true,
+                           "\\\\.\\COM12"};
     T_Attributes noCom = plain;
     noCom.Com = 0;
     noCom.FriendlyName = "Leitor XY99)";
+    noCom.Path = "";
+    // Windows numbers ports beyond COM99 as a hub of readers needs them.
+    T_Attributes beyond = plain;
+    beyond.Com = 150;
+    beyond.FriendlyName = "USB Serial Device (COM150)";
+    beyond.Path = "\\\\.\\COM150";
     const std::vector<MatchCase> cases{
         {"device key names the port",
          [](auto& r) {
@@ -70,6 +92,11 @@ TEST(MatchDevice, FindsTheWatchedDeviceAndItsPort) {
                        "USB Serial Device (COM12)");
          },
          PathOf("VID_F0CA&PID_0652", "6&2F0&0&1"), 1, composite},
+        {"port beyond COM99",
+         [](auto& r) {
+             AddReader(r, "VID_F0CA&PID_0418", "ABC123", "USB Serial Device (COM150)", Ids418);
+         },
+         PathOf("VID_F0CA&PID_0418", "ABC123"), 0, beyond},
         {"friendly name without COM gives port 0",
          [](auto& r) { AddReader(r, "VID_F0CA&PID_0418", "ABC123", "Leitor XY99)", Ids418); },
          PathOf("VID_F0CA&PID_0418", "ABC123"), 0, noCom},

@@ -153,7 +153,7 @@ TEST_F(SeededRegistry, LookupReadsTheDeviceKeys) {
     T_Attributes device;
     ASSERT_EQ(lookup.MatchDevice(PathOf("VID_F0CA&PID_0418", "KDVTEST01"), watched, device), 0);
     EXPECT_EQ(device, (T_Attributes{0xF0CA, 0x0418, -1, 7, 0x0140, "", "USB Serial Device (COM7)",
-                                    "Port_#0002.Hub_#0001", "KDVTEST01"}));
+                                    "Port_#0002.Hub_#0001", "KDVTEST01", false, "\\\\.\\COM7"}));
     ASSERT_EQ(lookup.MatchDevice(PathOf("vid_f0ca&pid_0652", "kdvtest02"), watched, device), 1);
     EXPECT_EQ(device.Mi, 0);
     EXPECT_EQ(device.Com, 12);

@@ -381,5 +381,35 @@ TEST(TwoSessions, EachTalksToItsOwnReader) {
     EXPECT_TRUE(second.WaitFor("programmed"));
 }
 
+// Either kind of session opens a device by its path, as the station does for readers without a
+// port number: a device that does not open leaves the session as it was, and once another is
+// open the one held before is free for anyone.
+TEST(SessionDevice, EitherSessionOpensADeviceByItsPath) {
+    for (const bool shared : {false, true}) {
+        SCOPED_TRACE(shared ? "kernel-wait port" : "library port");
+        FakeKeyboard keyboard;
+        SharedKnock knock(keyboard.Keys());
+        const auto session =
+            shared ? std::make_unique<ReaderSession>(std::make_unique<KernelWaitPort>(), knock)
+                   : std::make_unique<ReaderSession>(keyboard.Keys());
+        SimProcess first(0, {"--model", "652"});
+        SimProcess second(0, {"--model", "652"});
+        ASSERT_TRUE(session->OpenDevice(first.path));
+        EXPECT_FALSE(session->OpenDevice("/dev/kardiv-absent"));
+        EXPECT_TRUE(session->IsOpen());
+        EXPECT_EQ(session->ReadBack().result, ExchangeResult::Done);
+        ASSERT_TRUE(session->OpenDevice(second.path));
+        EXPECT_EQ(session->ReadBack().result, ExchangeResult::Done);
+        const PortHandle freed = Open_Comm_Device(first.path, 9600, 8, 0, 2, 0, 5, 25);
+        EXPECT_NE(freed, InvalidPortHandle);
+        Close_Comm_Device(freed);
+        session->Close();
+        // The library's port took numbers for the paths from the process's table.
+        for (const std::string& path : {first.path, second.path}) {
+            ClearPortPath(FindPortByPath(path));
+        }
+    }
+}
+
 } // namespace
 } // namespace kardiv

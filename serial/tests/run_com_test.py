@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Runs a Windows test program under Wine with COM7 mapped to a pseudo-terminal whose peer
-echoes every byte back. Arguments: the wine wrapper script, the program, its arguments."""
+"""Runs a Windows test program under Wine with COM7 and COM150 each mapped to a pseudo-terminal
+whose peer echoes every byte back. Arguments: the wine wrapper script, the program, its
+arguments."""
 import os
 import pty
 import select
@@ -43,11 +44,15 @@ def main():
     if not os.path.exists(os.path.join(prefix, "system.reg")):
         subprocess.run([wine_run, "cmd", "/c", "exit"], check=False,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    master, slave = pty.openpty()
-    tty.setraw(slave)
+    echoed = {}
+    for name in ("com7", "com150"):
+        master, slave = pty.openpty()
+        tty.setraw(slave)
+        echoed[name] = (master, os.ttyname(slave))
     dosdevices = os.path.join(prefix, "dosdevices")
     os.makedirs(dosdevices, exist_ok=True)
-    links = {"com7": os.ttyname(slave), "com42": None}
+    links = {name: tty_path for name, (_, tty_path) in echoed.items()}
+    links["com42"] = None
     for name, target in links.items():
         path = os.path.join(dosdevices, name)
         if os.path.lexists(path):
@@ -55,14 +60,18 @@ def main():
         if target:
             os.symlink(target, path)
     stop = threading.Event()
-    peer = threading.Thread(target=echo, args=(master, stop), daemon=True)
-    peer.start()
+    peers = [threading.Thread(target=echo, args=(master, stop), daemon=True)
+             for master, _ in echoed.values()]
+    for peer in peers:
+        peer.start()
     try:
         result = subprocess.run([wine_run] + program, check=False)
     finally:
         stop.set()
-        peer.join()
-        os.remove(os.path.join(dosdevices, "com7"))
+        for peer in peers:
+            peer.join()
+        for name in echoed:
+            os.remove(os.path.join(dosdevices, name))
     return result.returncode
 
 

@@ -1,5 +1,5 @@
-// The Windows backend under Wine: COM7 is a pseudo-terminal whose peer echoes every byte
-// (run_com_test.py maps it in the prefix's dosdevices).
+// The Windows backend under Wine: COM7 and COM150 are pseudo-terminals whose peers echo every
+// byte (run_com_test.py maps them in the prefix's dosdevices).
 #include "serial_state.h"
 #include "trace_capture.h"
 #include "u_serialst.h"
@@ -111,6 +111,40 @@ TEST(ComPortAbsent, OpenFailsAndUsesTheDeviceNamespaceFromTen) {
     EXPECT_FALSE(Open_Comm(42, 9600, 8, 0, 2, 0, 5, 25));
     EXPECT_TRUE(trace.Has(3, "Try openning \\\\.\\COM42"));
     EXPECT_FALSE(Is_Comm_Open(42));
+}
+
+// Windows numbers ports past COM99, whose names open only in the device namespace: a reader on
+// COM150 opens by its "\\.\COM150" name, without a port number, and its bytes go both ways.
+TEST(ComDevice, APortPastNinetyNineOpensByItsDeviceName) {
+    const PortHandle port = Open_Comm_Device("\\\\.\\COM150", 9600, 8, 0, 2, 0, 5, 25);
+    ASSERT_NE(port, InvalidPortHandle);
+    const HANDLE handle = reinterpret_cast<HANDLE>(port);
+    DCB dcb{};
+    dcb.DCBlength = sizeof dcb;
+    ASSERT_TRUE(GetCommState(handle, &dcb));
+    EXPECT_EQ(dcb.BaudRate, 9600u);
+    EXPECT_EQ(dcb.StopBits, TWOSTOPBITS);
+    const std::uint8_t command[] = {0x1C, 0x60};
+    DWORD count = 0;
+    ASSERT_TRUE(WriteFile(handle, command, 2, &count, nullptr));
+    COMSTAT stat{};
+    for (int i = 0; i < 1000 && stat.cbInQue < 2; ++i) {
+        DWORD errors = 0;
+        ClearCommError(handle, &errors, &stat);
+        Wait_ms(1);
+    }
+    std::uint8_t echoed[2] = {};
+    ASSERT_TRUE(ReadFile(handle, echoed, 2, &count, nullptr));
+    EXPECT_THAT(std::vector<std::uint8_t>(echoed, echoed + count), ElementsAre(0x1C, 0x60));
+    // Held, the port refuses a second open (where the system enforces exclusive access, which
+    // Wine does not), and closed it opens again.
+    if (!UnderWine()) {
+        EXPECT_EQ(Open_Comm_Device("\\\\.\\COM150", 9600, 8, 0, 2, 0, 5, 25), InvalidPortHandle);
+    }
+    Close_Comm_Device(port);
+    const PortHandle again = Open_Comm_Device("\\\\.\\COM150", 9600, 8, 0, 2, 0, 5, 25);
+    EXPECT_NE(again, InvalidPortHandle);
+    Close_Comm_Device(again);
 }
 
 TEST(ComErrors, SystemMessagesAndTheFallback) {

@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <string>
 #include <termios.h>
 #include <unistd.h>
 #include <vector>
@@ -32,6 +33,7 @@ protected:
         tcsetattr(slave, TCSANOW, &t);
         // Only the library holds the slave side, so that closing the master hangs it up.
         close(slave);
+        device = name;
         SetPortPath(Port, name);
     }
     void TearDown() override {
@@ -61,6 +63,7 @@ protected:
     bool OpenReaderPort() { return Open_Comm(Port, 9600, 8, 0, 2, 0, 5, 25); }
 
     int master = -1;
+    std::string device;
 };
 
 TEST_F(PtyPort, ExchangesBytesBothWays) {
@@ -211,6 +214,26 @@ TEST_F(PtyPortAsUser, APortClosedOpensAgainForEveryone) {
     EXPECT_GE(after, 0) << std::strerror(errno);
     if (after >= 0) {
         close(after);
+    }
+}
+
+// A device opened by its path needs no port number: it gets the reader's line settings and the
+// same exclusive hold, and its handle carries the bytes.
+TEST_F(PtyPort, ADeviceOpensByItsPathWithoutANumber) {
+    const PortHandle handle = Open_Comm_Device(device, 9600, 8, 0, 2, 0, 5, 25);
+    ASSERT_NE(handle, InvalidPortHandle);
+    termios t{};
+    ASSERT_EQ(tcgetattr(static_cast<int>(handle), &t), 0);
+    EXPECT_EQ(cfgetospeed(&t), B9600);
+    EXPECT_NE(t.c_cflag & CSTOPB, 0u);
+    EXPECT_EQ(write(static_cast<int>(handle), "\x1C\x60", 2), 2);
+    EXPECT_THAT(PeerReceives(2), ElementsAre(0x1C, 0x60));
+    EXPECT_FALSE(OpenReaderPort());
+    EXPECT_EQ(Open_Comm_Device(device, 9600, 8, 0, 2, 0, 5, 25), InvalidPortHandle);
+    Close_Comm_Device(handle);
+    EXPECT_TRUE(OpenReaderPort());
+    for (const std::string absent : {"", "/dev/kardiv-absent"}) {
+        EXPECT_EQ(Open_Comm_Device(absent, 9600, 8, 0, 2, 0, 5, 25), InvalidPortHandle);
     }
 }
 

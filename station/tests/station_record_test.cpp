@@ -79,6 +79,10 @@ UnitRecord Unit(std::string serial, UnitResult result, std::string blockHex = "A
             "A3"};
 }
 
+// What a record of version 6 or older lacks of one this program makes.
+constexpr const char* WithoutInstances =
+    "ALTER TABLE units DROP COLUMN instance; DROP TABLE station_instances; ";
+
 // The first version's table, as stations before the warning and the started units wrote it.
 constexpr const char* Version1Schema = R"(
 CREATE TABLE units (
@@ -329,7 +333,7 @@ TEST_F(StationRecordTest, ThirdVersionGetsUnitIdsAndUnitsSentOnLeaveIt) {
         StationRecord record(path, StationRecord::Mode::Create);
         record.Add(old);
     }
-    Execute(DropLotAndOperator +
+    Execute(DropLotAndOperator + WithoutInstances +
             "ALTER TABLE units DROP COLUMN station; ALTER TABLE units DROP COLUMN slot; ALTER "
             "TABLE units DROP COLUMN location; "
             "ALTER TABLE units DROP COLUMN unit_id; PRAGMA user_version = 3;");
@@ -353,7 +357,7 @@ TEST_F(StationRecordTest, FourthVersionGetsLocationsAndSlotsInPlace) {
         StationRecord record(path, StationRecord::Mode::Create);
         record.Add(old);
     }
-    Execute(DropLotAndOperator +
+    Execute(DropLotAndOperator + WithoutInstances +
             "ALTER TABLE units DROP COLUMN station; ALTER TABLE units DROP COLUMN slot; ALTER "
             "TABLE units DROP COLUMN location; "
             "PRAGMA user_version = 4;");
@@ -464,7 +468,8 @@ TEST_F(StationRecordTest, FifthVersionGetsItsStationColumnInPlace) {
         StationRecord record(path, StationRecord::Mode::Create);
         record.Add(old);
     }
-    Execute(DropLotAndOperator + "ALTER TABLE units DROP COLUMN station; PRAGMA user_version = 5;");
+    Execute(DropLotAndOperator + WithoutInstances +
+            "ALTER TABLE units DROP COLUMN station; PRAGMA user_version = 5;");
     {
         // The report reads it as it is and changes nothing.
         StationRecord report(path, StationRecord::Mode::Existing);
@@ -485,7 +490,7 @@ TEST_F(StationRecordTest, SixthVersionGetsLotAndOperatorInPlace) {
         StationRecord record(path, StationRecord::Mode::Create);
         record.Add(old);
     }
-    Execute(DropLotAndOperator + "PRAGMA user_version = 6;");
+    Execute(DropLotAndOperator + WithoutInstances + "PRAGMA user_version = 6;");
     {
         // The report reads it as it is and changes nothing.
         StationRecord report(path, StationRecord::Mode::Existing);
@@ -510,6 +515,89 @@ TEST_F(StationRecordTest, SixthVersionGetsLotAndOperatorInPlace) {
     StationRecord reopened(path, StationRecord::Mode::Existing);
     EXPECT_EQ(reopened.Units(), (std::vector<UnitRecord>{old, added, finished}));
     EXPECT_EQ(IntOf("SELECT count(*) FROM units WHERE lot = '' AND operator = ''"), 1);
+}
+
+// Two stations on one computer share the file and its host name: each leaves the other's unit
+// in progress alone while the other's lease holds, and marks it once the lease is gone (lapsed,
+// or left).
+TEST_F(StationRecordTest, SharedFileMarksOnlyUnitsOfStationsWhoseLeaseIsGone) {
+    constexpr const char* First = "bench-3:100:20261214T143005Z:0a1b2c3d";
+    StationRecord first(path, StationRecord::Mode::Create);
+    first.Join(First, "bench-3");
+    StationRecord second(path, StationRecord::Mode::Create);
+    second.Join("bench-3:200:20261214T143006Z:4e5f6a7b", "bench-3");
+    const std::string lapse = "UPDATE station_instances SET renewed = renewed - " +
+                              std::to_string(LeaseTime.count() + 1) +
+                              " / 86400.0 WHERE instance = '" + First + "'";
+    struct Step {
+        const char* name;
+        std::function<void()> lease;
+        int marked;
+    } steps[] = {
+        {"lease holds", [] {}, 0},
+        {"lease lapsed", [&] { Execute(lapse); }, 1},
+        {"renewed after a lapse", [&] { first.Renew(); }, 0},
+        {"left", [&] { first.Leave(); }, 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const std::int64_t id = first.Start(Unit(step.name, UnitResult::Done));
+        step.lease();
+        EXPECT_EQ(second.MarkAbandoned(), step.marked);
+        EXPECT_EQ(second.Units().back().reasonCode, step.marked ? "abandoned" : "no-outcome");
+        first.Finish(id, Unit(step.name, UnitResult::Done));
+    }
+    EXPECT_EQ(IntOf("SELECT count(*) FROM units WHERE instance = '" + std::string(First) + "'"), 4);
+}
+
+// A spool shared by two stations on one computer: a unit one of them is writing is not the
+// other's to send on, until its lease is gone.
+TEST_F(StationRecordTest, SharedSpoolSendsOnNoUnitAStationAtWorkHolds) {
+    StationRecord first(path, StationRecord::Mode::Create);
+    first.Join("bench-3:100:20261214T143005Z:0a1b2c3d", "bench-3");
+    first.Start(Unit("AT-WORK", UnitResult::Done));
+    first.Add(Unit("ENDED", UnitResult::Done));
+    StationRecord second(path, StationRecord::Mode::Create);
+    second.Join("bench-3:200:20261214T143006Z:4e5f6a7b", "bench-3");
+    const auto serials = [&] {
+        std::vector<std::string> sent;
+        for (const UnitRecord& unit : second.UnitsToSend()) {
+            sent.push_back(unit.serial + ":" + std::string(UnitResultName(unit.result)));
+        }
+        return sent;
+    };
+    EXPECT_EQ(serials(), std::vector<std::string>{"ENDED:done"});
+    first.Leave();
+    EXPECT_EQ(serials(), (std::vector<std::string>{"AT-WORK:interrupted", "ENDED:done"}));
+}
+
+TEST_F(StationRecordTest, SixthVersionGetsStationInstancesInPlace) {
+    UnitRecord old = Unit("OLD1", UnitResult::Done);
+    {
+        StationRecord record(path, StationRecord::Mode::Create);
+        record.Add(old);
+        record.Start(Unit("OLD2", UnitResult::Done));
+    }
+    Execute(DropLotAndOperator + WithoutInstances + "PRAGMA user_version = 6;");
+    {
+        // The report reads it as it is and changes nothing.
+        StationRecord report(path, StationRecord::Mode::Existing);
+        EXPECT_EQ(report.Units().size(), 2u);
+    }
+    EXPECT_EQ(IntOf("PRAGMA user_version"), 6);
+    StationRecord record(path, StationRecord::Mode::Create);
+    EXPECT_EQ(IntOf("PRAGMA user_version"), StationRecord::SchemaVersion);
+    record.Join("bench-3:100:20261214T143005Z:0a1b2c3d", "bench-3");
+    // A unit a station of the older version left started names no station at work.
+    EXPECT_EQ(record.MarkAbandoned(), 1);
+    record.Add(Unit("NEW1", UnitResult::Done));
+    const auto units = record.Units();
+    ASSERT_EQ(units.size(), 3u);
+    EXPECT_EQ(units[0], old);
+    EXPECT_EQ(units[1].reasonCode, "abandoned");
+    EXPECT_EQ(IntOf("SELECT count(*) FROM units WHERE instance = "
+                    "'bench-3:100:20261214T143005Z:0a1b2c3d'"),
+              1);
 }
 
 TEST_F(StationRecordTest, RowWithADurationNoStationWritesIsShownAsBad) {
