@@ -139,6 +139,13 @@ UnitRecord RowToUnit(const pg_result* rows, int r) {
     return unit;
 }
 
+// The units of a filter's station ($2 when $1 is set), script ($4) and lot ($6).
+std::string FilterSql(bool lots) {
+    return "($1 = '' OR CASE WHEN station = '' THEN host ELSE station END = $2) AND ($3 = '' OR "
+           "script = $4) AND ($5 = '' OR " +
+           std::string(lots ? "lot" : "''") + " = $6)";
+}
+
 std::string Trimmed(std::string why) {
     while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) {
         why.pop_back();
@@ -445,19 +452,33 @@ int PgRecord::MarkAbandoned() {
     return marked;
 }
 
+void PgRecord::VisitUnits(const UnitFilter& filter,
+                          const std::function<void(const UnitRecord&)>& visit) const {
+    VisitWhere(filter, "", visit);
+}
+
+void PgRecord::VisitLastUnits(const UnitFilter& filter,
+                              const std::function<void(const UnitRecord&)>& visit) const {
+    if (filter.sinceMs || filter.untilMs) {
+        UnitStore::VisitLastUnits(filter, visit);
+        return;
+    }
+    VisitWhere(filter,
+               " AND id IN (SELECT max(id) FROM units WHERE serial <> '' AND serial_source NOT IN "
+               "('socket', 'none') AND " +
+                   FilterSql(version_ >= LotVersion) + " GROUP BY serial)",
+               visit);
+}
+
 // The times are read as the SQLite record reads them, which SQL of the server's own would not
 // match.
-void PgRecord::VisitUnits(const UnitFilter& filter,
+void PgRecord::VisitWhere(const UnitFilter& filter, const std::string& also,
                           const std::function<void(const UnitRecord&)>& visit) const {
     // An older server, read by a report, has no location or slot yet, or no lot or operator.
     const std::string located =
         version_ == FirstServerVersion ? "'', ''" : std::string("location, slot");
     const std::string batch = version_ < LotVersion ? "'', ''" : std::string("lot, operator");
-    const std::string where =
-        " WHERE ($1 = '' OR CASE WHEN station = '' THEN host ELSE station END = "
-        "$2) AND ($3 = '' OR script = $4)" +
-        std::string(version_ < LotVersion ? " AND ($5 = '' OR '' = $6)"
-                                          : " AND ($5 = '' OR lot = $6)");
+    const std::string where = " WHERE " + FilterSql(version_ >= LotVersion) + also;
     Fetch("SELECT time, host, model, firmware, serial, port, script, block_hex, block_crc, "
           "result, reason, duration_ms, warning, serial_source, reason_code, unit_id, " +
               located + ", station, " + batch + " FROM units" + where + " ORDER BY id",

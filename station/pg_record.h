@@ -47,6 +47,9 @@ public:
     // Grouped by the server's queries; a filter of times (which its SQL does not read as the
     // station writes them) counts the units visited.
     std::unique_ptr<UnitCounts> Counts(const UnitFilter& filter) const override;
+    // Chosen by the server's query too, unless times filter the units.
+    void VisitLastUnits(const UnitFilter& filter,
+                        const std::function<void(const UnitRecord&)>& visit) const override;
     bool Verified(std::string_view serial, std::string_view blockHex) const override;
     SerialClaim Claim(const UnitRecord& unit, bool retake) override;
     void SaveCopy(const std::string& path) const override;
@@ -77,6 +80,10 @@ private:
     // when the connection is lost, StationRecordError on any other failure.
     Result Run(const char* sql, std::initializer_list<std::string_view> params) const;
     Result RunValues(const char* sql, const std::vector<std::string>& values) const;
+    // The units the filter takes (its station, script and lot in the query, its times as they
+    // are read) and the condition also.
+    void VisitWhere(const UnitFilter& filter, const std::string& also,
+                    const std::function<void(const UnitRecord&)>& visit) const;
     // The rows of the query, a thousand at a time through a cursor of a read-only transaction.
     void Fetch(const std::string& sql, const std::vector<std::string>& values,
                const std::function<void(const pg_result*, int row)>& visit) const;

@@ -126,23 +126,23 @@ std::unique_ptr<UnitCounts> UnitStore::Counts(const UnitFilter& filter) const {
 
 void UnitStore::VisitLastUnits(const UnitFilter& filter,
                                const std::function<void(const UnitRecord&)>& visit) const {
-    std::unordered_map<std::string, std::size_t> lastOf;
-    std::vector<std::optional<UnitRecord>> units;
+    // Each serial's latest unit, with its place in the record: no more than one unit a serial.
+    std::unordered_map<std::string, std::pair<std::size_t, UnitRecord>> lastOf;
+    std::size_t seen = 0;
     VisitUnits(filter, [&](const UnitRecord& u) {
-        if (!NamesItsReader(u)) {
-            return;
+        if (NamesItsReader(u)) {
+            lastOf.insert_or_assign(u.serial, std::pair(seen, u));
         }
-        const auto [at, added] = lastOf.try_emplace(u.serial, units.size());
-        if (!added) {
-            units[at->second].reset();
-            at->second = units.size();
-        }
-        units.emplace_back(u);
+        ++seen;
     });
-    for (const std::optional<UnitRecord>& u : units) {
-        if (u) {
-            visit(*u);
-        }
+    std::vector<const std::pair<std::size_t, UnitRecord>*> inOrder;
+    for (const auto& entry : lastOf) {
+        inOrder.push_back(&entry.second);
+    }
+    std::sort(inOrder.begin(), inOrder.end(),
+              [](const auto* a, const auto* b) { return a->first < b->first; });
+    for (const auto* last : inOrder) {
+        visit(last->second);
     }
 }
 

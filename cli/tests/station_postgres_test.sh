@@ -81,7 +81,8 @@ unplug P1
 unplug P2
 unplug "$hostile"
 # The server's own counts as the SQLite record's, on a copy of it: rows of older stations (no
-# station, no reason code), a unit without an outcome, times that do not read.
+# station, no reason code), a unit without an outcome and a serial done after it, times that do
+# not read.
 sql "INSERT INTO units (unit_id, station, time, host, model, firmware, serial, port, script,
     block_hex, block_crc, result, reason, duration_ms, reason_code, slot) VALUES
     ('odd-1', '', '2026-12-14T10:00:00Z', 'pc-9', 'VRK-652', '', 'OD1', '', 'a.tvk', '', '',
@@ -89,15 +90,19 @@ sql "INSERT INTO units (unit_id, station, time, host, model, firmware, serial, p
     ('odd-2', 'bench-z', 'ontem', 'pc-9', 'VRK-652', '', 'OD2', '', 'a.tvk', '', '', 'failed',
      'x', 7, 'no-answer', ''),
     ('odd-3', 'bench-z', '1969-12-31T23:59:00.000Z', 'pc-9', 'VRN-418', '', 'OD3', '', 'b.tvk',
-     '', '', 'skipped', '', 0, 'already-done', 'A2')" >/dev/null || fail "the odd rows"
+     '', '', 'skipped', '', 0, 'already-done', 'A2'),
+    ('odd-4', 'bench-z', '2026-12-14T10:05:00Z', 'pc-9', 'VRK-652', '', 'OD5', '', 'a.tvk', '', '',
+     'failed', 'x', 7, 'no-answer', ''),
+    ('odd-5', 'bench-z', '2026-12-14T10:06:00Z', 'pc-9', 'VRK-652', '', 'OD1', '', 'a.tvk', '', '',
+     'done', '', 7, '', '')" >/dev/null || fail "the odd rows"
 run "$cli" report --db "$db" --backup "$work/copy.sqlite"
 [ "$status" -eq 0 ] || fail "backup of the server: $status $out $err"
-for form in "" --json; do
-    run "$cli" report --db "$db" --summary $form
+for form in --summary "--summary --json" --rework "--rework --json" "--rework --since 1970-01-02"; do
+    run "$cli" report --db "$db" $form
     server=$out
-    run "$cli" report --db "$work/copy.sqlite" --summary $form
-    [ "$status" -eq 0 ] && [ "$server" = "$out" ] && [[ $out == *a.tvk* ]] ||
-        fail "the server's summary $form: $server / $out"
+    run "$cli" report --db "$work/copy.sqlite" $form
+    [ "$status" -eq 0 ] && [ "$server" = "$out" ] && [[ $out == *a.tvk* || ($out == *OD5* && $out != *OD1*) ]] ||
+        fail "the server's report $form: $server / $out"
 done
 sql "DELETE FROM units WHERE unit_id LIKE 'odd-%'" >/dev/null
 
