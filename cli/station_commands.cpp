@@ -21,6 +21,7 @@
 #include "script_file.h"
 #include "shared_knock.h"
 #include "shift_time.h"
+#include "spool_errors.h"
 #include "station_options.h"
 #include "station_place.h"
 #include "station_record.h"
@@ -241,6 +242,11 @@ public:
             Record(unit, id);
             show(record_.Waiting());
             WarnOfLayoutOnce(unit);
+        } catch (const KeptInSpool& e) {
+            show(record_.Waiting());
+            err_ << "kardiv-cli provision: " << UnitName(unit) << " " << UnitResultName(unit.result)
+                 << ", but NOT recorded on the server: " << e.what() << '\n';
+            StopTaking(KeptAdvice);
         } catch (const StationRecordError& e) {
             show(0);
             err_ << "kardiv-cli provision: " << UnitName(unit) << " " << UnitResultName(unit.result)
@@ -282,6 +288,18 @@ public:
         try {
             record_.Leave();
         } catch (const StationRecordError&) {
+        }
+    }
+    // False when the record failed: the station takes no more readers.
+    bool SendOn(bool atOnce) {
+        const std::lock_guard lock(mutex_);
+        try {
+            record_.SendOn(atOnce);
+            return true;
+        } catch (const StationRecordError& e) {
+            err_ << "kardiv-cli provision: " << e.what() << '\n';
+            SayStopping(WriteAdvice);
+            return false;
         }
     }
     UnitTally Tally() const {
@@ -361,6 +379,9 @@ private:
              << advice << '\n';
     }
 
+    static constexpr std::string_view KeptAdvice =
+        "Mend the server's tables (the reason above) and start the station again: it sends the "
+        "kept unit on, and that reader need not be programmed again.";
     static constexpr std::string_view WriteAdvice =
         "Make the record writable (disk space, permissions, the program that holds it) and start "
         "the station again; a reader that is NOT recorded is to be programmed again.";
@@ -482,6 +503,9 @@ int RunStation(const StationOptions& o, const ScriptLines& script, UnitStore& re
                 started = true;
                 units.Start([&, reader = *reader] { RunUnit(reader, setup, log, view, stopped); });
             }
+            if (!started) {
+                stopped = stopped || !log.SendOn(false);
+            }
             if (!started && moreWanted()) {
                 PumpDeviceEvents(50);
             } else if (!started) {
@@ -491,12 +515,25 @@ int RunStation(const StationOptions& o, const ScriptLines& script, UnitStore& re
         }
         // The readers at work finish their units, interrupted ones included.
     }
+    // A Ctrl-C ends the station at once, its calls to the server cancelled: the spool waits.
+    if (!EndRequested()) {
+        stopped = !log.SendOn(true) || stopped;
+    }
     renewal.Stop();
     log.Leave();
     view.Leave();
-    out << "Station ended: " << log.Tally().Text() << std::endl;
+    const std::size_t spooled = record.Waiting();
+    out << "Station ended: " << log.Tally().Text();
+    if (spooled > 0) {
+        out << "; " << spooled << " unit(s) stay in the spool " << record.FilePath()
+            << ", not on the server yet: the next station on that spool sends them on";
+    }
+    out << std::endl;
     if (stopped) {
         return ExitRecordUnusable;
+    }
+    if (spooled > 0) {
+        return ExitUnitsSpooled;
     }
     if (EndRequested()) {
         return EndExitStatus(EndRequestSignal());
@@ -619,12 +656,15 @@ int RunProvisionCommand(std::span<const std::string_view> args, std::ostream& ou
         if (std::string error; options.defaultDb && !MakeDataFolder(error)) {
             throw StationRecordError(error);
         }
-        RecordPlace place{*options.db, options.station, options.spool,
+        RecordPlace place{*options.db, options.station, options.spool, options.defaultSpool,
                           [&err](const std::string& notice) {
                               err << "kardiv-cli provision: " << notice << std::endl;
                           }};
         const std::unique_ptr<UnitStore> record = OpenRecord(place, StationRecord::Mode::Create);
         status = RunStation(options, *script, *record, out, err);
+    } catch (const SpoolHeld& e) {
+        err << "kardiv-cli provision: " << e.what() << '\n';
+        status = ExitBadArguments;
     } catch (const StationRecordError& e) {
         err << "kardiv-cli provision: " << e.what() << '\n';
         status = ExitRecordUnusable;

@@ -13,6 +13,8 @@ inline constexpr int ExitRecordUnusable = 6;
 // report --html, --backup: the page or the copy could not be written (what was at the path is
 // left as it was).
 inline constexpr int ExitPageUnwritten = 7;
+// provision: units stay in the station's spool at its end, not yet on the server.
+inline constexpr int ExitUnitsSpooled = 8;
 
 int RunProvisionCommand(std::span<const std::string_view> args, std::ostream& out,
                         std::ostream& err);

@@ -177,6 +177,7 @@ StationOptions ParseStationOptions(std::span<const std::string_view> args, bool 
                 throw BadArgument{"no data folder for the spool: name it with --spool FILE"};
             }
             o.spool = folder + "/station-spool.sqlite";
+            o.defaultSpool = true;
             o.defaultDb = true;
         }
     }

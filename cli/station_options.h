@@ -21,6 +21,7 @@ struct StationOptions {
     std::string spool;             // where units wait while the server does not answer
     std::string lot;               // provision: kept with each unit; empty without --lot
     std::string operatorName;      // provision: who runs the station (--operator)
+    bool defaultSpool = false;     // the data folder's: another beside it when a station holds it
     bool defaultDb = false;        // the data folder's, made by the station when missing
     int count = 0;                 // 0: until Ctrl-C
     bool oncePerSerial = false;

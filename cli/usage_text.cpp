@@ -215,18 +215,23 @@ constexpr std::string_view StationRecordLinux =
   server's decision: of stations taking readers with one serial number, one
   programs it, the others record claimed-elsewhere. A claim and a unit in
   progress belong to the running station, which holds a lease on them
-  (renewed every 5 s on the server's clock, counted from no earlier than
-  the server's start): another station, also one on this computer, takes
-  or marks them only once it lapses, at most 30 seconds after the station
-  died. While the server does not answer, the station goes on and keeps
-  each unit in its spool (--spool FILE, by default station-spool.sqlite
-  beside the default record; report --db FILE reads it); the unit lines say
-  how many wait there, and they are sent on, each once, when the server
-  answers again.
+  (renewed every 5 s on the server's clock, counted from no earlier than the
+  server's start): another station, also one on this computer, takes or
+  marks them only once it lapses, at most 30 seconds after the station died.
+  While the server does not answer, at the start too, the station goes on
+  and keeps each unit in its spool (--spool FILE, by default station-
+  spool.sqlite beside the default record; report --db FILE reads it); the
+  unit lines say how many wait there, and they are sent on, each once, when
+  the server answers again. A server that refuses the station (password,
+  user, database, TLS) or a connection text libpq cannot read ends it at
+  once. A spool is one running station's (locked): a second station on the
+  default one takes station-spool-2.sqlite; one named by --spool FILE and
+  held by another station is refused.
   Exit status: 0 every reader was done or skipped, 1 the system does not
   report devices, 2 bad arguments or a script that fails its check, 3 a
   reader was not done (failed or interrupted), 6 the record could not be
-  opened or written (the reason is printed), 128+N ended by signal N (130 for
+  opened or written (the reason is printed), 8 units stay in the spool, not
+  on the server (the tally names it), 128+N ended by signal N (130 for
   Ctrl-C) after the tally was printed.
 )";
 constexpr std::string_view StationRecordWindows =

@@ -227,7 +227,7 @@ std::string ChooseInstallDir(InstallSession& session) {
         platform.RemoveEmptyDirectory(fallback);
     }
     if (proposal == fallback && created) {
-        session.trail.madeFolder = fallback;
+        session.trail.madeFolders.push_back(fallback);
     }
     if (answer == Answer::Abort) {
         throw ProgramEnd{ExitCode::Aborted};
@@ -262,15 +262,40 @@ void RegisterUninstall(InstallSession& session, const std::string& name, const s
     }
 }
 
+// The shell copies a folder onto a destination that does not exist as that destination: the
+// package's files would land in the chosen directory itself, beside whatever comes there later.
+void MakeInstallDir(InstallSession& session, const std::string& chosen) {
+    auto& platform = session.platform;
+    std::vector<std::string> missing;
+    // A drive is not made; its folders are.
+    for (auto folder = chosen; !FolderPart(folder).empty() && !platform.DirectoryExists(folder);
+         folder = FolderPart(folder)) {
+        missing.push_back(folder);
+    }
+    for (auto folder = missing.rbegin(); folder != missing.rend(); ++folder) {
+        if (!platform.MakeDirectory(*folder)) {
+            throw InstallError{"Não consegue criar " + *folder};
+        }
+        session.trail.madeFolders.push_back(*folder);
+    }
+}
+
 void CopyFolder(InstallSession& session, const std::string& source,
                 const std::string& destination) {
+    MakeInstallDir(session, destination);
     if (!session.installedFolder.empty() &&
         !session.platform.DirectoryExists(session.installedFolder)) {
         session.trail.packageFolderNew = true;
     }
-    if (!session.platform.ShellCopy(source, destination, session.unattended)) {
-        throw InstallError{"Copia cancelada"};
+    switch (session.platform.ShellCopy(source, destination, session.unattended)) {
+    case CopyResult::Done:
+        return;
+    case CopyResult::DiskFull:
+        throw InstallError{"Copia cancelada: disco cheio em " + destination};
+    case CopyResult::Failed:
+        break;
     }
+    throw InstallError{"Copia cancelada"};
 }
 
 void InstallRun(InstallSession& session) {

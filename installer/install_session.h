@@ -11,9 +11,10 @@ namespace kardiv {
 // How the program ends; deployment tools read it as the exit code.
 enum class ExitCode {
     Success = 0,
-    Failed = 1,           // a run stopped with an error, or the hand-over failed
-    Declined = 2,         // the install or uninstall question was answered no
-    Aborted = 3,          // abort in the directory question, or an earlier installation found
+    Failed = 1,   // a run stopped with an error, or the hand-over failed
+    Declined = 2, // the install or uninstall question was answered no
+    Aborted = 3,  // abort in the directory question, an earlier installation found, or another
+                  // install or uninstall running
     RemovalsFailed = 4,   // the uninstall ended, but some removals failed (report written)
     ProgramFailed = 5,    // the run ended, but a program of the exec section reported a failure
     RestartNeeded = 3010, // the run ended; a program asked for a restart (the system's own code)
@@ -21,7 +22,9 @@ enum class ExitCode {
 
 // What an install run made on the machine, so that a run that stops can take it away again.
 struct InstallTrail {
-    std::string madeFolder;        // the installation directory, when this run created it
+    // The installation directory and the folders above it that this run created, outermost
+    // first.
+    std::vector<std::string> madeFolders;
     bool entryMade = false;        // the uninstall entry
     bool packageFolderNew = false; // the installed folder did not exist before the copy
     std::vector<std::string> shortcuts;

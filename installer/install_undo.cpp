@@ -33,8 +33,8 @@ void UndoInstall(InstallSession& session) {
     if (trail.entryMade) {
         platform.DeleteKey(std::string(kUninstallKey) + "\\" + session.packageName);
     }
-    if (!trail.madeFolder.empty()) {
-        platform.RemoveEmptyDirectory(trail.madeFolder);
+    for (auto folder = trail.madeFolders.rbegin(); folder != trail.madeFolders.rend(); ++folder) {
+        platform.RemoveEmptyDirectory(*folder);
     }
     platform.ChangeDirectory(session.workingFolder);
 }

@@ -53,6 +53,7 @@ constexpr int kCsidlCommonPrograms = 23;
 constexpr int kCsidlProgramFiles = 38;
 
 enum class KeyDeletion { NotOpened, Failed, Deleted };
+enum class CopyResult { Done, Failed, DiskFull };
 
 // Everything the installer asks of the system. Registry paths are under HKEY_LOCAL_MACHINE,
 // without a leading backslash. Paths are ANSI texts.
@@ -82,8 +83,9 @@ public:
     virtual void DeleteAtReboot(const std::string& path) = 0;
 
     // Shell.
-    virtual bool ShellCopy(const std::string& source, const std::string& destination,
-                           bool quiet) = 0;
+    // Copies the folder source into the existing folder destination.
+    virtual CopyResult ShellCopy(const std::string& source, const std::string& destination,
+                                 bool quiet) = 0;
     virtual bool ShellDelete(const std::string& path, bool showProgress) = 0;
     virtual std::string ShellFolderPath(int csidl, bool create) = 0;
     virtual bool SaveShortcut(const std::string& target, const std::string& workingDirectory,
@@ -110,6 +112,9 @@ public:
     virtual KeyDeletion DeleteKey(const std::string& key) = 0;
 
     // System.
+    // One install or uninstall at a time on the machine: true once this process holds the
+    // claim, which it keeps until it ends; false when another still holds it after the wait.
+    virtual bool ClaimRunLock(unsigned waitMilliseconds) = 0;
     virtual std::optional<VersionInfo> QueryVersion() = 0;
     // nullopt when the system has the query but it fails.
     virtual std::optional<bool> Is64BitWindows() = 0;

@@ -58,10 +58,27 @@ ExitCode FinalMessage(InstallSession& session, const std::string& mode) {
     return code;
 }
 
+// Two runs side by side would each take the other's uninstall entry and system files for their
+// own, and a run that fails would undo them. The hand-over copy waits for the instance that
+// started it, which ends as soon as the copy runs.
+bool ClaimTheMachine(InstallSession& session) {
+    constexpr unsigned kHandOverWait = 10000;
+    bool handedOver = EqualsNoCase(session.workingFolder, kHandOverFolder);
+    if (session.platform.ClaimRunLock(handedOver ? kHandOverWait : 0)) {
+        return true;
+    }
+    session.dialogs.PlainMessage("Outra instalação ou desinstalação está em andamento: aguarde o "
+                                 "fim dela e comece esta de novo.\r\nAbortando...");
+    return false;
+}
+
 ExitCode StartSequence(InstallSession& session, const std::vector<std::string>& arguments,
                        const std::string& passOn) {
     SetProgress(session, 0);
     session.workingFolder = session.platform.ProgramFolder();
+    if (!ClaimTheMachine(session)) {
+        return ExitCode::Aborted;
+    }
     std::string mode = "Instalação";
     bool uninstalling = false;
     // A relative folder or one with a trailing backslash would name another folder once the

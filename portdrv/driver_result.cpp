@@ -15,6 +15,9 @@ DriverResult ResultOfPnputil(unsigned long pnputilExitCode) {
 }
 
 DriverResult ResultWhenNotStarted(unsigned long shellError) {
+    if (shellError == kFileNotFound || shellError == kPathNotFound) {
+        return {{"pnputil não foi encontrado"}, kFileNotFound, true};
+    }
     return {{"pnputil não foi iniciado"}, shellError != 0 ? shellError : 1, true};
 }
 

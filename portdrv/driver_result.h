@@ -6,6 +6,10 @@
 namespace kardiv {
 
 constexpr unsigned long kPnputilRestartNeeded = 3010;
+// The system's own codes for a program the shell could not find, and the one portdrv ends with
+// then: Windows XP and Wine have no pnputil.
+constexpr unsigned long kFileNotFound = 2;
+constexpr unsigned long kPathNotFound = 3;
 
 // What portdrv writes once "pnputil" has ended, and the exit code it ends with: pnputil's own
 // code, so that the installer that started portdrv can tell a restart request (3010) and name

@@ -29,6 +29,14 @@ std::wstring Widen(UINT codePage, const std::string& text) {
     return wide;
 }
 
+std::string Narrow(UINT codePage, const std::wstring& wide) {
+    int size = static_cast<int>(wide.size());
+    int length = WideCharToMultiByte(codePage, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(codePage, 0, wide.data(), size, bytes.data(), length, nullptr, nullptr);
+    return bytes;
+}
+
 // The texts are UTF-8 here. A console gets them wide, so they read right whatever its code
 // page; redirected output is in the console's code page (the OEM one without a console),
 // which is what a reader of the file expects from a console program.
@@ -42,17 +50,37 @@ void WriteLine(const std::string& line) {
         return;
     }
     UINT codePage = GetConsoleOutputCP();
-    codePage = codePage != 0 ? codePage : GetOEMCP();
-    int size = static_cast<int>(wide.size());
-    int length = WideCharToMultiByte(codePage, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
-    std::string bytes(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(codePage, 0, wide.data(), size, bytes.data(), length, nullptr, nullptr);
+    auto bytes = Narrow(codePage != 0 ? codePage : GetOEMCP(), wide);
     WriteFile(output, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }
 
-void WriteLines(const kardiv::DriverResult& result) {
+// An unattended install names its log here: the lines belong there, as the console of the run
+// is read by nobody.
+std::wstring UnattendedLog() {
+    wchar_t path[MAX_PATH] = L"";
+    DWORD length = GetEnvironmentVariableW(L"KARDIV_UNATTENDED_LOG", path, MAX_PATH);
+    return length > 0 && length < MAX_PATH ? std::wstring(path, length) : std::wstring();
+}
+
+// The log is the installer's: ANSI text, appended to.
+void AppendToLog(const std::wstring& log, const std::string& line) {
+    HANDLE file = CreateFileW(log.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    auto bytes = Narrow(CP_ACP, Widen(CP_UTF8, "portdrv: " + line + "\r\n"));
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+void WriteLines(const kardiv::DriverResult& result, const std::wstring& log) {
     for (const auto& line : result.lines) {
         WriteLine(line);
+        if (!log.empty()) {
+            AppendToLog(log, line);
+        }
     }
 }
 
@@ -100,14 +128,21 @@ bool EXEC(const wchar_t* file, const wchar_t* parameters, const wchar_t* directo
     SHELLEXECUTEINFOW info;
     ZeroMemory(&info, sizeof info);
     info.cbSize = kExecuteRecordSize;
-    info.fMask = SEE_MASK_NOCLOSEPROCESS;
+    // The shell's own "not found" box would wait for someone to close it, and the line below
+    // says the same.
+    info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
     info.lpVerb = L"runas";
     info.lpFile = file;
     info.lpParameters = parameters;
     info.lpDirectory = directory;
     info.nShow = SW_SHOWNORMAL;
     if (!ShellExecuteExW(&info)) {
-        result = kardiv::ResultWhenNotStarted(GetLastError());
+        DWORD error = GetLastError();
+        // The shell's own codes below 32 that name a missing file match the system's.
+        if (error == 0) {
+            error = static_cast<DWORD>(reinterpret_cast<INT_PTR>(info.hInstApp));
+        }
+        result = kardiv::ResultWhenNotStarted(error);
         return false;
     }
     Sleep(100);
@@ -127,9 +162,10 @@ int main() {
     WriteLine("***Processo pode demorar alguns minutos, favor aguardar***");
     kardiv::DriverResult result{};
     EXEC(L"pnputil", kPnputilParameters, L"", true, result);
-    WriteLines(result);
+    auto log = UnattendedLog();
+    WriteLines(result, log);
     Sleep(1000);
-    if (result.failed) {
+    if (result.failed && log.empty()) {
         KeepFailureReadable();
     }
     return static_cast<int>(result.exitCode);

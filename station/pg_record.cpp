@@ -4,6 +4,7 @@
 #include "pg_counts.h"
 #include "record_target.h"
 
+#include <algorithm>
 #include <chrono>
 #include <libpq-fe.h>
 #include <optional>
@@ -153,6 +154,38 @@ std::string Trimmed(std::string why) {
     return why;
 }
 
+// The server's SQLSTATE in a message of the verbose form ("FATAL:  28P01: password ..."),
+// empty in one libpq wrote itself.
+std::string ServerState(std::string_view message) {
+    for (std::size_t at = message.find(":  "); at != std::string_view::npos;
+         at = message.find(":  ", at + 1)) {
+        const std::string_view code = message.substr(at + 3, 6);
+        if (code.size() == 6 && code[5] == ':' &&
+            std::all_of(code.begin(), code.end() - 1,
+                        [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'); })) {
+            return std::string(code.substr(0, 5));
+        }
+    }
+    return {};
+}
+
+// The verbose form's line naming the server's source file is no help to the technician.
+std::string WithoutSourceLine(std::string why) {
+    const std::size_t at = why.find("\nLOCATION:  ");
+    if (at != std::string::npos) {
+        why.erase(at, why.find('\n', at + 1) - at);
+    }
+    return Trimmed(why);
+}
+
+// A text the station may not use (a password in it, one libpq cannot read) is refused before any
+// connection, for a reason that never quotes it: libpq's own quotes the part it stumbled on.
+void CheckConnectionText(const std::string& target) {
+    if (const std::string fault = ServerTargetFault(target); !fault.empty()) {
+        throw StationRecordError(fault);
+    }
+}
+
 } // namespace
 
 void PgRecord::ResultFree::operator()(pg_result* r) const {
@@ -167,43 +200,89 @@ PgRecord::PgRecord(const std::string& target, std::string station, StationRecord
     : target_(target), shown_(MaskedTarget(target)), station_(std::move(station)) {
     Connect();
     Prepare(mode);
+    prepared_ = true;
 }
 
+PgRecord::PgRecord(const std::string& target, std::string station, Unconnected)
+    : target_(target), shown_(MaskedTarget(target)), station_(std::move(station)) {}
+
 void PgRecord::Connect() {
-    // The target's own settings come last and win. A server that does not answer costs a few
-    // seconds, not the system's TCP time-out, and one lost on the network mid-query is noticed
-    // within about ten seconds rather than after the kernel's retransmissions (minutes).
-    const char* keys[] = {"connect_timeout",
-                          "tcp_user_timeout",
-                          "keepalives_idle",
-                          "keepalives_interval",
-                          "application_name",
-                          "dbname",
-                          nullptr};
-    const std::string connectSeconds = Int(CallSeconds);
-    const char* values[] = {connectSeconds.c_str(), "10000",         "10",   "5",
-                            "kardiv-cli",           target_.c_str(), nullptr};
-    conn_.reset(PQconnectdbParams(keys, values, 1));
+    CheckConnectionText(target_);
+    // The target's own settings come last and win. A server lost on the network mid-query is
+    // noticed within about ten seconds rather than after the kernel's retransmissions (minutes);
+    // one that does not answer a new connection costs the bound of AwaitConnection.
+    const char* keys[] = {"tcp_user_timeout", "keepalives_idle", "keepalives_interval",
+                          "application_name", "dbname",          nullptr};
+    const char* values[] = {"10000", "10", "5", "kardiv-cli", target_.c_str(), nullptr};
+    conn_.reset(PQconnectStartParams(keys, values, 1));
     if (!conn_) {
         throw StationRecordError(shown_ + ": out of memory");
     }
+    // The verbose form puts the server's SQLSTATE in the message, whatever language it speaks.
+    PQsetErrorVerbosity(conn_.get(), PQERRORS_VERBOSE);
+    const int lastState = AwaitConnection();
     if (PQstatus(conn_.get()) != CONNECTION_OK) {
-        const std::string why = Trimmed(PQerrorMessage(conn_.get()));
-        // Connected and refused (a password, a missing database) is no outage to wait out.
-        if (PQconnectionUsedPassword(conn_.get()) ||
-            why.find("does not exist") != std::string::npos) {
-            throw StationRecordError(shown_ + ": " + why);
+        const std::string why = WithoutSourceLine(PQerrorMessage(conn_.get()));
+        if (Refused(lastState)) {
+            throw StationRecordError(shown_ + ": the server refuses the station: " + why);
         }
         throw RecordUnreachable(shown_ + ": the server does not answer: " + why);
     }
+    PQsetErrorVerbosity(conn_.get(), PQERRORS_DEFAULT);
     Run("SET client_min_messages = warning", {});
     const std::string bound = "'" + Int(CallSeconds) + "s'";
     Run(("SET statement_timeout = " + bound).c_str(), {});
     Run(("SET lock_timeout = " + bound).c_str(), {});
 }
 
+int PgRecord::AwaitConnection() {
+    using Clock = std::chrono::steady_clock;
+    pg_conn* conn = conn_.get();
+    const Clock::time_point bound = Clock::now() + std::chrono::seconds(CallSeconds);
+    ConnStatusType last = PQstatus(conn);
+    PostgresPollingStatusType step =
+        last == CONNECTION_BAD ? PGRES_POLLING_FAILED : PGRES_POLLING_WRITING;
+    while (step == PGRES_POLLING_READING || step == PGRES_POLLING_WRITING) {
+        if (EndRequested()) {
+            throw RecordUnreachable(shown_ + ": the connection was given up as the station ends");
+        }
+        if (Clock::now() >= bound) {
+            throw RecordUnreachable(shown_ + ": the server does not answer: no connection within " +
+                                    Int(CallSeconds) + " s");
+        }
+        pollfd socket{PQsocket(conn),
+                      static_cast<short>(step == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        if (poll(&socket, 1, 100) > 0) {
+            last = PQstatus(conn);
+            step = PQconnectPoll(conn);
+        }
+    }
+    return last;
+}
+
+// What waiting cannot mend: the server refusing the user, the password, the database or the right
+// to connect to it (SQLSTATE classes 28, 3D and 42), a password the target does not give, and a
+// server that would not take up TLS as the target requires (its refusal comes before any
+// SQLSTATE could). Other codes (starting up, shutting down, too many connections) pass.
+bool PgRecord::Refused(int lastState) const {
+    const std::string state = ServerState(PQerrorMessage(conn_.get()));
+    if (!state.empty()) {
+        return state.starts_with("28") || state.starts_with("3D") || state.starts_with("42");
+    }
+    return PQconnectionNeedsPassword(conn_.get()) || lastState == CONNECTION_SSL_STARTUP;
+}
+
 void PgRecord::Reconnect() {
     Connect();
+    if (!prepared_) {
+        Prepare(StationRecord::Mode::Create);
+        prepared_ = true;
+    }
+    // A station that started without the server, or outlived a restart, holds its lease again
+    // before it claims anything: a claim of an instance with no lease is anyone's.
+    if (!instance_.empty()) {
+        Renew();
+    }
 }
 
 PgRecord::Result PgRecord::Run(const char* sql,

@@ -29,6 +29,10 @@ public:
     // every unit. Throws RecordUnreachable when the server cannot be reached, StationRecordError
     // when it refuses (authentication, not a station's database, a newer schema).
     PgRecord(const std::string& target, std::string station, StationRecord::Mode mode);
+    // A station's record that waits for its server: nothing is asked of the server until
+    // Reconnect, which connects and prepares it.
+    struct Unconnected {};
+    PgRecord(const std::string& target, std::string station, Unconnected);
     PgRecord(const PgRecord&) = delete;
     PgRecord& operator=(const PgRecord&) = delete;
 
@@ -55,8 +59,8 @@ public:
     void SaveCopy(const std::string& path) const override;
     const std::string& Path() const override { return shown_; }
 
-    // A new connection after the server went away. Throws RecordUnreachable while it does not
-    // answer.
+    // A new connection after the server went away (or before it first answered). Throws
+    // RecordUnreachable while it does not answer, StationRecordError when it refuses.
     void Reconnect();
     // A unit written aside while the server was away: stored once, however often it is sent
     // (a unit the server holds as started takes the outcome).
@@ -73,6 +77,12 @@ private:
     };
 
     void Connect();
+    // The connection made step by step, so that the bound holds for every host the target names
+    // and a request to end the program ends the wait. Returns the connection's state before its
+    // last step.
+    int AwaitConnection();
+    // Whether the connection's failure is one that waiting cannot mend.
+    bool Refused(int lastState) const;
     void Prepare(StationRecord::Mode mode);
     // A server of an older schema (version_) brought to this one, inside Prepare's transaction.
     void BringUp();
@@ -102,6 +112,7 @@ private:
     std::string instance_; // the running station's, once it joined
     std::unique_ptr<pg_conn, ConnectionClose> conn_;
     int version_ = 6; // the schema the server holds; 4 or 5 until a station brings it up
+    bool prepared_ = false;
 };
 
 } // namespace kardiv

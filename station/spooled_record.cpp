@@ -4,28 +4,54 @@
 
 namespace kardiv {
 
-SpooledRecord::SpooledRecord(std::unique_ptr<PgRecord> server, const std::string& spoolPath,
+SpooledRecord::SpooledRecord(std::unique_ptr<PgRecord> server, TakenSpool spool, bool online,
                              std::function<void(const std::string&)> notice)
-    : server_(std::move(server)), spool_(spoolPath, StationRecord::Mode::Create),
-      notice_(std::move(notice)), shown_(server_->Path() + " (spool " + spoolPath + ")") {
-    SendSpool();
+    : taken_(std::move(spool)), server_(std::move(server)),
+      spool_(taken_.path, StationRecord::Mode::Create), notice_(std::move(notice)),
+      shown_(server_->Path() + " (spool " + taken_.path + ")"), online_(online),
+      lastTry_(Clock::now()) {
+    if (online_) {
+        SendSpool();
+    }
 }
 
-bool SpooledRecord::Online() {
-    if (!online_ && Clock::now() - lastTry_ >= RetryTime) {
+bool SpooledRecord::Online(bool atOnce) {
+    if (!online_ && (atOnce || Clock::now() - lastTry_ >= RetryTime)) {
         lastTry_ = Clock::now();
         try {
             server_->Reconnect();
-            online_ = true;
-            notice_(server_->Path() + " answers again");
-        } catch (const StationRecordError&) {
+            Answered();
+        } catch (const RecordUnreachable&) {
+            // A server that takes the whole bound to fail leaves the station its time between two.
+            lastTry_ = Clock::now();
+            return false;
+        } catch (const StationRecordError& e) {
+            lastTry_ = Clock::now();
+            if (refusal_ != e.what()) {
+                refusal_ = e.what();
+                notice_(refusal_ + "; units wait in the spool " + spool_.Path());
+            }
             return false;
         }
     }
-    if (online_ && spoolStarted_ == 0) {
+    if (online_) {
         SendSpool();
     }
     return online_;
+}
+
+// Units of an earlier run left started on the server are marked before this station starts any
+// there: all it started while the server was away are in the spool.
+void SpooledRecord::Answered() {
+    const int marked = abandonedUnmarked_ ? server_->MarkAbandoned() : 0;
+    abandonedUnmarked_ = false;
+    online_ = true;
+    refusal_.clear();
+    notice_(server_->Path() + " answers again");
+    if (marked > 0) {
+        notice_(std::to_string(marked) + " unit(s) of a station that ended while writing them "
+                                         "are now recorded as interrupted: check those readers");
+    }
 }
 
 void SpooledRecord::WentAway(const StationRecordError& why) {
@@ -43,7 +69,7 @@ void SpooledRecord::WentAway(const StationRecordError& why) {
 void SpooledRecord::SendSpool() {
     int sent = 0;
     for (const UnitRecord& unit : spool_.UnitsToSend()) {
-        if (refused_.contains(unit.unitId)) {
+        if (refused_.contains(unit.unitId) || inFlight_.contains(unit.unitId)) {
             continue;
         }
         try {
@@ -63,6 +89,19 @@ void SpooledRecord::SendSpool() {
     }
 }
 
+void SpooledRecord::SendOn(bool atOnce) {
+    if (atOnce || Clock::now() - lastSendOn_ >= RetryTime) {
+        lastSendOn_ = Clock::now();
+        Online(atOnce);
+    }
+}
+
+void SpooledRecord::KeepRefused(const UnitRecord& unit, const StationRecordError& why) {
+    spool_.Add(unit);
+    refused_.insert(unit.unitId);
+    throw KeptInSpool(std::string(why.what()) + "; it is kept in the spool " + spool_.Path());
+}
+
 void SpooledRecord::Add(const UnitRecord& unit) {
     if (Online()) {
         try {
@@ -70,6 +109,8 @@ void SpooledRecord::Add(const UnitRecord& unit) {
             return;
         } catch (const RecordUnreachable& e) {
             WentAway(e);
+        } catch (const StationRecordError& e) {
+            KeepRefused(unit, e);
         }
     }
     spool_.Add(unit);
@@ -84,14 +125,14 @@ std::int64_t SpooledRecord::Start(const UnitRecord& unit) {
         }
     }
     const std::int64_t id = spool_.Start(unit);
-    ++spoolStarted_;
+    inFlight_.insert(unit.unitId);
     return -id;
 }
 
 void SpooledRecord::Finish(std::int64_t id, const UnitRecord& unit) {
     if (id < 0) {
-        --spoolStarted_;
         spool_.Finish(-id, unit);
+        inFlight_.erase(unit.unitId);
         return;
     }
     if (Online()) {
@@ -100,6 +141,8 @@ void SpooledRecord::Finish(std::int64_t id, const UnitRecord& unit) {
             return;
         } catch (const RecordUnreachable& e) {
             WentAway(e);
+        } catch (const StationRecordError& e) {
+            KeepRefused(unit, e);
         }
     }
     // The server holds the unit as started; the spooled outcome replaces that when sent on.
@@ -137,11 +180,12 @@ int SpooledRecord::MarkAbandoned() {
     int marked = spool_.MarkAbandoned();
     if (Online()) {
         try {
-            marked += server_->MarkAbandoned();
+            return marked + server_->MarkAbandoned();
         } catch (const RecordUnreachable& e) {
             WentAway(e);
         }
     }
+    abandonedUnmarked_ = true;
     return marked;
 }
 

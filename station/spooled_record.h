@@ -4,6 +4,7 @@
 #pragma once
 
 #include "pg_record.h"
+#include "spool_lock.h"
 #include "station_record.h"
 #include "unit_store.h"
 
@@ -17,10 +18,11 @@ namespace kardiv {
 
 class SpooledRecord : public UnitStore {
 public:
-    // The server answered when the station started; the spool is made when missing, and what
-    // it holds from an earlier run is sent on at once. notice: one line on each change (the
-    // server gone, back, units sent on).
-    SpooledRecord(std::unique_ptr<PgRecord> server, const std::string& spoolPath,
+    // online: the server answered as the station started, and what the spool holds from an
+    // earlier run is sent on at once; otherwise the station starts on its spool, and the server
+    // is asked again as it goes. The spool is made when missing. notice: one line on each change
+    // (the server gone, back, units sent on).
+    SpooledRecord(std::unique_ptr<PgRecord> server, TakenSpool spool, bool online,
                   std::function<void(const std::string&)> notice);
 
     void Add(const UnitRecord& unit) override;
@@ -39,6 +41,7 @@ public:
     // Unreachable while the server is: no serial is claimed without it.
     SerialClaim Claim(const UnitRecord& unit, bool retake) override;
     std::size_t Waiting() const override;
+    void SendOn(bool atOnce) override;
     bool StillAtPath() const override { return spool_.StillAtPath(); }
     void SaveCopy(const std::string& path) const override { spool_.SaveCopy(path); }
     const std::string& Path() const override { return shown_; }
@@ -46,22 +49,30 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
-    // Whether the server answers; a lost one is asked again at most every RetryTime, and the
-    // spool is sent on when it answers.
-    bool Online();
+    // Whether the server answers; a lost one is asked again at most every RetryTime (atOnce: now),
+    // and the spool is sent on when it answers.
+    bool Online(bool atOnce = false);
+    void Answered();
     void WentAway(const StationRecordError& why);
     void SendSpool();
+    // A unit's outcome the server refused to store (a table or column gone): kept in the spool,
+    // and the refusal passed on.
+    [[noreturn]] void KeepRefused(const UnitRecord& unit, const StationRecordError& why);
 
     static constexpr std::chrono::seconds RetryTime{2};
 
+    TakenSpool taken_; // held until the spool below is closed
     std::unique_ptr<PgRecord> server_;
     StationRecord spool_;
     std::function<void(const std::string&)> notice_;
     std::string shown_;
-    bool online_ = true;
+    bool online_;
     Clock::time_point lastTry_{};
-    int spoolStarted_ = 0;          // units started in the spool and not finished yet
-    std::set<std::string> refused_; // spooled units the server refused this run (not outages)
+    Clock::time_point lastSendOn_{};
+    bool abandonedUnmarked_ = false; // the server's units this station left started, while away
+    std::string refusal_;            // the server's last refusal of a new connection
+    std::set<std::string> inFlight_; // units started in the spool and not finished yet
+    std::set<std::string> refused_;  // spooled units the server refused this run (not outages)
 };
 
 } // namespace kardiv

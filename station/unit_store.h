@@ -73,6 +73,9 @@ public:
     }
     // Units written aside while the store could not be reached, not yet in it.
     virtual std::size_t Waiting() const { return 0; }
+    // Between units and while none comes: units written aside are sent on when the store can be
+    // reached again, asked at most every few seconds (atOnce: now, as the station ends).
+    virtual void SendOn(bool /*atOnce*/) {}
     // False when the record is no longer where it was opened (a file deleted or replaced).
     virtual bool StillAtPath() const { return true; }
     // A copy of everything the record holds, written to a new SQLite file.

@@ -39,7 +39,8 @@ plug L0 --vid 4141
 unplug L0
 
 # Three readers while the lock is held: each is programmed and spooled, the station ends long
-# before the lock does, and it names the bound it gave up on.
+# before the lock does, names the bound it gave up on, and says that its units stay in the spool
+# (8).
 hold_lock
 started=$(date +%s.%N)
 plug L1 --vid 4242
@@ -49,7 +50,7 @@ timeout 40 "$cli" provision "$script" --db "$db" --station bench-l --vid 4242 --
     --spool "$spool" >"$work/locked.out" 2>"$work/locked.err"
 status=$?
 took=$(seconds_since "$started")
-[ "$status" -eq 0 ] ||
+[ "$status" -eq 8 ] && grep -q "; 3 unit(s) stay in the spool $spool" "$work/locked.out" ||
     fail "the station under the lock ended with $status after $took s: $(cat "$work/locked.out" "$work/locked.err")"
 # Each call waits the bound at most; a few of them (the start, a unit, a try of the server
 # again) fit well inside the lock's minute.
@@ -63,8 +64,8 @@ unplug L1
 unplug L2
 unplug L3
 
-# Ctrl-C while the station's first call waits on the lock: it ends at once, well before the
-# bound would have ended the call.
+# Ctrl-C while the station's first call (sending the spool on) waits on the lock: it ends at
+# once, well before the bound would have ended the call, its units still in the spool (8).
 "$cli" provision "$script" --db "$db" --station bench-l --vid 4343 --count 1 --spool "$spool" \
     >"$work/ctrl-c.out" 2>"$work/ctrl-c.err" &
 station=$!
@@ -87,7 +88,7 @@ kill -0 "$station" 2>/dev/null && fail "the station did not end within 3 s of it
 wait "$station"
 status=$?
 stations=()
-[ "$status" -eq 130 ] ||
+[ "$status" -eq 8 ] && grep -q "; 3 unit(s) stay in the spool $spool" "$work/ctrl-c.out" ||
     fail "Ctrl-C ended the station with $status after $(seconds_since "$asked") s: $(cat "$work/ctrl-c.err")"
 
 # The lock gone, the station's own back end stopped (SIGSTOP) once the station runs: its server
@@ -119,14 +120,18 @@ grep -q "3 spooled unit(s) sent on" "$work/stopped.err" ||
     fail "no sending on: $(cat "$work/stopped.err")"
 grep -q "L5 done .* | 1 in the spool" "$work/stopped.out" ||
     fail "L5 not spooled: $(cat "$work/stopped.out")"
+# At its end the station asks the server again, on a new connection, and sends L5 on.
+grep -q "provision: 1 spooled unit(s) sent on" "$work/stopped.err" &&
+    ! grep -q "stay in the spool" "$work/stopped.out" ||
+    fail "L5 not sent on at the end: $(cat "$work/stopped.out" "$work/stopped.err")"
 unplug L5
 
-# The next station sends the spool on: every unit in the server, once.
+# Every unit in the server, once; the next station finds the spool empty.
 plug L4 --vid 4444
 "$cli" provision "$script" --db "$db" --station bench-l --vid 4444 --count 1 --spool "$spool" \
     >"$work/after.out" 2>"$work/after.err" ||
     fail "the station after the lock: $(cat "$work/after.out" "$work/after.err")"
-grep -q "1 spooled unit(s) sent on" "$work/after.err" || fail "no sending on: $(cat "$work/after.err")"
+grep -q "sent on" "$work/after.err" && fail "a unit sent on twice: $(cat "$work/after.err")"
 [ "$(sql "SELECT string_agg(serial || ':' || result, ',' ORDER BY serial) FROM units")" = \
     "L0:done,L1:done,L2:done,L3:done,L4:done,L5:done" ] ||
     fail "units in the server: $(sql 'SELECT serial, result, unit_id FROM units')"

@@ -149,11 +149,14 @@ void FakePlatform::DeleteAtReboot(const std::string& path) {
     deleteAtReboot.push_back(path);
 }
 
-bool FakePlatform::ShellCopy(const std::string& source, const std::string& destination, bool) {
-    if (shellCopyFails || !folders.count(source) || !folders.count(destination)) {
-        return false;
+CopyResult FakePlatform::ShellCopy(const std::string& source, const std::string& destination,
+                                   bool) {
+    if (shellCopyFails || !folders.count(source) || !folders.count(FolderPart(destination))) {
+        return CopyResult::Failed;
     }
-    auto target = destination + "\\" + FileNamePart(source);
+    // As the shell does, a destination that is not there yet becomes the copy itself.
+    auto target =
+        folders.count(destination) ? destination + "\\" + FileNamePart(source) : destination;
     AddFolder(target);
     for (const auto& folder : std::set<std::string>(folders)) {
         if (IsUnder(folder, source)) {
@@ -161,9 +164,14 @@ bool FakePlatform::ShellCopy(const std::string& source, const std::string& desti
         }
     }
     for (const auto& path : FilesUnder(source)) {
-        files[target + path.substr(source.size())] = files[path];
+        files[target + path.substr(source.size())] = diskFull ? File{} : files[path];
     }
-    return true;
+    return diskFull ? CopyResult::DiskFull : CopyResult::Done;
+}
+
+bool FakePlatform::ClaimRunLock(unsigned waitMilliseconds) {
+    lockWaits.push_back(waitMilliseconds);
+    return !otherRunHolds;
 }
 
 bool FakePlatform::ShellDelete(const std::string& path, bool) {

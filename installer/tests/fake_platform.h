@@ -44,6 +44,8 @@ public:
     std::set<std::string> keepsRunning;             // processes that do not close when asked
     std::set<std::string> readOnly;                 // writes fail until MakeWritable
     bool shellCopyFails = false;
+    bool diskFull = false;      // the shell copy stops with its files made but empty
+    bool otherRunHolds = false; // another install or uninstall holds the run lock
     bool registryReadOnly = false;
     std::size_t writeFailsAfter = static_cast<std::size_t>(-1);
 
@@ -57,6 +59,7 @@ public:
     std::vector<std::string> shellDeletes;
     std::map<std::string, std::pair<std::string, std::string>> shortcuts; // link -> target, dir
     int pauses = 0;
+    std::vector<unsigned> lockWaits; // the wait of each claim of the run lock
 
     void AddFile(const std::string& path, const std::string& content, long time = 1);
     void AddFolder(const std::string& path);
@@ -81,7 +84,8 @@ public:
     void MakeWritable(const std::string& path) override { readOnly.erase(path); }
     void DeleteAtReboot(const std::string& path) override;
 
-    bool ShellCopy(const std::string& source, const std::string& destination, bool quiet) override;
+    CopyResult ShellCopy(const std::string& source, const std::string& destination,
+                         bool quiet) override;
     bool ShellDelete(const std::string& path, bool showProgress) override;
     std::string ShellFolderPath(int csidl, bool create) override;
     bool SaveShortcut(const std::string& target, const std::string& workingDirectory,
@@ -100,6 +104,7 @@ public:
     bool KeyOpens(const std::string& key) override { return registry.count(key) != 0; }
     KeyDeletion DeleteKey(const std::string& key) override;
 
+    bool ClaimRunLock(unsigned waitMilliseconds) override;
     std::optional<VersionInfo> QueryVersion() override { return version; }
     std::optional<bool> Is64BitWindows() override { return wow64; }
     std::string WindowsFolder() override { return "C:\\Windows"; }

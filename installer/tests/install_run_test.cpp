@@ -146,6 +146,53 @@ TEST_F(InstallerTest, DirectoryQuestionOpensTheFolderDialogAndAsksAgain) {
               "\"D:\\Apps\\Kardiv\"");
 }
 
+// The folder dialog and the answers file may name a directory that is not there yet.
+TEST_F(InstallerTest, ANewInstallDirectoryIsMadeWithThePackageFolderInIt) {
+    for (const std::string chosen : {"C:\\Outro", "C:\\Outro\\Sub\\Mais"}) {
+        SCOPED_TRACE(chosen);
+        FakePlatform fresh = platform;
+        FakeDialogs freshDialogs;
+        freshDialogs.answers = {Answer::Yes, Answer::No, Answer::Yes};
+        freshDialogs.folderChoices = {chosen};
+        InstallSession session(fresh, freshDialogs);
+        ASSERT_EQ(Timer1Timer(session, {}, ""), ExitCode::Success);
+        EXPECT_TRUE(fresh.HasFile(chosen + "\\Kardiv\\install.exe"));
+        EXPECT_TRUE(fresh.HasFile(chosen + "\\Kardiv\\install.ini"));
+        EXPECT_FALSE(fresh.HasFile(chosen + "\\install.exe"))
+            << "the package in a folder of its own";
+        EXPECT_EQ(freshDialogs.messages, Strings{"Fim da Instalação"});
+    }
+}
+
+TEST_F(InstallerTest, AStoppedCopyIntoANewDirectoryTakesAwayEveryFolderItMade) {
+    const struct {
+        const char* name;
+        std::function<void(FakePlatform&)> fault;
+        std::string error;
+    } rows[] = {
+        {"cancelled", [](FakePlatform& p) { p.shellCopyFails = true; }, "Copia cancelada"},
+        {"disk full", [](FakePlatform& p) { p.diskFull = true; },
+         "Copia cancelada: disco cheio em C:\\Outro\\Sub"},
+        {"not creatable", [](FakePlatform& p) { p.uncreatable.insert("C:\\Outro\\Sub"); },
+         "Não consegue criar C:\\Outro\\Sub"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        FakePlatform fresh = platform;
+        FakeDialogs freshDialogs;
+        row.fault(fresh);
+        freshDialogs.answers = {Answer::Yes, Answer::No, Answer::Yes};
+        freshDialogs.folderChoices = {"C:\\Outro\\Sub"};
+        InstallSession session(fresh, freshDialogs);
+        EXPECT_EQ(Timer1Timer(session, {}, ""), ExitCode::Failed);
+        EXPECT_EQ(freshDialogs.messages,
+                  (Strings{"Abortando instalação " + row.error, "Falha 3 na Instalação"}));
+        EXPECT_EQ(fresh.files, platform.files);
+        EXPECT_EQ(fresh.folders, platform.folders);
+        EXPECT_EQ(fresh.registry, platform.registry);
+    }
+}
+
 TEST_F(InstallerTest, AbortInTheDirectoryQuestionEndsAndKeepsTheMadeDefault) {
     dialogs.answers = {Answer::Yes, Answer::Abort};
     EXPECT_EQ(Run(), ExitCode::Aborted);
@@ -169,6 +216,8 @@ TEST_F(InstallerTest, EveryFailureStopsTheRunWithItsText) {
         {"registry", [](FakePlatform& p) { p.registryReadOnly = true; },
          "Erro Registro Kardiv V1.5"},
         {"shell copy", [](FakePlatform& p) { p.shellCopyFails = true; }, "Copia cancelada"},
+        {"disk full in the shell copy", [](FakePlatform& p) { p.diskFull = true; },
+         "Copia cancelada: disco cheio em C:\\Program Files\\Tavo"},
         {"font missing",
          [](FakePlatform& p) { p.files.erase(std::string(kPkg) + "\\fonts\\k.ttf"); },
          "Erro na cópia de [Fonts]\\fonts\\k.ttf", true},
@@ -319,6 +368,20 @@ TEST_F(InstallerTest, ExecAndShortcutQuestionsAnsweredNoSkipWhatTheyShould) {
     EXPECT_EQ(platform.started[0].file, "pnputil");
     EXPECT_FALSE(platform.shortcuts.count("C:\\Users\\tec\\Desktop\\Kardiv.lnk"));
     EXPECT_EQ(platform.shortcuts.size(), 2u);
+}
+
+TEST_F(InstallerTest, AnotherRunHoldingTheMachineRefusesThisOneBeforeItAsks) {
+    platform.otherRunHolds = true;
+    auto before = platform;
+    EXPECT_EQ(Run(), ExitCode::Aborted);
+    EXPECT_EQ(dialogs.messages,
+              Strings{"Outra instalação ou desinstalação está em andamento: aguarde o fim dela e "
+                      "comece esta de novo.\r\nAbortando..."});
+    EXPECT_TRUE(dialogs.asked.empty());
+    EXPECT_EQ(platform.files, before.files);
+    EXPECT_EQ(platform.folders, before.folders);
+    EXPECT_EQ(platform.registry, before.registry);
+    EXPECT_EQ(platform.lockWaits, std::vector<unsigned>{0}) << "refused at once";
 }
 
 TEST_F(InstallerTest, PackageAtADriveRootIsRefused) {

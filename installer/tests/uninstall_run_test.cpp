@@ -226,6 +226,27 @@ TEST_F(UninstallTest, TemporaryCopyWaitsForTheFirstInstanceToEnd) {
     EXPECT_TRUE(platform.started.size() == 1u);
 }
 
+// The first instance holds the machine until the copy it started runs; the copy waits for it.
+TEST_F(UninstallTest, OnlyTheHandOverCopyWaitsForTheRunLock) {
+    platform.lockWaits.clear();
+    ASSERT_EQ(Uninstall(), ExitCode::Success);
+    EXPECT_EQ(platform.lockWaits, std::vector<unsigned>{10000});
+
+    platform.programFolder = kPkg;
+    ASSERT_EQ(Run(), ExitCode::Success);
+    platform.programFolder = kInstalled;
+    platform.otherRunHolds = true;
+    platform.lockWaits.clear();
+    platform.started.clear();
+    dialogs = FakeDialogs();
+    EXPECT_EQ(Uninstall(), ExitCode::Aborted);
+    EXPECT_EQ(platform.lockWaits, std::vector<unsigned>{0});
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.asked.empty());
+    EXPECT_TRUE(platform.started.empty()) << "no hand-over over a copy that runs";
+    EXPECT_TRUE(platform.DirectoryExists(kInstalled));
+}
+
 TEST(CountProcesses, MatchesFileNameOrWholeImageInAnyCase) {
     FakePlatform platform;
     platform.processes = {"install.exe", "C:\\x\\INSTALL.EXE", "install.exe.bak",

@@ -60,11 +60,15 @@ std::unique_ptr<kardiv::InstallerDialogs> MakeDialogs(const kardiv::InstallerOpt
         }
         answers = parsed.value_or(answers);
     }
-    auto dialogs = std::make_unique<kardiv::UnattendedDialogs>(platform, answers, options.logFile);
+    auto log = platform.FullPath(options.logFile);
+    auto dialogs = std::make_unique<kardiv::UnattendedDialogs>(platform, answers, log);
     if (!error.empty()) {
         dialogs->Log(error);
         return nullptr;
     }
+    // The programs of the exec sections run unseen: portdrv writes its lines to the log and
+    // waits for nobody to read them on its console.
+    SetEnvironmentVariableW(L"KARDIV_UNATTENDED_LOG", kardiv::ToWide(log).c_str());
     return dialogs;
 }
 

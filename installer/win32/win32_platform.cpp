@@ -24,6 +24,19 @@ std::wstring DoubleNulList(const std::string& path) {
 DWORD Attributes(const std::string& path) {
     return GetFileAttributesW(ToWide(path).c_str());
 }
+
+// The shell reports a full disk in its own codes, which differ between versions: a copy that
+// leaves hardly a cluster free ran out of room.
+bool NearlyFull(const std::string& folder) {
+    ULARGE_INTEGER free{};
+    constexpr ULONGLONG kCluster = 64 * 1024;
+    return GetDiskFreeSpaceExW(ToWide(folder).c_str(), &free, nullptr, nullptr) &&
+           free.QuadPart < kCluster;
+}
+
+// Global: an install started in another session of the machine writes the same system folders
+// and the same uninstall entries.
+constexpr const wchar_t* kRunLockName = L"Global\\TavoInstallRun";
 } // namespace
 
 void ProcessPendingMessages() {
@@ -164,8 +177,8 @@ void Win32Platform::DeleteAtReboot(const std::string& path) {
     MoveFileExW(ToWide(path).c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
 }
 
-bool Win32Platform::ShellCopy(const std::string& source, const std::string& destination,
-                              bool quiet) {
+CopyResult Win32Platform::ShellCopy(const std::string& source, const std::string& destination,
+                                    bool quiet) {
     auto from = DoubleNulList(source);
     auto to = DoubleNulList(destination);
     SHFILEOPSTRUCTW operation{};
@@ -176,7 +189,12 @@ bool Win32Platform::ShellCopy(const std::string& source, const std::string& dest
     if (quiet) {
         operation.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOERRORUI | FOF_NOCONFIRMMKDIR;
     }
-    return SHFileOperationW(&operation) == 0 && !operation.fAnyOperationsAborted;
+    int result = SHFileOperationW(&operation);
+    // Wine's shell reports a copy whose files ran out of room as done, with the files cut short.
+    if (result == ERROR_DISK_FULL || result == ERROR_HANDLE_DISK_FULL || NearlyFull(destination)) {
+        return CopyResult::DiskFull;
+    }
+    return result == 0 && !operation.fAnyOperationsAborted ? CopyResult::Done : CopyResult::Failed;
 }
 
 bool Win32Platform::ShellDelete(const std::string& path, bool showProgress) {
@@ -391,6 +409,18 @@ KeyDeletion Win32Platform::DeleteKey(const std::string& key) {
     return RegDeleteKeyW(HKEY_LOCAL_MACHINE, ToWide(key).c_str()) == ERROR_SUCCESS
                ? KeyDeletion::Deleted
                : KeyDeletion::Failed;
+}
+
+bool Win32Platform::ClaimRunLock(unsigned waitMilliseconds) {
+    if (runLock_ == nullptr) {
+        runLock_ = CreateMutexW(nullptr, FALSE, kRunLockName);
+    }
+    if (runLock_ == nullptr) {
+        return false;
+    }
+    // Abandoned: its holder ended without letting it go, so the claim is this process's now.
+    DWORD waited = WaitForSingleObject(runLock_, waitMilliseconds);
+    return waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
 }
 
 std::optional<VersionInfo> Win32Platform::QueryVersion() {

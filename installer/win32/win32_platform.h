@@ -32,7 +32,8 @@ public:
     void MakeWritable(const std::string& path) override;
     void DeleteAtReboot(const std::string& path) override;
 
-    bool ShellCopy(const std::string& source, const std::string& destination, bool quiet) override;
+    CopyResult ShellCopy(const std::string& source, const std::string& destination,
+                         bool quiet) override;
     bool ShellDelete(const std::string& path, bool showProgress) override;
     std::string ShellFolderPath(int csidl, bool create) override;
     bool SaveShortcut(const std::string& target, const std::string& workingDirectory,
@@ -51,6 +52,7 @@ public:
     bool KeyOpens(const std::string& key) override;
     KeyDeletion DeleteKey(const std::string& key) override;
 
+    bool ClaimRunLock(unsigned waitMilliseconds) override;
     std::optional<VersionInfo> QueryVersion() override;
     std::optional<bool> Is64BitWindows() override;
     std::string WindowsFolder() override;
@@ -69,6 +71,7 @@ private:
     bool unattended_;
     std::map<int, HANDLE> files_;
     int nextHandle_ = 1;
+    HANDLE runLock_ = nullptr;
 };
 
 // Lets the window repaint and answer while the installer works on its thread.

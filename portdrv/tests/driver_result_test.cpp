@@ -24,9 +24,28 @@ TEST(DriverResult, OnlySuccessOfPnputilReadsDriverOk) {
         EXPECT_EQ(result.exitCode, c.pnputil) << "pnputil's code goes on to the installer";
         EXPECT_EQ(result.failed, c.failed) << c.pnputil;
     }
-    EXPECT_EQ(ResultWhenNotStarted(1223).exitCode, 1223u) << "elevation refused";
-    EXPECT_EQ(ResultWhenNotStarted(0).exitCode, 1u) << "never a success";
-    EXPECT_TRUE(ResultWhenNotStarted(2).failed);
+}
+
+TEST(DriverResult, NotStartedSaysWhy) {
+    struct Case {
+        unsigned long shellError;
+        std::string line;
+        unsigned long exitCode;
+    };
+    const Case cases[] = {
+        {1223, "pnputil não foi iniciado", 1223}, // elevation refused
+        {0, "pnputil não foi iniciado", 1},       // never a success
+        {5, "pnputil não foi iniciado", 5},
+        // Windows XP and Wine have none: the installer's log must say so, not "Invalid function".
+        {2, "pnputil não foi encontrado", 2},
+        {3, "pnputil não foi encontrado", 2},
+    };
+    for (const auto& c : cases) {
+        auto result = ResultWhenNotStarted(c.shellError);
+        EXPECT_EQ(result.lines, std::vector<std::string>{c.line}) << c.shellError;
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.shellError;
+        EXPECT_TRUE(result.failed) << c.shellError;
+    }
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # portdrv under Wine against a stand-in "pnputil" that records its arguments and ends with a
-# chosen exit code.   portdrv_wine_test.sh PORTDRV PNPUTIL_STAND_IN DIALOG_DRIVER
+# chosen exit code.   portdrv_wine_test.sh PORTDRV PNPUTIL_STAND_IN
 set -euo pipefail
-portdrv=$1 pnputil=$2 driver=$3
+portdrv=$1 pnputil=$2
 run=$(cd "$(dirname "$0")/../.." && pwd)/scripts/wine-run.sh
 source "$(dirname "$run")/wine-prefix.sh"
 "$run" cmd /c exit >/dev/null 2>&1
@@ -20,24 +20,12 @@ expect() {
     shift 2
     local want got status=0
     want=$(printf '%s\n' "$@")
-    local answerer=""
-    if [ "$code" = - ]; then
-        # The shell says so in a box of its own (in the language of the run), which someone
-        # has to close.
-        rm -f "$dir/pnputil.exe"
-        printf '*||OK\n' >"$dir/steps"
-        "$run" "$driver" answer "C:\\$folder\\steps" >/dev/null &
-        answerer=$!
-    fi
-    # Redirected, the lines come in the console's code page: 850 on a Portuguese Windows.
+    [ "$code" != - ] || rm -f "$dir/pnputil.exe"
+    # Redirected, the lines come in the console's code page: 850 on a Portuguese Windows. No
+    # box of the shell's may wait for someone to close it (124: still waiting).
     got=$(cd "$dir" && KARDIV_PNPUTIL_EXIT=$code LC_ALL=pt_BR.UTF-8 \
-        "$run" "C:\\$folder\\portdrv.exe" ignored args |
+        timeout 60 "$run" "C:\\$folder\\portdrv.exe" ignored args |
         tr -d '\r' | iconv -f cp850 -t utf-8) || status=$?
-    [ -z "$answerer" ] || wait "$answerer" || status="no box to close ($status)"
-    # "any": whatever the shell gives as its reason, but not success.
-    if [ "$want_exit" = any ] && [ "$status" != 0 ]; then
-        want_exit=$status
-    fi
     if [ "$got" = "$want" ] && [ "$status" = "$want_exit" ]; then
         echo "ok: pnputil $code -> exit $status"
     else
@@ -65,6 +53,6 @@ fi
 expect 3010 $((3010 % 256)) "$notice" "Driver OK" \
     "Reinicie o computador para concluir a instalação do driver"
 expect 5 5 "$notice" "Falha do pnputil, código 5"
-# Not started: the shell's reason, never success.
-expect - any "$notice" "pnputil não foi iniciado"
+# Not there (Windows XP, Wine): said at once, with the system's code for a missing file.
+expect - 2 "$notice" "pnputil não foi encontrado"
 [ "$failures" -eq 0 ]

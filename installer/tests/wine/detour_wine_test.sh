@@ -1,99 +1,39 @@
 #!/usr/bin/env bash
 # The paths around a normal install of the sample package, for real in the Wine prefix of this
-# test run: a failed install, a second install, a package on read-only media, a driver step
-# that fails or asks for a restart, an uninstall while the configurator runs or while a file of
-# the package is in use. Each ends with the prefix as it began.
-#   detour_wine_test.sh PACKAGE DIALOG_DRIVER PNPUTIL_STAND_IN
+# test run, in parts that each begin and end with the prefix as it was, so that they can run side
+# by side in prefixes of their own:
+#   failed   a failed install
+#   media    a package on read-only media, a second install, an uninstall while the
+#            configurator runs
+#   driver   a driver step that fails, an uninstall while a file of the package is in use
+#   restart  a driver step that asks for a restart
+#   detour_wine_test.sh PART PACKAGE DIALOG_DRIVER PNPUTIL_STAND_IN
 # An x86 package runs through Wine's 32-bit side in the same 64-bit prefix, as on 64-bit Windows.
 set -euo pipefail
-package=$1 driver=$2 pnputil=$3
+part=$1 package=$2 driver=$3 pnputil=$4
 root=$(cd "$(dirname "$0")/../../.." && pwd)
 run=$root/scripts/wine-run.sh
 source "$root/scripts/wine-prefix.sh"
 c=$KARDIV_WINEPREFIX/drive_c
 # shellcheck source=wine_scenario.sh
 source "$root/installer/tests/wine/wine_scenario.sh"
-work=$(mktemp -d)
+work=$(mktemp -d) area=detour
+# shellcheck source=package_scenario.sh
+source "$root/installer/tests/wine/package_scenario.sh"
 mounted="" holder=""
 cleanup() {
     [ -n "$holder" ] && kill "$holder" 2>/dev/null
     [ -n "$mounted" ] && umount "$mounted" 2>/dev/null
     chmod -R u+w "$c/detour" 2>/dev/null
     rm -rf "$work" "$c/detour"
-    # A run that broke off must not leave an installation that refuses the next tests' installs.
-    if [ "$failures" != 0 ] && [ -n "${entry:-}" ]; then
-        for program in Kardiv.exe ping.exe install.exe; do
-            "$run" "$driver" wait-gone "$program" 0 >/dev/null 2>&1
-        done
-        "$run" reg delete "$entry" /f >/dev/null 2>&1
-        rm -rf "$tavo" "$c/ProgramData/Microsoft/Windows/Start Menu/Programs/Kardiv V1.5"
-        rm -f "$c/windows/Fonts/kardiv-sinais.ttf" "$c"/windows/sys*/tavovcp.*
-    fi
+    [ "$failures" = 0 ] || remove_leftovers
     return 0
 }
-failures=0
 trap 'status=$?; [ "$status" = 0 ] || failures=$((failures + 1)); cleanup' EXIT
-check() { # description, command...
-    local what=$1
-    shift
-    if "$@"; then
-        echo "ok: $what"
-    else
-        echo "FAIL: $what"
-        failures=$((failures + 1))
-    fi
-}
 
 prepare_prefix
-
-uninstall_key='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall'
-programs='C:\Program Files' portdrv=portdrv64.exe
-if [ "$("$root/scripts/pe-bits.sh" "$package/install.exe")" = 32 ]; then
-    uninstall_key='HKLM\SOFTWARE\Wow6432Node\Microsoft\Windows\CurrentVersion\Uninstall'
-    programs='C:\Program Files (x86)'
-fi
-tavo="$c/${programs#C:\\}/Tavo"
-installed=$tavo/Kardiv
-entry="$uninstall_key\\Kardiv V1.5"
-ansi() { printf '%s' "$1" | iconv -f utf-8 -t cp1252; }
-logged() { grep -aqF -- "$(ansi "$2")" "$1"; }
-not_logged() { ! logged "$@"; }
-has_entry() { "$run" reg query "$entry" >/dev/null 2>&1; }
-no_entry() { ! has_entry; }
-snapshot() {
-    (cd "$c" && find . \( -path './windows/temp' -o -path './users/*/Temp' -o -path './detour' \
-        -o -path './users/*/AppData/Local' -o -path './windows/Installer' \) -prune -o -print |
-        LC_ALL=C sort)
-    "$run" reg query "$uninstall_key" /s 2>/dev/null | tr -d '\r' || true
-}
 snapshot >"$work/before"
 
-# sample NAME: a copy of the sample package in C:\detour\NAME\Kardiv with the pnputil stand-in.
-sample() {
-    local dir=$c/detour/$1/Kardiv
-    mkdir -p "$c/detour/$1"
-    cp -r "$package" "$dir"
-    cp "$pnputil" "$dir/driver/pnputil.exe"
-    printf 'Instala=sim\r\nDesinstala=sim\r\nDesktop=nao\r\nStart=sim\r\nDiretorio=%s\\Tavo\r\n' \
-        "$programs" >"$c/detour/answers.txt"
-}
-# unattended NAME LOG [ARGUMENTS...]: prints install.exe's exit code.
-unattended() {
-    local status=0
-    timeout 180 "$run" "C:\\detour\\$1\\Kardiv\\install.exe" "${@:3}" '*unattended' \
-        '*answers=C:\detour\answers.txt' "*log=C:\\detour\\$2.log" >/dev/null 2>&1 || status=$?
-    echo "$status"
-}
-# uninstall LOG: the registered command, unattended; waits for the hand-over copy to end.
-uninstall() {
-    local command
-    command=$("$run" reg query "$entry" /v UninstallString | tr -d '\r' |
-        sed -nE 's/.*REG_SZ +"([^"]*)" "([^"]*)"$/\1\n\2/p')
-    mapfile -t command <<<"$command"
-    "$run" "${command[0]}" "${command[1]}" '*unattended' '*answers=C:\detour\answers.txt' \
-        "*log=C:\\detour\\$1.log" >/dev/null 2>&1 || true
-    "$run" "$driver" wait-gone install.exe 120 >/dev/null
-}
 entry_values() { # version, publisher and icon of the entry
     "$run" reg query "$entry" | tr -d '\r' >"$work/values"
     grep -q 'DisplayVersion.*1\.5$' "$work/values" && grep -q 'Publisher.*Tavo$' "$work/values" &&
@@ -103,111 +43,145 @@ deleted_at_restart() { # the hand-over copy
     "$run" reg query 'HKLM\System\CurrentControlSet\Control\Session Manager' \
         /v PendingFileRenameOperations 2>/dev/null | tr -d '\r' | grep -qi 'windows.temp.install\.exe'
 }
-final_state() { # the prefix as before the test
-    rm -f "$c/windows/temp/install.exe" "$c/windows/temp/Kardiv V1.5_Unistall_Log.txt"
-    snapshot >"$work/after"
-    diff "$work/before" "$work/after"
-}
 
 # A run that stops undoes what it made, and the next install goes through.
-sample broken
-sed -i 's/\[system32\] \\driver\\tavovcp.inf/[system32] \\driver\\tavovcp.inf \\driver\\falta.inf/' \
-    "$c/detour/broken/Kardiv/install.ini"
-cp "$c/detour/broken/Kardiv/install.ini" "$work/broken.ini"
-cat >"$c/detour/broken.steps" <<STEPS
+failed_install() {
+    sample broken
+    sed -i 's/\[system32\] \\driver\\tavovcp.inf/& \\driver\\falta.inf/' \
+        "$c/detour/broken/Kardiv/install.ini"
+    cp "$c/detour/broken/Kardiv/install.ini" "$work/broken.ini"
+    cat >"$c/detour/broken.steps" <<STEPS
 Confirmação|Instala Kardiv V1.5 ?|&Sim
 Confirmação|Usar "$programs\\Tavo" Como diretório de instalação?|&Sim
 *|Arquivo C:\\detour\\broken\\Kardiv\\driver\\falta.inf não existe|OK
 Instalação|Abortando instalação Erro na cópia de [system32]\\driver\\falta.inf|OK
 Instalação|Falha 3 na Instalação|OK
 STEPS
-check "failed install answered through its windows" \
-    "$run" "$driver" run 'C:\detour\broken.steps' 'C:\detour\broken\Kardiv\install.exe'
-check "failed install: no uninstall entry left" no_entry
-check "failed install: no package folder left" test ! -e "$installed"
-check "failed install: its font taken away" test ! -e "$c/windows/Fonts/kardiv-sinais.ttf"
-check "failed install: no installation directory left" test ! -e "$tavo"
-check "failed install: the package's script unchanged" \
-    cmp "$work/broken.ini" "$c/detour/broken/Kardiv/install.ini"
+    check "failed install answered through its windows" \
+        "$run" "$driver" run 'C:\detour\broken.steps' 'C:\detour\broken\Kardiv\install.exe'
+    check "failed install: no uninstall entry left" no_entry
+    check "failed install: no package folder left" test ! -e "$installed"
+    check "failed install: its font taken away" test ! -e "$c/windows/Fonts/kardiv-sinais.ttf"
+    check "failed install: no installation directory left" test ! -e "$tavo"
+    check "failed install: the package's script unchanged" \
+        cmp "$work/broken.ini" "$c/detour/broken/Kardiv/install.ini"
+}
 
 # Read-only media: the package folder cannot be written to.
-sample media
-ro=$c/detour/media/Kardiv
-if [ "$(id -u)" = 0 ] && mount --bind "$ro" "$ro" 2>/dev/null &&
-    mount -o remount,ro,bind "$ro" 2>/dev/null; then
-    mounted=$ro
-else
-    [ -z "$(findmnt -n "$ro" 2>/dev/null)" ] || umount "$ro"
-    chmod -R a-w "$ro"
-fi
-check "read-only media: the package folder refuses writes" \
-    bash -c "! touch '$ro/probe' 2>/dev/null"
-check "read-only media: the install ends with success" test "$(unattended media media)" = 0
-check "read-only media: the last message" logged "$c/detour/media.log" 'Fim da Instalação'
-check "read-only media: the installed script records the directory" \
-    logged "$installed/install.ini" "[InstDir]"
-check "entry: version, publisher and icon" entry_values
+read_only_media() {
+    sample media
+    ro=$c/detour/media/Kardiv
+    if [ "$(id -u)" = 0 ] && mount --bind "$ro" "$ro" 2>/dev/null &&
+        mount -o remount,ro,bind "$ro" 2>/dev/null; then
+        mounted=$ro
+    else
+        [ -z "$(findmnt -n "$ro" 2>/dev/null)" ] || umount "$ro"
+        chmod -R a-w "$ro"
+    fi
+    check "read-only media: the package folder refuses writes" \
+        bash -c "! touch '$ro/probe' 2>/dev/null"
+    check "read-only media: the install ends with success" test "$(unattended media media)" = 0
+    check "read-only media: the last message" logged "$c/detour/media.log" 'Fim da Instalação'
+    check "read-only media: the installed script records the directory" \
+        logged "$installed/install.ini" "[InstDir]"
+    check "entry: version, publisher and icon" entry_values
+}
 
 # A second install names the entry to uninstall first.
-sample again
-cat >"$c/detour/again.steps" <<STEPS
+second_install() {
+    sample again
+    cat >"$c/detour/again.steps" <<STEPS
 Confirmação|Instala Kardiv V1.5 ?|&Sim
 Instalação|Adicionar ou remover programas: "Kardiv V1.5")|OK
 STEPS
-check "second install points to the Control Panel entry" \
-    "$run" "$driver" run 'C:\detour\again.steps' 'C:\detour\again\Kardiv\install.exe'
+    check "second install points to the Control Panel entry" \
+        "$run" "$driver" run 'C:\detour\again.steps' 'C:\detour\again\Kardiv\install.exe'
+}
 
 # Uninstalling while the configurator runs: it is asked to close first.
-(cd "$installed/bin" && exec "$run" "${programs}\\Tavo\\Kardiv\\bin\\Kardiv.exe" >/dev/null 2>&1) &
-check "configurator open: its window shows" "$run" "$driver" wait-window Kardiv.exe 60
-uninstall open
-check "configurator open: closed by the uninstall" "$run" "$driver" wait-gone Kardiv.exe 5
-check "configurator open: package folder removed" test ! -e "$installed"
-check "configurator open: entry removed" no_entry
-check "configurator open: uninstall ended" logged "$c/detour/open.log" 'Fim da Desinstalação'
-# The report keeps no folder of its own, and the hand-over copy goes at the next restart.
-check "report: no installation directory kept for it" test ! -e "$tavo"
-check "report: a .txt file beside the hand-over copy" \
-    test -f "$c/windows/temp/Kardiv V1.5_Unistall_Log.txt"
-check "hand-over copy deleted at the next restart" deleted_at_restart
+configurator_open() {
+    (cd "$installed/bin" && exec "$run" "${programs}\\Tavo\\Kardiv\\bin\\Kardiv.exe") \
+        >/dev/null 2>&1 &
+    check "configurator open: its window shows" "$run" "$driver" wait-window Kardiv.exe 60
+    uninstall open
+    check "configurator open: closed by the uninstall" "$run" "$driver" wait-gone Kardiv.exe 5
+    check "configurator open: package folder removed" test ! -e "$installed"
+    check "configurator open: entry removed" no_entry
+    check "configurator open: uninstall ended" logged "$c/detour/open.log" 'Fim da Desinstalação'
+    # The report keeps no folder of its own, and the hand-over copy goes at the next restart.
+    check "report: no installation directory kept for it" test ! -e "$tavo"
+    check "report: a .txt file beside the hand-over copy" \
+        test -f "$c/windows/temp/Kardiv V1.5_Unistall_Log.txt"
+    check "hand-over copy deleted at the next restart" deleted_at_restart
+}
 
-# A driver step that fails is reported; one that asks for a restart says so.
-export KARDIV_PNPUTIL_EXIT=5
-check "failing driver: the install ends with its own code" test "$(unattended media driver)" = 5
-unset KARDIV_PNPUTIL_EXIT
-check "failing driver: the last message names the program and its code" \
-    logged "$c/detour/driver.log" "Instalação terminada com erros:"$'\r\n'"$portdrv terminou com o código 5"
-check "failing driver: no plain end" not_logged "$c/detour/driver.log" 'Fim da Instalação'
-check "failing driver: the rest was installed" test -f "$installed/bin/Kardiv.exe"
+# A driver step that fails is reported.
+failing_driver() {
+    export KARDIV_PNPUTIL_EXIT=5
+    check "failing driver: the install ends with its own code" test "$(unattended media driver)" = 5
+    unset KARDIV_PNPUTIL_EXIT
+    check "failing driver: the last message names the program and its code" \
+        logged "$c/detour/driver.log" \
+        "Instalação terminada com erros:"$'\r\n'"$portdrv terminou com o código 5"
+    check "failing driver: no plain end" not_logged "$c/detour/driver.log" 'Fim da Instalação'
+    check "failing driver: the rest was installed" test -f "$installed/bin/Kardiv.exe"
+}
 
 # A file of the package in use: the entry stays, with what it starts, until the retry.
-(cd "$installed/manuais" && exec "$run" cmd /c "ping -n 120 127.0.0.1 >em-uso.txt") \
-    >/dev/null 2>&1 &
-holder=$!
-check "file in use: its program runs" "$run" "$driver" wait-running ping.exe 30
-uninstall busy
-check "file in use: entry kept" has_entry
-check "file in use: the uninstaller is there for the retry" test -f "$installed/install.exe"
-check "file in use: the report says why" logged "$c/detour/busy.log" \
-    'Entrada "Kardiv V1.5" mantida'
-# Ended at once: the driver ends every program of that name.
-"$run" "$driver" wait-gone ping.exe 0 >/dev/null 2>&1 || true
-wait "$holder" 2>/dev/null || true
-holder=""
-uninstall retry
-check "retry: package folder removed" test ! -e "$installed"
-check "retry: entry removed" no_entry
-rm -f "$tavo/Kardiv V1.5_Unistall_Log.txt"
-rmdir "$tavo"
+file_in_use() {
+    (cd "$installed/manuais" && exec "$run" cmd /c "ping -n 120 127.0.0.1 >em-uso.txt") \
+        >/dev/null 2>&1 &
+    holder=$!
+    check "file in use: its program runs" "$run" "$driver" wait-running ping.exe 30
+    uninstall busy
+    check "file in use: entry kept" has_entry
+    check "file in use: the uninstaller is there for the retry" test -f "$installed/install.exe"
+    check "file in use: the report says why" logged "$c/detour/busy.log" \
+        'Entrada "Kardiv V1.5" mantida'
+    # Ended at once: the driver ends every program of that name.
+    "$run" "$driver" wait-gone ping.exe 0 >/dev/null 2>&1 || true
+    wait "$holder" 2>/dev/null || true
+    holder=""
+    uninstall retry
+    check "retry: package folder removed" test ! -e "$installed"
+    check "retry: entry removed" no_entry
+    rm -f "$tavo/Kardiv V1.5_Unistall_Log.txt"
+    rmdir "$tavo"
+}
 
-export KARDIV_PNPUTIL_EXIT=3010
-# A Unix exit status keeps only the low byte of 3010.
-check "restart request: the install ends with 3010" test "$(unattended media restart)" = $((3010 % 256))
-unset KARDIV_PNPUTIL_EXIT
-check "restart request: the last message asks for it" logged "$c/detour/restart.log" \
-    "Fim da Instalação"$'\r\n'"Reinicie o computador para concluir a instalação."
-uninstall last
-check "last uninstall: entry removed" no_entry
+# A driver step that asks for a restart says so.
+restart_request() {
+    export KARDIV_PNPUTIL_EXIT=3010
+    # A Unix exit status keeps only the low byte of 3010.
+    check "restart request: the install ends with 3010" \
+        test "$(unattended media restart)" = $((3010 % 256))
+    unset KARDIV_PNPUTIL_EXIT
+    check "restart request: the last message asks for it" logged "$c/detour/restart.log" \
+        "Fim da Instalação"$'\r\n'"Reinicie o computador para concluir a instalação."
+    uninstall last
+    check "last uninstall: entry removed" no_entry
+}
 
+case $part in
+failed) failed_install ;;
+media)
+    read_only_media
+    second_install
+    configurator_open
+    ;;
+driver)
+    sample media
+    failing_driver
+    file_in_use
+    ;;
+restart)
+    sample media
+    restart_request
+    ;;
+*)
+    echo "detour_wine_test.sh: no part $part" >&2
+    exit 2
+    ;;
+esac
 check "prefix as before" final_state
 [ "$failures" -eq 0 ]
