@@ -1,6 +1,7 @@
 #include "batch_page.h"
 
 #include "byte_names.h"
+#include "shift_time.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -69,7 +70,23 @@ void WriteTallyCards(const UnitTally& t, std::ostream& out) {
 }
 
 // Vertical bars: units per hour in each step of the batch's time.
-void WritePaceChart(const BatchSummary& s, std::ostream& out) {
+// A step's start as the chart labels it: in UTC, or in local time for a shift's page.
+std::string StepText(std::int64_t ms, StepForm form, bool local) {
+    if (!local) {
+        return StepLabel(ms, form);
+    }
+    switch (form) {
+    case StepForm::Time:
+        return LocalTimeText(ms, "%H:%M");
+    case StepForm::DayAndTime:
+        return LocalTimeText(ms, "%m-%d %H:%M");
+    case StepForm::Full:
+        break;
+    }
+    return LocalTimeText(ms, "%Y-%m-%d %H:%M %Z");
+}
+
+void WritePaceChart(const BatchSummary& s, std::ostream& out, bool local) {
     out << "<section><h2>Units per hour</h2><figure>";
     if (s.pace.empty()) {
         out << "<p class=\"empty\">No unit has a readable time.</p></figure></section>\n";
@@ -85,8 +102,8 @@ void WritePaceChart(const BatchSummary& s, std::ostream& out) {
     const int count = static_cast<int>(s.pace.size());
     const double slot = static_cast<double>(ChartWidth - Left - 8) / count;
     const bool withDay = s.pace.back().startMs - s.pace.front().startMs >= 86'400'000 ||
-                         StepLabel(s.pace.front().startMs, StepForm::Full).substr(0, 10) !=
-                             StepLabel(s.pace.back().startMs, StepForm::Full).substr(0, 10);
+                         StepText(s.pace.front().startMs, StepForm::Full, local).substr(0, 10) !=
+                             StepText(s.pace.back().startMs, StepForm::Full, local).substr(0, 10);
     // Labels under only as many bars as leaves them room not to run into each other.
     const int labels = withDay ? 5 : 8;
     const int labelEvery = (count + labels - 1) / labels;
@@ -103,17 +120,20 @@ void WritePaceChart(const BatchSummary& s, std::ostream& out) {
         const double x = Left + i * slot + slot * 0.1;
         out << "<rect class=\"bar\" x=\"" << Number(x) << "\" y=\"" << Number(Bottom - h)
             << "\" width=\"" << Number(slot * 0.8) << "\" height=\"" << Number(h) << "\"><title>"
-            << StepLabel(p.startMs, StepForm::Full) << ": " << Number(p.units * perHour)
-            << " units done per hour</title></rect>";
+            << HtmlText(StepText(p.startMs, StepForm::Full, local)) << ": "
+            << Number(p.units * perHour) << " units done per hour</title></rect>";
         if (i % labelEvery == 0) {
             out << "<text x=\"" << Number(x + slot * 0.4) << "\" y=\"" << Bottom + 16
                 << "\" text-anchor=\"middle\">"
-                << StepLabel(p.startMs, withDay ? StepForm::DayAndTime : StepForm::Time)
+                << StepText(p.startMs, withDay ? StepForm::DayAndTime : StepForm::Time, local)
                 << "</text>";
         }
     }
-    out << "<text x=\"" << ChartWidth / 2 << "\" y=\"232\" text-anchor=\"middle\">UTC, every "
-        << s.stepMs / 60'000 << " min</text></svg></figure></section>\n";
+    const std::string zone =
+        local ? "Local time (" + HtmlText(LocalTimeText(s.pace.front().startMs, "%Z")) + ")"
+              : std::string("UTC");
+    out << "<text x=\"" << ChartWidth / 2 << "\" y=\"232\" text-anchor=\"middle\">" << zone
+        << ", every " << s.stepMs / 60'000 << " min</text></svg></figure></section>\n";
 }
 
 // A skipped reader was rightly left as it was: only the failed, interrupted and unknown units of
@@ -211,7 +231,7 @@ bool IsBatchPage(std::string_view start) {
 }
 
 void WriteBatchPage(const BatchSummary& s, std::string_view recordName, std::ostream& out,
-                    std::string_view scope) {
+                    std::string_view scope, bool localTimes) {
     out << "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">" << BatchPageMark
         << "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
            "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
@@ -231,7 +251,7 @@ void WriteBatchPage(const BatchSummary& s, std::string_view recordName, std::ost
     }
     out << "</p>\n";
     WriteTallyCards(s.tally, out);
-    WritePaceChart(s, out);
+    WritePaceChart(s, out, localTimes);
     WriteReasonChart(s, out);
     WriteGroupTable("station", s, UnitGrouping::Station, out);
     WriteGroupTable("model", s, UnitGrouping::Model, out);

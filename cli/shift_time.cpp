@@ -122,11 +122,11 @@ std::optional<std::int64_t> ParseShiftTime(std::string_view text, DayBound bound
     return seconds * 1000 + ms;
 }
 
-std::string LocalTimeText(std::int64_t ms) {
+std::string LocalTimeText(std::int64_t ms, const char* format) {
     const auto seconds = static_cast<std::time_t>(ms / 1000 - (ms % 1000 < 0 ? 1 : 0));
     const std::tm* local = std::localtime(&seconds);
     char text[96];
-    if (!local || std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S %Z", local) == 0) {
+    if (!local || std::strftime(text, sizeof text, format, local) == 0) {
         return "?";
     }
     return text;

@@ -25,8 +25,9 @@ enum class DayBound {
 // other text or a date that does not exist.
 std::optional<std::int64_t> ParseShiftTime(std::string_view text, DayBound bound);
 
-// "2026-12-14 06:00:00 -03": the moment in the local time, with the zone's name.
-std::string LocalTimeText(std::int64_t ms);
+// "2026-12-14 06:00:00 -03": the moment in the local time, with the zone's name; or as the
+// strftime format has it.
+std::string LocalTimeText(std::int64_t ms, const char* format = "%Y-%m-%d %H:%M:%S %Z");
 
 // A time as the record holds it shown as LocalTimeText; one that does not read, as it is.
 std::string LocalRecordTime(const std::string& recorded);

@@ -596,7 +596,7 @@ int WriteReportPage(const BatchSummary& summary, const StationOptions& options, 
             *options.html,
             [&](std::ostream& page) {
                 WriteBatchPage(LocalTimes(options) ? InLocalTimes(summary) : summary, name, page,
-                               FilterText(options.filter));
+                               FilterText(options.filter), LocalTimes(options));
             },
             error)) {
         err << "kardiv-cli report: " << error << '\n';

@@ -1,5 +1,6 @@
 #include "batch_page.h"
 #include "replaced_file.h"
+#include "shift_time.h"
 
 #include <filesystem>
 #include <fstream>
@@ -114,6 +115,30 @@ TEST(BatchPage, AnEmptyRecordSaysSoInPlaceOfItsCharts) {
     EXPECT_NE(page.find("No unit failed."), std::string::npos);
     EXPECT_EQ(page.find("<svg"), std::string::npos);
     EXPECT_NE(page.find("0 units"), std::string::npos);
+}
+
+// A shift's page: which units it holds under the record's name, and its chart's steps in the
+// local time they were worked in, the zone named; without one the page is as it always was.
+TEST(BatchPage, AShiftsPageNamesItsUnitsAndLabelsItsStepsInLocalTime) {
+    const std::vector<UnitRecord> units = {
+        Unit("2026-12-14T09:00:00.000Z", UnitResult::Done, ""),
+        Unit("2026-12-14T09:40:00.000Z", UnitResult::Done, ""),
+    };
+    std::ostringstream out;
+    WriteBatchPage(SummariseUnits(units), "loja.sqlite", out, "units of lot L-12", true);
+    const std::string page = out.str();
+    EXPECT_NE(page.find("loja.sqlite<br>units of lot L-12<br>2 units"), std::string::npos);
+    const std::int64_t first = 1797238800000;
+    EXPECT_NE(page.find("<title>" + LocalTimeText(first, "%Y-%m-%d %H:%M %Z") + ": "),
+              std::string::npos)
+        << page;
+    EXPECT_NE(page.find(">" + LocalTimeText(first, "%H:%M") + "</text>"), std::string::npos);
+    EXPECT_NE(page.find(">Local time (" + LocalTimeText(first, "%Z") + "), every 2 min</text>"),
+              std::string::npos);
+    const std::string plain = Page(units);
+    EXPECT_NE(plain.find("loja.sqlite<br>2 units"), std::string::npos);
+    EXPECT_NE(plain.find("<title>2026-12-14T09:00Z: "), std::string::npos);
+    EXPECT_NE(plain.find(">UTC, every 2 min</text>"), std::string::npos);
 }
 
 TEST(ReplacedFile, WritesWholeOrLeavesThePathAsItWas) {
