@@ -1,11 +1,11 @@
 #include "batch_page.h"
 
 #include "byte_names.h"
+#include "shift_time.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <ostream>
-#include <vector>
 
 namespace kardiv {
 namespace {
@@ -70,7 +70,23 @@ void WriteTallyCards(const UnitTally& t, std::ostream& out) {
 }
 
 // Vertical bars: units per hour in each step of the batch's time.
-void WritePaceChart(const BatchSummary& s, std::ostream& out) {
+// A step's start as the chart labels it: in UTC, or in local time for a shift's page.
+std::string StepText(std::int64_t ms, StepForm form, bool local) {
+    if (!local) {
+        return StepLabel(ms, form);
+    }
+    switch (form) {
+    case StepForm::Time:
+        return LocalTimeText(ms, "%H:%M");
+    case StepForm::DayAndTime:
+        return LocalTimeText(ms, "%m-%d %H:%M");
+    case StepForm::Full:
+        break;
+    }
+    return LocalTimeText(ms, "%Y-%m-%d %H:%M %Z");
+}
+
+void WritePaceChart(const BatchSummary& s, std::ostream& out, bool local) {
     out << "<section><h2>Units per hour</h2><figure>";
     if (s.pace.empty()) {
         out << "<p class=\"empty\">No unit has a readable time.</p></figure></section>\n";
@@ -86,8 +102,8 @@ void WritePaceChart(const BatchSummary& s, std::ostream& out) {
     const int count = static_cast<int>(s.pace.size());
     const double slot = static_cast<double>(ChartWidth - Left - 8) / count;
     const bool withDay = s.pace.back().startMs - s.pace.front().startMs >= 86'400'000 ||
-                         StepLabel(s.pace.front().startMs, StepForm::Full).substr(0, 10) !=
-                             StepLabel(s.pace.back().startMs, StepForm::Full).substr(0, 10);
+                         StepText(s.pace.front().startMs, StepForm::Full, local).substr(0, 10) !=
+                             StepText(s.pace.back().startMs, StepForm::Full, local).substr(0, 10);
     // Labels under only as many bars as leaves them room not to run into each other.
     const int labels = withDay ? 5 : 8;
     const int labelEvery = (count + labels - 1) / labels;
@@ -104,17 +120,20 @@ void WritePaceChart(const BatchSummary& s, std::ostream& out) {
         const double x = Left + i * slot + slot * 0.1;
         out << "<rect class=\"bar\" x=\"" << Number(x) << "\" y=\"" << Number(Bottom - h)
             << "\" width=\"" << Number(slot * 0.8) << "\" height=\"" << Number(h) << "\"><title>"
-            << StepLabel(p.startMs, StepForm::Full) << ": " << Number(p.units * perHour)
-            << " units done per hour</title></rect>";
+            << HtmlText(StepText(p.startMs, StepForm::Full, local)) << ": "
+            << Number(p.units * perHour) << " units done per hour</title></rect>";
         if (i % labelEvery == 0) {
             out << "<text x=\"" << Number(x + slot * 0.4) << "\" y=\"" << Bottom + 16
                 << "\" text-anchor=\"middle\">"
-                << StepLabel(p.startMs, withDay ? StepForm::DayAndTime : StepForm::Time)
+                << StepText(p.startMs, withDay ? StepForm::DayAndTime : StepForm::Time, local)
                 << "</text>";
         }
     }
-    out << "<text x=\"" << ChartWidth / 2 << "\" y=\"232\" text-anchor=\"middle\">UTC, every "
-        << s.stepMs / 60'000 << " min</text></svg></figure></section>\n";
+    const std::string zone =
+        local ? "Local time (" + HtmlText(LocalTimeText(s.pace.front().startMs, "%Z")) + ")"
+              : std::string("UTC");
+    out << "<text x=\"" << ChartWidth / 2 << "\" y=\"232\" text-anchor=\"middle\">" << zone
+        << ", every " << s.stepMs / 60'000 << " min</text></svg></figure></section>\n";
 }
 
 // A skipped reader was rightly left as it was: only the failed, interrupted and unknown units of
@@ -126,25 +145,30 @@ int Failures(const UnitTally& t) {
 // Horizontal bars: the failures under each reason code.
 void WriteReasonChart(const BatchSummary& s, std::ostream& out) {
     out << "<section><h2>Failures by reason</h2><figure>";
-    std::vector<const SummaryGroup*> failing;
+    int failing = 0;
     int most = 1;
-    for (const SummaryGroup& g : s.byReason) {
-        if (Failures(g.tally) > 0) {
-            failing.push_back(&g);
-            most = std::max(most, Failures(g.tally));
-        }
+    if (s.tally.done < s.tally.Total()) {
+        s.VisitGroups(UnitGrouping::Reason, [&](const SummaryGroup& g) {
+            if (Failures(g.tally) > 0) {
+                ++failing;
+                most = std::max(most, Failures(g.tally));
+            }
+        });
     }
-    if (failing.empty()) {
+    if (failing == 0) {
         out << "<p class=\"empty\">No unit failed.</p></figure></section>\n";
         return;
     }
     constexpr int Row = 26, Left = 170, Right = 30;
-    const int height = static_cast<int>(failing.size()) * Row + 8;
+    const int height = failing * Row + 8;
     out << "<svg id=\"reason-chart\" class=\"reasons\" viewBox=\"0 0 " << ChartWidth << ' '
         << height << "\" role=\"img\" aria-label=\"Units failed or interrupted by reason code\">";
-    for (std::size_t i = 0; i < failing.size(); ++i) {
-        const SummaryGroup& g = *failing[i];
-        const int y = static_cast<int>(i) * Row + 4;
+    int i = 0;
+    s.VisitGroups(UnitGrouping::Reason, [&](const SummaryGroup& g) {
+        if (Failures(g.tally) == 0) {
+            return;
+        }
+        const int y = i++ * Row + 4;
         const double w = static_cast<double>(ChartWidth - Left - Right) * Failures(g.tally) / most;
         std::string name = DelimiterDisplayText(g.name);
         if (name.size() > 24) {
@@ -155,22 +179,22 @@ void WriteReasonChart(const BatchSummary& s, std::ostream& out) {
             << "\" width=\"" << Number(w) << "\" height=\"" << Row - 6 << "\"><title>"
             << HtmlText(g.name) << "</title></rect><text x=\"" << Number(Left + w + 4) << "\" y=\""
             << y + 16 << "\">" << Failures(g.tally) << "</text>";
-    }
+    });
     out << "</svg></figure></section>\n";
 }
 
-void WriteGroupTable(std::string_view heading, const std::vector<SummaryGroup>& groups,
+void WriteGroupTable(std::string_view heading, const BatchSummary& s, UnitGrouping by,
                      std::ostream& out) {
     out << "<section><h2>By " << heading << "</h2><div class=\"wide\"><table><thead><tr><th>"
         << heading
         << "</th><th>units</th><th>done</th><th>failed</th><th>interrupted</th><th>skipped</th>"
            "</tr></thead><tbody>";
-    for (const SummaryGroup& g : groups) {
+    s.VisitGroups(by, [&](const SummaryGroup& g) {
         const UnitTally& t = g.tally;
         out << "<tr><td>" << (g.name.empty() ? "<i>(empty)</i>" : HtmlText(g.name)) << "</td><td>"
             << t.Total() << "</td><td>" << t.done << "</td><td>" << t.failed << "</td><td>"
             << t.interrupted << "</td><td>" << t.skipped << "</td></tr>";
-    }
+    });
     out << "</tbody></table></div></section>\n";
 }
 
@@ -206,15 +230,19 @@ bool IsBatchPage(std::string_view start) {
     return start.find(BatchPageMark) != std::string_view::npos;
 }
 
-void WriteBatchPage(const BatchSummary& s, std::string_view recordName, std::ostream& out) {
+void WriteBatchPage(const BatchSummary& s, std::string_view recordName, std::ostream& out,
+                    std::string_view scope, bool localTimes) {
     out << "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">" << BatchPageMark
         << "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
            "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
            "style-src 'unsafe-inline'\">"
            "<title>Kardiv batch: "
         << HtmlText(recordName) << "</title><style>" << Style << "</style></head>\n<body><main>"
-        << "<h1>Batch report</h1><p class=\"lead\">" << HtmlText(recordName) << "<br>"
-        << s.tally.Total() << " units";
+        << "<h1>Batch report</h1><p class=\"lead\">" << HtmlText(recordName) << "<br>";
+    if (!scope.empty()) {
+        out << HtmlText(scope) << "<br>";
+    }
+    out << s.tally.Total() << " units";
     if (!s.first.empty()) {
         out << ", " << HtmlText(s.first) << " to " << HtmlText(s.last) << " (a span of "
             << SpanText(s.spanMs) << "), "
@@ -223,22 +251,22 @@ void WriteBatchPage(const BatchSummary& s, std::string_view recordName, std::ost
     }
     out << "</p>\n";
     WriteTallyCards(s.tally, out);
-    WritePaceChart(s, out);
+    WritePaceChart(s, out, localTimes);
     WriteReasonChart(s, out);
-    WriteGroupTable("station", s.byStation, out);
-    WriteGroupTable("model", s.byModel, out);
-    WriteGroupTable("script", s.byScript, out);
-    if (!s.bySlot.empty()) {
-        WriteGroupTable("slot", s.bySlot, out);
+    WriteGroupTable("station", s, UnitGrouping::Station, out);
+    WriteGroupTable("model", s, UnitGrouping::Model, out);
+    WriteGroupTable("script", s, UnitGrouping::Script, out);
+    if (s.slots) {
+        WriteGroupTable("slot", s, UnitGrouping::Slot, out);
     }
-    if (!s.byLot.empty()) {
-        WriteGroupTable("lot", s.byLot, out);
+    if (s.lots) {
+        WriteGroupTable("lot", s, UnitGrouping::Lot, out);
     }
-    if (!s.byOperator.empty()) {
-        WriteGroupTable("operator", s.byOperator, out);
+    if (s.operators) {
+        WriteGroupTable("operator", s, UnitGrouping::Operator, out);
     }
-    if (!s.byReason.empty()) {
-        WriteGroupTable("reason code", s.byReason, out);
+    if (s.tally.done < s.tally.Total()) {
+        WriteGroupTable("reason code", s, UnitGrouping::Reason, out);
     }
     out << "</main></body></html>\n";
 }

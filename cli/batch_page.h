@@ -24,7 +24,10 @@ inline constexpr std::string_view BatchPageMark = "<meta name=\"generator\" cont
 bool IsBatchPage(std::string_view start);
 
 // The whole page. The charts are svg elements with the ids "pace-chart" and "reason-chart",
-// each bar a rect of class "bar".
-void WriteBatchPage(const BatchSummary& summary, std::string_view recordName, std::ostream& out);
+// each bar a rect of class "bar". scope: which units the batch holds (FilterText), under the
+// record's name when there is one; localTimes: the chart's steps labelled in local time, its
+// zone named (a shift's page), else in UTC.
+void WriteBatchPage(const BatchSummary& summary, std::string_view recordName, std::ostream& out,
+                    std::string_view scope = {}, bool localTimes = false);
 
 } // namespace kardiv

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <limits>
 #include <ostream>
 
 namespace kardiv {
@@ -19,31 +19,14 @@ constexpr std::int64_t DayMs = 24 * HourMs;
 // The widest name column that keeps a table row within 79 columns.
 constexpr std::size_t NameWidth = 36;
 
-// Days since 1970-01-01 of a proleptic Gregorian date.
-std::int64_t DaysFromCivil(int y, int m, int d) {
-    using namespace std::chrono;
-    const year_month_day date{year{y}, month{static_cast<unsigned>(m)},
-                              day{static_cast<unsigned>(d)}};
-    return sys_days{date}.time_since_epoch().count();
-}
-
-bool ReadNumber(std::string_view text, std::size_t at, std::size_t digits, int& value) {
-    if (at + digits > text.size()) {
-        return false;
-    }
-    const char* begin = text.data() + at;
-    const auto [end, ec] = std::from_chars(begin, begin + digits, value);
-    return ec == std::errc() && end == begin + digits;
-}
-
-void CountIn(std::vector<SummaryGroup>& groups, const std::string& name, UnitResult result) {
-    auto group = std::find_if(groups.begin(), groups.end(),
-                              [&](const SummaryGroup& g) { return g.name == name; });
-    if (group == groups.end()) {
-        groups.push_back({name, {}});
-        group = groups.end() - 1;
-    }
-    group->tally.Count(result);
+UnitTally TallyOf(const ResultCounts& counts) {
+    UnitTally t;
+    t.done = static_cast<int>(counts[static_cast<std::size_t>(UnitResult::Done)]);
+    t.failed = static_cast<int>(counts[static_cast<std::size_t>(UnitResult::Failed)]);
+    t.interrupted = static_cast<int>(counts[static_cast<std::size_t>(UnitResult::Interrupted)]);
+    t.skipped = static_cast<int>(counts[static_cast<std::size_t>(UnitResult::Skipped)]);
+    t.unknown = static_cast<int>(counts[static_cast<std::size_t>(UnitResult::Unknown)]);
+    return t;
 }
 
 // The smallest round step that cuts the span in at most 24.
@@ -59,20 +42,12 @@ std::int64_t StepFor(std::int64_t spanMs) {
     return days * DayMs;
 }
 
-// A unit's start and end on the batch's time, and whether it was done.
-struct TimedUnit {
-    std::int64_t start = 0;
-    std::int64_t end = 0;
-    bool done = false;
-};
-
-void FillPace(BatchSummary& s, std::span<const TimedUnit> units) {
-    if (units.empty()) {
+void FillPace(BatchSummary& s, const UnitTimes& times) {
+    if (!times.firstMs) {
         return;
     }
-    const auto byStart = [](const TimedUnit& a, const TimedUnit& b) { return a.start < b.start; };
-    const std::int64_t lo = std::min_element(units.begin(), units.end(), byStart)->start;
-    const std::int64_t hi = std::max_element(units.begin(), units.end(), byStart)->start;
+    const std::int64_t lo = *times.firstMs;
+    const std::int64_t hi = *times.lastMs;
     s.stepMs = StepFor(hi - lo);
     const auto stepOf = [&](std::int64_t t) {
         // Floor division: times before 1970 fall in the step below.
@@ -82,34 +57,16 @@ void FillPace(BatchSummary& s, std::span<const TimedUnit> units) {
     for (std::int64_t step = firstStep; step <= stepOf(hi); ++step) {
         s.pace.push_back({step * s.stepMs, 0});
     }
-    std::int64_t end = hi;
-    int done = 0;
-    for (const TimedUnit& u : units) {
-        end = std::max(end, u.end);
-        if (u.done) {
-            ++done;
-            ++s.pace[static_cast<std::size_t>(stepOf(u.start) - firstStep)].units;
-        }
-    }
-    s.spanMs = end - lo;
+    std::int64_t done = 0;
+    s.counts->VisitSteps(firstStep * s.stepMs, s.stepMs, [&](std::int64_t step, std::int64_t n) {
+        s.pace[static_cast<std::size_t>(step)].units += static_cast<int>(n);
+        done += n;
+    });
+    constexpr std::int64_t Longest = std::numeric_limits<std::int64_t>::max();
+    s.spanMs = lo < 0 && times.endMs > Longest + lo ? Longest : times.endMs - lo;
     if (s.spanMs > 0) {
         s.unitsPerHour = static_cast<double>(done) * HourMs / static_cast<double>(s.spanMs);
     }
-}
-
-// Units by one of their optional texts, those without it under NoReasonCode; none at all when no
-// unit has it.
-std::vector<SummaryGroup> ByOptional(std::span<const UnitRecord> units,
-                                     std::string UnitRecord::*field) {
-    std::vector<SummaryGroup> groups;
-    if (std::any_of(units.begin(), units.end(),
-                    [&](const UnitRecord& u) { return !(u.*field).empty(); })) {
-        for (const UnitRecord& u : units) {
-            const std::string& name = u.*field;
-            CountIn(groups, name.empty() ? std::string(NoReasonCode) : name, u.result);
-        }
-    }
-    return groups;
 }
 
 // The name in at most NameWidth characters, padded to width: cut and padded by characters, so
@@ -141,59 +98,48 @@ std::string RateText(std::optional<double> rate) {
     return text;
 }
 
-void WriteGroups(std::string_view heading, const std::vector<SummaryGroup>& groups,
+void WriteGroups(std::string_view heading, const BatchSummary& s, UnitGrouping by,
                  std::ostream& out) {
     std::size_t width = heading.size();
-    for (const SummaryGroup& g : groups) {
-        width = std::max(width, CharacterCount(Cut(g.name)));
-    }
+    s.VisitGroups(
+        by, [&](const SummaryGroup& g) { width = std::max(width, CharacterCount(Cut(g.name))); });
     // A name of NameWidth characters may take four bytes each.
     char line[4 * NameWidth + 64];
     std::snprintf(line, sizeof line, "%-*.*s  %5s  %4s  %6s  %11s  %7s", static_cast<int>(width),
                   static_cast<int>(heading.size()), heading.data(), "units", "done", "failed",
                   "interrupted", "skipped");
     out << '\n' << line << '\n';
-    for (const SummaryGroup& g : groups) {
+    s.VisitGroups(by, [&](const SummaryGroup& g) {
         const UnitTally& t = g.tally;
         std::snprintf(line, sizeof line, "%s  %5d  %4d  %6d  %11d  %7d", Cut(g.name, width).c_str(),
                       t.Total(), t.done, t.failed, t.interrupted, t.skipped);
         out << line << '\n';
-    }
+    });
 }
 
-void WriteGroupsJson(std::string_view key, const std::vector<SummaryGroup>& groups,
+void WriteGroupsJson(std::string_view key, const BatchSummary& s, UnitGrouping by,
                      std::ostream& out) {
     out << ",\"" << key << "\":[";
-    for (std::size_t i = 0; i < groups.size(); ++i) {
-        const UnitTally& t = groups[i].tally;
-        out << (i ? "," : "") << "{\"name\":" << JsonString(groups[i].name)
+    bool first = true;
+    const auto write = [&](const SummaryGroup& g) {
+        const UnitTally& t = g.tally;
+        out << (first ? "" : ",") << "{\"name\":" << JsonString(g.name)
             << ",\"units\":" << t.Total() << ",\"done\":" << t.done << ",\"failed\":" << t.failed
             << ",\"interrupted\":" << t.interrupted << ",\"skipped\":" << t.skipped
             << ",\"unknown\":" << t.unknown << '}';
+        first = false;
+    };
+    const bool optional =
+        by == UnitGrouping::Slot || by == UnitGrouping::Lot || by == UnitGrouping::Operator;
+    if (!optional || (by == UnitGrouping::Slot  ? s.slots
+                      : by == UnitGrouping::Lot ? s.lots
+                                                : s.operators)) {
+        s.VisitGroups(by, write);
     }
     out << ']';
 }
 
 } // namespace
-
-std::optional<std::int64_t> ParseRecordTime(std::string_view text) {
-    int y, mo, d, h, mi, sec, ms = 0;
-    if (text.size() < 19 || text[4] != '-' || text[7] != '-' || text[10] != 'T' ||
-        text[13] != ':' || text[16] != ':' || !ReadNumber(text, 0, 4, y) ||
-        !ReadNumber(text, 5, 2, mo) || !ReadNumber(text, 8, 2, d) || !ReadNumber(text, 11, 2, h) ||
-        !ReadNumber(text, 14, 2, mi) || !ReadNumber(text, 17, 2, sec)) {
-        return std::nullopt;
-    }
-    std::string_view rest = text.substr(19);
-    if (rest.starts_with('.') && ReadNumber(rest, 1, 3, ms)) {
-        rest.remove_prefix(4);
-    }
-    if (!(rest.empty() || rest == "Z") || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 ||
-        mi > 59 || sec > 60) {
-        return std::nullopt;
-    }
-    return ((DaysFromCivil(y, mo, d) * 24 + h) * 60 + mi) * MinuteMs + sec * 1000LL + ms;
-}
 
 std::string SpanText(std::int64_t ms) {
     if (ms < MinuteMs) {
@@ -231,37 +177,33 @@ std::string StepLabel(std::int64_t ms, StepForm form) {
     return text;
 }
 
-BatchSummary SummariseUnits(std::span<const UnitRecord> units) {
+void BatchSummary::VisitGroups(UnitGrouping by,
+                               const std::function<void(const SummaryGroup&)>& visit) const {
+    counts->VisitGroups(by, [&](const std::string& name, const ResultCounts& c) {
+        visit({name, TallyOf(c)});
+    });
+}
+
+BatchSummary Summarise(std::shared_ptr<const UnitCounts> counts) {
     BatchSummary s;
-    std::vector<TimedUnit> timed;
-    std::optional<std::int64_t> first, last;
-    for (const UnitRecord& u : units) {
-        s.tally.Count(u.result);
-        CountIn(s.byStation, StationOf(u), u.result);
-        CountIn(s.byModel, u.model, u.result);
-        CountIn(s.byScript, u.script, u.result);
-        if (u.result != UnitResult::Done) {
-            CountIn(s.byReason, u.reasonCode.empty() ? std::string(NoReasonCode) : u.reasonCode,
-                    u.result);
-        }
-        if (const auto t = ParseRecordTime(u.time)) {
-            timed.push_back(
-                {*t, *t + std::max<std::int64_t>(u.durationMs, 0), u.result == UnitResult::Done});
-            if (!first || *t < *first) {
-                first = *t;
-                s.first = u.time;
-            }
-            if (!last || *t > *last) {
-                last = *t;
-                s.last = u.time;
-            }
-        }
-    }
-    s.bySlot = ByOptional(units, &UnitRecord::slot);
-    s.byLot = ByOptional(units, &UnitRecord::lot);
-    s.byOperator = ByOptional(units, &UnitRecord::operatorName);
-    FillPace(s, timed);
+    const UnitTimes times = counts->Times();
+    s.counts = std::move(counts);
+    s.tally = TallyOf(times.results);
+    s.first = times.first;
+    s.last = times.last;
+    s.slots = times.slots;
+    s.lots = times.lots;
+    s.operators = times.operators;
+    FillPace(s, times);
     return s;
+}
+
+BatchSummary SummariseUnits(std::span<const UnitRecord> units) {
+    auto counts = std::make_shared<CountedUnits>();
+    for (const UnitRecord& u : units) {
+        counts->Add(u);
+    }
+    return Summarise(std::move(counts));
 }
 
 void WriteSummaryText(const BatchSummary& s, std::ostream& out) {
@@ -274,20 +216,20 @@ void WriteSummaryText(const BatchSummary& s, std::ostream& out) {
     if (s.tally.Total() == 0) {
         return;
     }
-    WriteGroups("station", s.byStation, out);
-    WriteGroups("model", s.byModel, out);
-    WriteGroups("script", s.byScript, out);
-    if (!s.bySlot.empty()) {
-        WriteGroups("slot", s.bySlot, out);
+    WriteGroups("station", s, UnitGrouping::Station, out);
+    WriteGroups("model", s, UnitGrouping::Model, out);
+    WriteGroups("script", s, UnitGrouping::Script, out);
+    if (s.slots) {
+        WriteGroups("slot", s, UnitGrouping::Slot, out);
     }
-    if (!s.byLot.empty()) {
-        WriteGroups("lot", s.byLot, out);
+    if (s.lots) {
+        WriteGroups("lot", s, UnitGrouping::Lot, out);
     }
-    if (!s.byOperator.empty()) {
-        WriteGroups("operator", s.byOperator, out);
+    if (s.operators) {
+        WriteGroups("operator", s, UnitGrouping::Operator, out);
     }
-    if (!s.byReason.empty()) {
-        WriteGroups("reason code", s.byReason, out);
+    if (s.tally.done < s.tally.Total()) {
+        WriteGroups("reason code", s, UnitGrouping::Reason, out);
     }
 }
 
@@ -302,13 +244,13 @@ void WriteSummaryJson(const BatchSummary& s, std::ostream& out) {
     } else {
         out << "null";
     }
-    WriteGroupsJson("byStation", s.byStation, out);
-    WriteGroupsJson("byModel", s.byModel, out);
-    WriteGroupsJson("byScript", s.byScript, out);
-    WriteGroupsJson("byReason", s.byReason, out);
-    WriteGroupsJson("bySlot", s.bySlot, out);
-    WriteGroupsJson("byLot", s.byLot, out);
-    WriteGroupsJson("byOperator", s.byOperator, out);
+    WriteGroupsJson("byStation", s, UnitGrouping::Station, out);
+    WriteGroupsJson("byModel", s, UnitGrouping::Model, out);
+    WriteGroupsJson("byScript", s, UnitGrouping::Script, out);
+    WriteGroupsJson("byReason", s, UnitGrouping::Reason, out);
+    WriteGroupsJson("bySlot", s, UnitGrouping::Slot, out);
+    WriteGroupsJson("byLot", s, UnitGrouping::Lot, out);
+    WriteGroupsJson("byOperator", s, UnitGrouping::Operator, out);
     out << ",\"stepMinutes\":" << s.stepMs / MinuteMs << ",\"pace\":[";
     for (std::size_t i = 0; i < s.pace.size(); ++i) {
         out << (i ? "," : "")

@@ -3,11 +3,15 @@
 // time.
 #pragma once
 
+#include "record_time.h"
+#include "unit_counts.h"
 #include "unit_record.h"
 #include "unit_report.h"
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,7 +21,7 @@ namespace kardiv {
 
 // The name rows of older stations carry in the reason code column (they have the text alone),
 // and units without a slot in the slot column.
-inline constexpr std::string_view NoReasonCode = "(none)";
+inline constexpr std::string_view NoReasonCode = NoGroupName;
 
 struct SummaryGroup {
     std::string name; // as recorded; control bytes are left to the writer
@@ -32,18 +36,6 @@ struct PaceStep {
 
 struct BatchSummary {
     UnitTally tally;
-    // Each list in order of first appearance. A unit's station is StationOf it.
-    std::vector<SummaryGroup> byStation;
-    std::vector<SummaryGroup> byModel;
-    std::vector<SummaryGroup> byScript;
-    // Units that were not done, by reason code; a row without a code counts under NoReasonCode.
-    std::vector<SummaryGroup> byReason;
-    // Units by their slot's label, a unit without one under NoReasonCode; none at all when no
-    // unit has a label.
-    std::vector<SummaryGroup> bySlot;
-    // Units by lot and by operator in the same way: none when no unit has one.
-    std::vector<SummaryGroup> byLot;
-    std::vector<SummaryGroup> byOperator;
     std::string first; // the earliest and latest time as recorded; empty without a readable time
     std::string last;
     // The time the station was taking readers: from the first unit's start to the end of the
@@ -57,14 +49,25 @@ struct BatchSummary {
     // are in no step.
     std::int64_t stepMs = 0;
     std::vector<PaceStep> pace;
+    // Whether any unit has a slot label, a lot, an operator: without one there are no groups of
+    // it.
+    bool slots = false;
+    bool lots = false;
+    bool operators = false;
+    // Where the groups are read from, each time they are visited: a record's million names
+    // are never all in memory.
+    std::shared_ptr<const UnitCounts> counts;
+
+    // The groups by station (StationOf a unit), model, script, reason code (units that were not
+    // done; a row without a code counts under NoReasonCode), or slot label, lot or operator (a
+    // unit without one under NoReasonCode; none at all when no unit has one), each in order of
+    // first appearance.
+    void VisitGroups(UnitGrouping by, const std::function<void(const SummaryGroup&)>& visit) const;
 };
 
 // "1.43 s" under a minute, "12 min 5 s" under an hour, "2 h 55 min" from an hour on.
 std::string SpanText(std::int64_t ms);
 
-// "2026-12-14T14:30:05.123Z" (the seconds' fraction and the Z optional) as milliseconds since
-// 1970; none for any other text.
-std::optional<std::int64_t> ParseRecordTime(std::string_view text);
 enum class StepForm {
     Time,       // "14:30"
     DayAndTime, // "12-14 14:30"
@@ -73,6 +76,8 @@ enum class StepForm {
 // A time in milliseconds since 1970 (UTC), to the minute.
 std::string StepLabel(std::int64_t ms, StepForm form);
 
+BatchSummary Summarise(std::shared_ptr<const UnitCounts> counts);
+// The units counted in memory.
 BatchSummary SummariseUnits(std::span<const UnitRecord> units);
 
 // Aligned tables for a terminal, at most 79 columns wide (longer names are cut with "...").

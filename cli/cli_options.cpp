@@ -26,6 +26,10 @@ constexpr OptionEntry Csv{"--csv", "", ""};
 constexpr OptionEntry Summary{"--summary", "", ""};
 constexpr OptionEntry Html{"--html", "FILE", ""};
 constexpr OptionEntry Backup{"--backup", "FILE", ""};
+constexpr OptionEntry Since{"--since", "TIME", ""};
+constexpr OptionEntry Until{"--until", "TIME", ""};
+constexpr OptionEntry Script{"--script", "NAME", ""};
+constexpr OptionEntry Rework{"--rework", "", ""};
 constexpr OptionEntry Hid{"--hid", "", ""};
 constexpr OptionEntry Vcp{"--vcp", "", ""};
 constexpr OptionEntry Layout{"--layout", "NAME", ""};
@@ -38,7 +42,8 @@ constexpr std::array ScriptOptions{Port, Model, Firmware, Vid, Trace};
 constexpr std::array MonitorOptions{Port, Model, Firmware, Vid, Trace, Plain, Seconds};
 constexpr std::array ProvisionOptions{Db,    Count, OncePerSerial, Vid,     Station,
                                       Spool, Slots, Lot,           Operator};
-constexpr std::array ReportOptions{Db, Csv, Json, Summary, Html, Backup};
+constexpr std::array ReportOptions{Db,    Csv,   Json,    Summary, Html, Backup,
+                                   Since, Until, Station, Script,  Lot,  Rework};
 constexpr std::array DoctorOptions{Vid};
 constexpr std::array EncodeOptions{Hid, Vcp};
 constexpr std::array PreviewOptions{Port, Layout, Card, Model, Firmware, Vid};

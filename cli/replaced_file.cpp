@@ -9,7 +9,8 @@
 
 namespace kardiv {
 
-bool WriteFileWhole(const std::string& path, std::string_view content, std::string& error) {
+bool WriteFileWhole(const std::string& path, const std::function<void(std::ostream&)>& write,
+                    std::string& error) {
     namespace fs = std::filesystem;
     const fs::path target(path);
     // Beside the target, so that the rename stays on one file system; a random part so that two
@@ -22,7 +23,14 @@ bool WriteFileWhole(const std::string& path, std::string_view content, std::stri
             error = "cannot write " + path + ": " + std::strerror(errno);
             return false;
         }
-        out.write(content.data(), static_cast<std::streamsize>(content.size()));
+        try {
+            write(out);
+        } catch (...) {
+            out.close();
+            std::error_code ignored;
+            fs::remove(aside, ignored);
+            throw;
+        }
         out.close();
         if (!out) {
             error = "cannot write " + path + ": " + std::strerror(errno);

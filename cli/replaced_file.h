@@ -2,14 +2,17 @@
 // never a part.
 #pragma once
 
+#include <functional>
+#include <iosfwd>
 #include <string>
-#include <string_view>
 
 namespace kardiv {
 
-// Writes the content beside the path under a temporary name, then renames it over the path.
-// False with the reason in error when any step fails; the temporary file is removed then and the
-// path keeps what it held.
-bool WriteFileWhole(const std::string& path, std::string_view content, std::string& error);
+// Writes the content beside the path under a temporary name, as write makes it (never held
+// whole), then renames it over the path. False with the reason in error when any step fails; the
+// temporary file is removed then and the path keeps what it held, as it does when write throws
+// (which goes on).
+bool WriteFileWhole(const std::string& path, const std::function<void(std::ostream&)>& write,
+                    std::string& error);
 
 } // namespace kardiv

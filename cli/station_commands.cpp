@@ -17,8 +17,10 @@
 #include "record_open.h"
 #include "record_target.h"
 #include "replaced_file.h"
+#include "rework_list.h"
 #include "script_file.h"
 #include "shared_knock.h"
+#include "shift_time.h"
 #include "spool_errors.h"
 #include "station_options.h"
 #include "station_place.h"
@@ -558,6 +560,24 @@ bool PagePathFree(const std::string& path) {
     return IsBatchPage(start);
 }
 
+// A shift is told in the local time it was worked in: its report for people shows its times so.
+bool LocalTimes(const StationOptions& options) {
+    return options.filter.sinceMs || options.filter.untilMs;
+}
+
+BatchSummary InLocalTimes(BatchSummary summary) {
+    summary.first = LocalRecordTime(summary.first);
+    summary.last = LocalRecordTime(summary.last);
+    return summary;
+}
+
+// Which units a report for people holds, when its options do not take them all.
+void WriteScope(const StationOptions& options, std::ostream& out) {
+    if (const std::string scope = FilterText(options.filter); !scope.empty()) {
+        out << TerminalText(scope) << '\n';
+    }
+}
+
 // The page written whole; --summary beside --html prints the summary too.
 int WriteReportPage(const BatchSummary& summary, const StationOptions& options, std::ostream& out,
                     std::ostream& err) {
@@ -568,19 +588,23 @@ int WriteReportPage(const BatchSummary& summary, const StationOptions& options, 
                "one of this program's pages\n";
         return ExitBadArguments;
     }
-    std::ostringstream page;
     // A server's text may hold a path of its own ("host=/run/pg ..."): it is shown whole, masked.
     const std::string& db = *options.db;
-    WriteBatchPage(summary,
-                   IsServerTarget(db) ? MaskedTarget(db)
-                                      : std::filesystem::path(db).filename().string(),
-                   page);
-    if (std::string error; !WriteFileWhole(*options.html, page.str(), error)) {
+    const std::string name =
+        IsServerTarget(db) ? MaskedTarget(db) : std::filesystem::path(db).filename().string();
+    if (std::string error; !WriteFileWhole(
+            *options.html,
+            [&](std::ostream& page) {
+                WriteBatchPage(LocalTimes(options) ? InLocalTimes(summary) : summary, name, page,
+                               FilterText(options.filter), LocalTimes(options));
+            },
+            error)) {
         err << "kardiv-cli report: " << error << '\n';
         return ExitPageUnwritten;
     }
     if (options.summary) {
-        WriteSummaryText(summary, out);
+        WriteScope(options, out);
+        WriteSummaryText(LocalTimes(options) ? InLocalTimes(summary) : summary, out);
     }
     out << "page written: " << *options.html << '\n';
     return ExitOk;
@@ -658,28 +682,52 @@ int RunReportCommand(std::span<const std::string_view> args, std::ostream& out, 
         if (options.backup) {
             return WriteBackup(*record, *options.backup, out, err);
         }
-        const std::vector<UnitRecord> units = record->Units();
-        if (options.html) {
-            return WriteReportPage(SummariseUnits(units), options, out, err);
-        }
-        if (options.summary) {
-            const BatchSummary summary = SummariseUnits(units);
+        const UnitFilter& filter = options.filter;
+        if (options.html || options.summary) {
+            const BatchSummary summary = Summarise(record->Counts(filter));
+            if (options.html) {
+                return WriteReportPage(summary, options, out, err);
+            }
             if (options.format == StationOptions::Format::Json) {
                 WriteSummaryJson(summary, out);
             } else {
-                WriteSummaryText(summary, out);
+                WriteScope(options, out);
+                WriteSummaryText(LocalTimes(options) ? InLocalTimes(summary) : summary, out);
             }
+            return ExitOk;
+        }
+        UnitScan units = [&](const std::function<void(const UnitRecord&)>& visit) {
+            record->VisitUnits(filter, visit);
+        };
+        if (options.rework) {
+            units = ReworkOf([&](const std::function<void(const UnitRecord&)>& visit) {
+                record->VisitLastUnits(filter, visit);
+            });
+        }
+        if (options.format == StationOptions::Format::Table) {
+            WriteScope(options, out);
+            if (LocalTimes(options)) {
+                units = [units](const std::function<void(const UnitRecord&)>& visit) {
+                    units([&](UnitRecord u) {
+                        u.time = LocalRecordTime(u.time);
+                        visit(u);
+                    });
+                };
+            }
+        }
+        if (options.rework && options.format == StationOptions::Format::Table) {
+            StreamReworkTable(units, out);
             return ExitOk;
         }
         switch (options.format) {
         case StationOptions::Format::Table:
-            WriteUnitTable(units, out);
+            StreamUnitTable(units, out);
             break;
         case StationOptions::Format::Csv:
-            WriteUnitCsv(units, out);
+            StreamUnitCsv(units, out);
             break;
         case StationOptions::Format::Json:
-            WriteUnitJson(units, out);
+            StreamUnitJson(units, out);
             break;
         }
         return ExitOk;

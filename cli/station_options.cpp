@@ -3,6 +3,7 @@
 #include "cli_options.h"
 #include "reader_ids.h"
 #include "record_target.h"
+#include "shift_time.h"
 #include "station_place.h"
 #include "terminal_text.h"
 
@@ -78,6 +79,26 @@ StationOptions ParseStationOptions(std::span<const std::string_view> args, bool 
                 throw BadArgument{std::string(name) + " needs a " +
                                   (name == "--station" ? "name" : "file name")};
             }
+            if (!provision && name == "--station") {
+                o.filter.station = value;
+            }
+        } else if (name == "--script") {
+            if (value.empty()) {
+                throw BadArgument{"--script needs a script's file name as the record has it"};
+            }
+            o.filter.script = value;
+        } else if (name == "--since" || name == "--until") {
+            const auto ms =
+                ParseShiftTime(value, name == "--since" ? DayBound::Start : DayBound::End);
+            if (!ms) {
+                throw BadArgument{std::string(name) + " takes " + std::string(ShiftTimeForms) +
+                                  ", not \"" + std::string(value) + "\""};
+            }
+            (name == "--since" ? o.filter.sinceMs : o.filter.untilMs) = ms;
+        } else if (name == "--rework") {
+            o.rework = true;
+        } else if (name == "--lot" && !provision) {
+            o.filter.lot = BatchField(name, value);
         } else if (name == "--lot" || name == "--operator") {
             (name == "--lot" ? o.lot : o.operatorName) = BatchField(name, value);
         } else if (name == "--count") {
@@ -131,6 +152,17 @@ StationOptions ParseStationOptions(std::span<const std::string_view> args, bool 
     if (o.backup && (o.summary || o.html || o.format != StationOptions::Format::Table)) {
         throw BadArgument{
             "--backup copies the record: not with --csv, --json, --summary or --html"};
+    }
+    const UnitFilter& f = o.filter;
+    if (o.backup && (f.sinceMs || f.untilMs || f.station || f.script || f.lot || o.rework)) {
+        throw BadArgument{"--backup copies the whole record: not with --since, --until, "
+                          "--station, --script, --lot or --rework"};
+    }
+    if (o.rework && (o.summary || o.html)) {
+        throw BadArgument{"--rework lists serials: not with --summary or --html"};
+    }
+    if (f.sinceMs && f.untilMs && *f.sinceMs >= *f.untilMs) {
+        throw BadArgument{"--since must be before --until"};
     }
     if (provision && o.script.empty()) {
         throw BadArgument{"provision needs a .tvk script"};

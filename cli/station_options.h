@@ -3,6 +3,7 @@
 
 #include "bad_argument.h"
 #include "slot_map.h"
+#include "unit_counts.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +30,8 @@ struct StationOptions {
     bool summary = false;              // report: the batch counted instead of one line per unit
     std::optional<std::string> html;   // report: the summary's page written to this file
     std::optional<std::string> backup; // report: a copy of the record made as a new file
+    bool rework = false;               // report: the serials whose last unit was not done
+    UnitFilter filter;                 // report: the units taken (--since, --until, --station...)
     SlotMap slots;                     // provision: the sockets' labels (--slots); empty without
 };
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <ostream>
 #include <string_view>
 #include <vector>
@@ -58,42 +59,40 @@ std::string ReasonText(const UnitRecord& u) {
     return u.reason + (u.reason.empty() ? "" : "; ") + "warning: " + u.warning;
 }
 
-// Each column as wide as its widest cell, two spaces apart; the last one as long as it is.
-void WriteColumns(const std::vector<std::vector<std::string>>& rows, std::ostream& out) {
-    std::vector<std::size_t> width(rows.front().size());
-    for (const auto& row : rows) {
-        for (std::size_t c = 0; c < row.size(); ++c) {
-            width[c] = std::max(width[c], CharacterCount(row[c]));
-        }
-    }
-    for (const auto& row : rows) {
-        std::string line;
-        for (std::size_t c = 0; c + 1 < row.size(); ++c) {
-            line += row[c] + std::string(width[c] - CharacterCount(row[c]) + 2, ' ');
-        }
-        line += row.back();
-        line.erase(line.find_last_not_of(' ') + 1);
-        out << line << '\n';
-    }
+// The table's cells of a unit, its station left out.
+std::vector<std::string> Cells(const UnitRecord& u) {
+    return {TerminalText(SocketText(u)),
+            TerminalText(u.time),
+            TerminalText(u.port),
+            TerminalText(u.model),
+            TerminalText(u.firmware),
+            TerminalText(u.serial),
+            std::string(UnitResultName(u.result)),
+            DurationText(u.durationMs),
+            TerminalText(u.reasonCode),
+            TerminalText(ReasonText(u))};
 }
 
-// The field put first in every row under its heading, a unit without it shown as "-", when any
-// unit has it.
-void LeadWithWhereAny(std::vector<std::vector<std::string>>& rows,
-                      std::span<const UnitRecord> units, const char* heading,
-                      std::string UnitRecord::*field) {
-    if (std::none_of(units.begin(), units.end(),
-                     [&](const UnitRecord& u) { return !(u.*field).empty(); })) {
-        return;
-    }
-    rows.front().insert(rows.front().begin(), heading);
-    for (std::size_t r = 1; r < rows.size(); ++r) {
-        const std::string& value = units[r - 1].*field;
-        rows[r].insert(rows[r].begin(), value.empty() ? "-" : TerminalText(value));
-    }
+// A leading column's cell: a unit without the field shows "-".
+std::string LeadText(const std::string& value) {
+    return value.empty() ? "-" : TerminalText(value);
 }
+
+const std::vector<std::string> TableHeading = {"slot",   "time",   "port",     "model", "firmware",
+                                               "serial", "result", "duration", "code",  "reason"};
 
 } // namespace
+
+void WriteTableRow(const std::vector<std::string>& row, const std::vector<std::size_t>& width,
+                   std::ostream& out) {
+    std::string line;
+    for (std::size_t c = 0; c + 1 < row.size(); ++c) {
+        line += row[c] + std::string(width[c] - CharacterCount(row[c]) + 2, ' ');
+    }
+    line += row.back();
+    line.erase(line.find_last_not_of(' ') + 1);
+    out << line << '\n';
+}
 
 std::string DurationText(std::int64_t ms) {
     char text[32];
@@ -127,47 +126,76 @@ std::string UnitTally::Text() const {
            (unknown > 0 ? ", " + std::to_string(unknown) + " unknown" : "");
 }
 
-std::string StationOf(const UnitRecord& u) {
-    return u.station.empty() ? u.host : u.station;
-}
-
-void WriteUnitTable(std::span<const UnitRecord> units, std::ostream& out) {
+void StreamUnitTable(const UnitScan& units, std::ostream& out) {
     // A record one station wrote keeps the table it always had; one that several stations share
-    // tells their units apart.
-    const bool stations = std::any_of(units.begin(), units.end(), [&](const UnitRecord& u) {
-        return StationOf(u) != StationOf(units.front());
-    });
-    std::vector<std::vector<std::string>> rows = {{"slot", "time", "port", "model", "firmware",
-                                                   "serial", "result", "duration", "code",
-                                                   "reason"}};
-    UnitTally tally;
-    for (const UnitRecord& u : units) {
-        rows.push_back({TerminalText(SocketText(u)), TerminalText(u.time), TerminalText(u.port),
-                        TerminalText(u.model), TerminalText(u.firmware), TerminalText(u.serial),
-                        std::string(UnitResultName(u.result)), DurationText(u.durationMs),
-                        TerminalText(u.reasonCode), TerminalText(ReasonText(u))});
-        tally.Count(u.result);
+    // tells their units apart. Lot and operator lead only where a station was given them, so
+    // that older records and stations without them keep their table; the station comes first
+    // of all. The widths take a first reading, so no row is held.
+    std::optional<std::string> firstStation;
+    bool stations = false;
+    bool lots = false;
+    bool operators = false;
+    std::vector<std::size_t> width;
+    for (const std::string& cell : TableHeading) {
+        width.push_back(cell.size());
     }
-    // Lot and operator lead only where a station was given them, so that older records and
-    // stations without them keep their table; the station comes first of all.
-    LeadWithWhereAny(rows, units, "operator", &UnitRecord::operatorName);
-    LeadWithWhereAny(rows, units, "lot", &UnitRecord::lot);
-    if (stations) {
-        rows.front().insert(rows.front().begin(), "station");
-        for (std::size_t r = 1; r < rows.size(); ++r) {
-            rows[r].insert(rows[r].begin(), TerminalText(StationOf(units[r - 1])));
+    std::size_t stationWidth = std::string_view("station").size();
+    std::size_t lotWidth = std::string_view("lot").size();
+    std::size_t operatorWidth = std::string_view("operator").size();
+    units([&](const UnitRecord& u) {
+        const std::string station = StationOf(u);
+        stations = stations || (firstStation && station != *firstStation);
+        firstStation = firstStation.value_or(station);
+        lots = lots || !u.lot.empty();
+        operators = operators || !u.operatorName.empty();
+        stationWidth = std::max(stationWidth, CharacterCount(TerminalText(station)));
+        lotWidth = std::max(lotWidth, CharacterCount(LeadText(u.lot)));
+        operatorWidth = std::max(operatorWidth, CharacterCount(LeadText(u.operatorName)));
+        const std::vector<std::string> cells = Cells(u);
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            width[c] = std::max(width[c], CharacterCount(cells[c]));
         }
+    });
+    const auto lead = [&](std::vector<std::string>& row, const std::string& station,
+                          const std::string& lot, const std::string& operatorName) {
+        if (operators) {
+            row.insert(row.begin(), operatorName);
+        }
+        if (lots) {
+            row.insert(row.begin(), lot);
+        }
+        if (stations) {
+            row.insert(row.begin(), station);
+        }
+    };
+    std::vector<std::string> heading = TableHeading;
+    lead(heading, "station", "lot", "operator");
+    if (operators) {
+        width.insert(width.begin(), operatorWidth);
     }
-    WriteColumns(rows, out);
+    if (lots) {
+        width.insert(width.begin(), lotWidth);
+    }
+    if (stations) {
+        width.insert(width.begin(), stationWidth);
+    }
+    WriteTableRow(heading, width, out);
+    UnitTally tally;
+    units([&](const UnitRecord& u) {
+        std::vector<std::string> cells = Cells(u);
+        lead(cells, TerminalText(StationOf(u)), LeadText(u.lot), LeadText(u.operatorName));
+        WriteTableRow(cells, width, out);
+        tally.Count(u.result);
+    });
     out << tally.Total() << " units: " << tally.Text() << '\n';
 }
 
-void WriteUnitCsv(std::span<const UnitRecord> units, std::ostream& out) {
+void StreamUnitCsv(const UnitScan& units, std::ostream& out) {
     // The mark tells spreadsheets that the file is UTF-8 ("não", not "nÃ£o").
     out << "\xEF\xBB\xBF"
            "time,host,model,firmware,serial,port,script,block_hex,block_crc,result,reason,"
            "duration_ms,warning,serial_source,reason_code,location,slot,station,lot,operator\n";
-    for (const UnitRecord& u : units) {
+    units([&](const UnitRecord& u) {
         const std::string fields[] = {
             InertText(u.time),          InertText(u.host),
             InertText(u.model),         IdentifierText(u.firmware),
@@ -185,11 +213,11 @@ void WriteUnitCsv(std::span<const UnitRecord> units, std::ostream& out) {
             line += (&field == fields ? "" : ",") + CsvField(field);
         }
         out << line << '\n';
-    }
+    });
 }
 
-void WriteUnitJson(std::span<const UnitRecord> units, std::ostream& out) {
-    for (const UnitRecord& u : units) {
+void StreamUnitJson(const UnitScan& units, std::ostream& out) {
+    units([&](const UnitRecord& u) {
         out << "{\"time\":" << JsonString(u.time) << ",\"host\":" << JsonString(u.host)
             << ",\"model\":" << JsonString(u.model) << ",\"firmware\":" << JsonString(u.firmware)
             << ",\"serialNumber\":" << JsonString(u.serial) << ",\"port\":" << JsonString(u.port)
@@ -203,7 +231,27 @@ void WriteUnitJson(std::span<const UnitRecord> units, std::ostream& out) {
             << ",\"location\":" << JsonString(u.location) << ",\"slot\":" << JsonString(u.slot)
             << ",\"station\":" << JsonString(u.station) << ",\"lot\":" << JsonString(u.lot)
             << ",\"operator\":" << JsonString(u.operatorName) << "}\n";
-    }
+    });
+}
+
+UnitScan ScanOf(std::span<const UnitRecord> units) {
+    return [units](const std::function<void(const UnitRecord&)>& visit) {
+        for (const UnitRecord& u : units) {
+            visit(u);
+        }
+    };
+}
+
+void WriteUnitTable(std::span<const UnitRecord> units, std::ostream& out) {
+    StreamUnitTable(ScanOf(units), out);
+}
+
+void WriteUnitCsv(std::span<const UnitRecord> units, std::ostream& out) {
+    StreamUnitCsv(ScanOf(units), out);
+}
+
+void WriteUnitJson(std::span<const UnitRecord> units, std::ostream& out) {
+    StreamUnitJson(ScanOf(units), out);
 }
 
 } // namespace kardiv

@@ -159,7 +159,8 @@ constexpr std::string_view StationCommandsEnd =
         shown on the start line; each at most 64 characters, no control
         characters (tab, line break, escape).
   report [RECORD] [--db FILE|URI] [--csv|--json] [--summary] [--html FILE]
-         [--backup FILE]
+         [--backup FILE] [--rework] [--since TIME] [--until TIME]
+         [--station NAME] [--script NAME] [--lot TEXT]
         the record (RECORD or --db, else the default one): a table with the
         tally; --csv every column with a heading line; --json one JSON object
         per unit per line; each unit with its slot, else its USB location,
@@ -176,9 +177,21 @@ constexpr std::string_view StationCommandsEnd =
         device or any other file there is refused and kept). --backup FILE: a
         copy of the record as one new SQLite file, taken safely while a
         station runs (copying the record's file then misses the units still
-        in its -wal file); an existing FILE is refused. Exit status: 0
-        printed, 2 bad arguments or FILE refused, 6 the record could not be
-        read, 7 the page or the copy could not be written
+        in its -wal file); an existing FILE is refused. --rework: each serial
+        number whose last unit did not end done, with its reason and slot (a
+        later done unit takes it off; so does a skipped one, which held the
+        block already; readers without a serial number of their own are left
+        out); --csv and --json give those units. --since TIME, --until TIME
+        (from TIME on, before TIME), --station NAME, --script NAME, --lot
+        TEXT: only those units, in every form; TIME is an ISO 8601 date or
+        date-time: 2026-12-14, 2026-12-14T06:00, 2026-12-14T06:00:30 (local
+        time), 2026-12-14T09:00Z or 2026-12-14T06:00-03:00 (with its zone); a
+        date alone is the day's start for --since and its end for --until.
+        The table, the summary and the page name the units taken, and with
+        --since or --until show their times in local time with the zone's
+        name; CSV and JSON keep UTC. Exit status: 0 printed, 2 bad arguments
+        or FILE refused, 6 the record could not be read, 7 the page or the
+        copy could not be written
 )";
 
 constexpr std::string_view StationRecordLinux =

@@ -34,7 +34,7 @@ _kardiv_cli() {
         mapfile -t COMPREPLY < <(compgen -W "br us us(intl) pt de fr" -- "$cur")
         return
         ;;
-    --vid | --firmware | --seconds | --count | --station | --card | --lot | --operator)
+    --vid | --firmware | --seconds | --count | --station | --card | --lot | --operator | --since | --until | --script)
         return
         ;;
     esac
@@ -49,7 +49,7 @@ _kardiv_cli() {
     preview) options="--port --layout --card --model --firmware --vid" ;;
     encode) options="--hid --vcp" ;;
     provision) options="--db --count --once-per-serial --vid --station --spool --slots --lot --operator" ;;
-    report) options="--db --csv --json --summary --html --backup" ;;
+    report) options="--db --csv --json --summary --html --backup --rework --since --until --station --script --lot" ;;
     esac
     mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
     case ${COMP_WORDS[1]} in

@@ -1,6 +1,7 @@
 #include "pg_record.h"
 
 #include "end_request.h"
+#include "pg_counts.h"
 #include "record_target.h"
 
 #include <algorithm>
@@ -123,6 +124,27 @@ std::string Int(std::int64_t value) {
 bool TimedOut(const pg_result* result) {
     const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
     return state && (std::string_view(state) == "57014" || std::string_view(state) == "55P03");
+}
+
+UnitRecord RowToUnit(const pg_result* rows, int r) {
+    const auto text = [&](int column) { return std::string(PQgetvalue(rows, r, column)); };
+    UnitRecord unit{text(0),  text(1),  text(2),  text(3),  text(4),
+                    text(5),  text(6),  text(7),  text(8),  UnitResult::Failed,
+                    text(10), 0,        text(12), text(13), text(14),
+                    text(15), text(16), text(17), text(18)};
+    unit.lot = text(19);
+    unit.operatorName = text(20);
+    ReadStoredResult(text(9), unit);
+    ReadStoredDuration(
+        PQgetisnull(rows, r, 11) ? std::nullopt : std::optional<std::string>(text(11)), unit);
+    return unit;
+}
+
+// The units of a filter's station ($2 when $1 is set), script ($4) and lot ($6).
+std::string FilterSql(bool lots) {
+    return "($1 = '' OR CASE WHEN station = '' THEN host ELSE station END = $2) AND ($3 = '' OR "
+           "script = $4) AND ($5 = '' OR " +
+           std::string(lots ? "lot" : "''") + " = $6)";
 }
 
 std::string Trimmed(std::string why) {
@@ -509,35 +531,75 @@ int PgRecord::MarkAbandoned() {
     return marked;
 }
 
-std::vector<UnitRecord> PgRecord::Units() const {
+void PgRecord::VisitUnits(const UnitFilter& filter,
+                          const std::function<void(const UnitRecord&)>& visit) const {
+    VisitWhere(filter, "", visit);
+}
+
+void PgRecord::VisitLastUnits(const UnitFilter& filter,
+                              const std::function<void(const UnitRecord&)>& visit) const {
+    if (filter.sinceMs || filter.untilMs) {
+        UnitStore::VisitLastUnits(filter, visit);
+        return;
+    }
+    VisitWhere(filter,
+               " AND id IN (SELECT max(id) FROM units WHERE serial <> '' AND serial_source NOT IN "
+               "('socket', 'none') AND " +
+                   FilterSql(version_ >= LotVersion) + " GROUP BY serial)",
+               visit);
+}
+
+// The times are read as the SQLite record reads them, which SQL of the server's own would not
+// match.
+void PgRecord::VisitWhere(const UnitFilter& filter, const std::string& also,
+                          const std::function<void(const UnitRecord&)>& visit) const {
     // An older server, read by a report, has no location or slot yet, or no lot or operator.
     const std::string located =
         version_ == FirstServerVersion ? "'', ''" : std::string("location, slot");
     const std::string batch = version_ < LotVersion ? "'', ''" : std::string("lot, operator");
-    const Result rows = Run(("SELECT time, host, model, firmware, serial, port, script, "
-                             "block_hex, block_crc, result, reason, duration_ms, warning, "
-                             "serial_source, reason_code, unit_id, " +
-                             located + ", station, " + batch + " FROM units ORDER BY id")
-                                .c_str(),
-                            {});
-    std::vector<UnitRecord> units;
-    for (int r = 0; r < PQntuples(rows.get()); ++r) {
-        const auto text = [&](int column) {
-            return std::string(PQgetvalue(rows.get(), r, column));
-        };
-        UnitRecord unit{text(0),  text(1),  text(2),  text(3),  text(4),
-                        text(5),  text(6),  text(7),  text(8),  UnitResult::Failed,
-                        text(10), 0,        text(12), text(13), text(14),
-                        text(15), text(16), text(17), text(18)};
-        unit.lot = text(19);
-        unit.operatorName = text(20);
-        ReadStoredResult(text(9), unit);
-        ReadStoredDuration(PQgetisnull(rows.get(), r, 11) ? std::nullopt
-                                                          : std::optional<std::string>(text(11)),
-                           unit);
-        units.push_back(std::move(unit));
+    const std::string where = " WHERE " + FilterSql(version_ >= LotVersion) + also;
+    Fetch("SELECT time, host, model, firmware, serial, port, script, block_hex, block_crc, "
+          "result, reason, duration_ms, warning, serial_source, reason_code, unit_id, " +
+              located + ", station, " + batch + " FROM units" + where + " ORDER BY id",
+          {filter.station ? "1" : "", filter.station.value_or(""), filter.script ? "1" : "",
+           filter.script.value_or(""), filter.lot ? "1" : "", filter.lot.value_or("")},
+          [&](const pg_result* rows, int r) {
+              const UnitRecord unit = RowToUnit(rows, r);
+              if (Matches(filter, unit)) {
+                  visit(unit);
+              }
+          });
+}
+
+std::unique_ptr<UnitCounts> PgRecord::Counts(const UnitFilter& filter) const {
+    if (filter.sinceMs || filter.untilMs) {
+        return UnitStore::Counts(filter);
     }
-    return units;
+    return std::make_unique<PgUnitCounts>(*this, filter, version_ != FirstServerVersion,
+                                          version_ >= LotVersion);
+}
+
+void PgRecord::Fetch(const std::string& sql, const std::vector<std::string>& values,
+                     const std::function<void(const pg_result*, int row)>& visit) const {
+    Run("BEGIN READ ONLY", {});
+    try {
+        RunValues(("DECLARE units_read NO SCROLL CURSOR FOR " + sql).c_str(), values);
+        for (;;) {
+            const Result rows = Run("FETCH 1000 FROM units_read", {});
+            if (PQntuples(rows.get()) == 0) {
+                break;
+            }
+            for (int r = 0; r < PQntuples(rows.get()); ++r) {
+                visit(rows.get(), r);
+            }
+        }
+        Run("COMMIT", {});
+    } catch (const StationRecordError&) {
+        if (PQstatus(conn_.get()) == CONNECTION_OK) {
+            PQclear(PQexec(conn_.get(), "ROLLBACK"));
+        }
+        throw;
+    }
 }
 
 bool PgRecord::Verified(std::string_view serial, std::string_view blockHex) const {
@@ -596,9 +658,7 @@ SerialClaim PgRecord::Claim(const UnitRecord& unit, bool retake) {
 
 void PgRecord::SaveCopy(const std::string& path) const {
     StationRecord copy(path, StationRecord::Mode::Create);
-    for (const UnitRecord& unit : Units()) {
-        copy.Add(unit);
-    }
+    VisitUnits({}, [&copy](const UnitRecord& unit) { copy.Add(unit); });
 }
 
 } // namespace kardiv

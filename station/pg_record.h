@@ -46,7 +46,14 @@ public:
     void Leave() override;
     // Only started units of stations whose lease has lapsed: others may be at work on theirs.
     int MarkAbandoned() override;
-    std::vector<UnitRecord> Units() const override;
+    void VisitUnits(const UnitFilter& filter,
+                    const std::function<void(const UnitRecord&)>& visit) const override;
+    // Grouped by the server's queries; a filter of times (which its SQL does not read as the
+    // station writes them) counts the units visited.
+    std::unique_ptr<UnitCounts> Counts(const UnitFilter& filter) const override;
+    // Chosen by the server's query too, unless times filter the units.
+    void VisitLastUnits(const UnitFilter& filter,
+                        const std::function<void(const UnitRecord&)>& visit) const override;
     bool Verified(std::string_view serial, std::string_view blockHex) const override;
     SerialClaim Claim(const UnitRecord& unit, bool retake) override;
     void SaveCopy(const std::string& path) const override;
@@ -60,6 +67,7 @@ public:
     void Forward(const UnitRecord& unit);
 
 private:
+    friend class PgUnitCounts;
     struct ResultFree {
         void operator()(pg_result* r) const;
     };
@@ -82,6 +90,13 @@ private:
     // when the connection is lost, StationRecordError on any other failure.
     Result Run(const char* sql, std::initializer_list<std::string_view> params) const;
     Result RunValues(const char* sql, const std::vector<std::string>& values) const;
+    // The units the filter takes (its station, script and lot in the query, its times as they
+    // are read) and the condition also.
+    void VisitWhere(const UnitFilter& filter, const std::string& also,
+                    const std::function<void(const UnitRecord&)>& visit) const;
+    // The rows of the query, a thousand at a time through a cursor of a read-only transaction.
+    void Fetch(const std::string& sql, const std::vector<std::string>& values,
+               const std::function<void(const pg_result*, int row)>& visit) const;
     void AwaitAnswer() const;
     void Cancel() const;
     void Transaction(const std::function<void()>& work);

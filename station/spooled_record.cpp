@@ -189,8 +189,9 @@ int SpooledRecord::MarkAbandoned() {
     return marked;
 }
 
-std::vector<UnitRecord> SpooledRecord::Units() const {
-    return spool_.Units();
+void SpooledRecord::VisitUnits(const UnitFilter& filter,
+                               const std::function<void(const UnitRecord&)>& visit) const {
+    spool_.VisitUnits(filter, visit);
 }
 
 bool SpooledRecord::Verified(std::string_view serial, std::string_view blockHex) const {

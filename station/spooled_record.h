@@ -35,7 +35,8 @@ public:
     void Leave() override;
     int MarkAbandoned() override;
     // The spool's units: the part of the record only this station holds.
-    std::vector<UnitRecord> Units() const override;
+    void VisitUnits(const UnitFilter& filter,
+                    const std::function<void(const UnitRecord&)>& visit) const override;
     bool Verified(std::string_view serial, std::string_view blockHex) const override;
     // Unreachable while the server is: no serial is claimed without it.
     SerialClaim Claim(const UnitRecord& unit, bool retake) override;

@@ -1,5 +1,8 @@
 #include "station_record.h"
 
+#include "record_counts.h"
+#include "sqlite_statement.h"
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -58,8 +61,9 @@ std::string ColumnList(int version, bool asEmpty) {
     std::string list;
     for (const UnitColumn& column : Columns) {
         if (column.since <= version || asEmpty) {
-            list += (list.empty() ? "" : ", ") +
-                    (column.since <= version ? std::string(column.name) : std::string("''"));
+            list += (list.empty() ? "" : ", ") + (column.since <= version
+                                                      ? std::string(column.name)
+                                                      : "'' AS " + std::string(column.name));
         }
     }
     return list;
@@ -125,48 +129,6 @@ std::string UnitsTableNamed(std::string_view name) {
     return sql;
 }
 
-// One prepared statement, finalized on every way out.
-class Statement {
-public:
-    Statement(sqlite3* db, const std::string& sql) {
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt_, nullptr) != SQLITE_OK) {
-            stmt_ = nullptr;
-        }
-    }
-    ~Statement() { sqlite3_finalize(stmt_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    bool Ok() const { return stmt_ != nullptr; }
-    void Bind(int index, std::string_view text) {
-        sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()),
-                          SQLITE_TRANSIENT);
-    }
-    void Bind(int index, std::int64_t value) { sqlite3_bind_int64(stmt_, index, value); }
-    // Bound only where the statement names it.
-    void Bind(const char* name, std::string_view text) {
-        if (const int index = sqlite3_bind_parameter_index(stmt_, name); index > 0) {
-            Bind(index, text);
-        }
-    }
-    // SQLITE_ROW, SQLITE_DONE or an error code.
-    int Step() { return sqlite3_step(stmt_); }
-    std::string Text(int column) const {
-        const auto* text = sqlite3_column_text(stmt_, column);
-        return text ? reinterpret_cast<const char*>(text) : "";
-    }
-    std::int64_t Int(int column) const { return sqlite3_column_int64(stmt_, column); }
-    std::optional<std::string> TextOrNull(int column) const {
-        if (sqlite3_column_type(stmt_, column) == SQLITE_NULL) {
-            return std::nullopt;
-        }
-        return Text(column);
-    }
-
-private:
-    sqlite3_stmt* stmt_ = nullptr;
-};
-
 // -1 when the file cannot be read as a database (the library's message says why).
 int UserVersion(sqlite3* db) {
     Statement query(db, "PRAGMA user_version");
@@ -216,8 +178,13 @@ std::string ImmutableUri(const std::string& path) {
     return uri + "?immutable=1";
 }
 
-// The units of an older record, read as the current version's: what it did not record is empty.
-std::string SelectUnits(int version, std::string_view where = "") {
+// The units of an older record as the current version's: what it did not record is empty.
+std::string UnitsOfVersion(int version) {
+    return "(SELECT id, " + ColumnList(version, true) + " FROM units)";
+}
+
+// The same read as rows of the units table, where the condition may name its other columns.
+std::string SelectUnits(int version, std::string_view where) {
     return "SELECT " + ColumnList(version, true) + " FROM units " + std::string(where) +
            " ORDER BY id";
 }
@@ -470,28 +437,49 @@ int StationRecord::MarkAbandoned() {
     return sqlite3_changes(db_);
 }
 
-std::vector<UnitRecord> StationRecord::Units() const {
-    return Select(SelectUnits(version_));
-}
-
 std::vector<UnitRecord> StationRecord::UnitsToSend() const {
-    return Select(SelectUnits(version_, "WHERE result <> 'started' OR NOT " + InstanceLives()));
+    std::vector<UnitRecord> units;
+    Select(SelectUnits(version_, "WHERE result <> 'started' OR NOT " + InstanceLives()), {},
+           [&units](const UnitRecord& u) { units.push_back(u); });
+    return units;
 }
 
-std::vector<UnitRecord> StationRecord::Select(const std::string& sql) const {
+void StationRecord::VisitUnits(const UnitFilter& filter,
+                               const std::function<void(const UnitRecord&)>& visit) const {
+    VisitWhere(FilterClause(filter), filter, visit);
+}
+
+void StationRecord::VisitLastUnits(const UnitFilter& filter,
+                                   const std::function<void(const UnitRecord&)>& visit) const {
+    VisitWhere(LastOfEachSerial(filter, UnitsOfVersion(version_)), filter, visit);
+}
+
+void StationRecord::VisitWhere(const std::string& where, const UnitFilter& filter,
+                               const std::function<void(const UnitRecord&)>& visit) const {
+    AddReportFunctions(db_);
+    Select("SELECT " + ColumnList(SchemaVersion, false) + " FROM " + UnitsOfVersion(version_) +
+               where + " ORDER BY id",
+           filter, visit);
+}
+
+void StationRecord::Select(const std::string& sql, const UnitFilter& filter,
+                           const std::function<void(const UnitRecord&)>& visit) const {
     Statement query(db_, sql);
     if (!query.Ok()) {
         Fail("cannot read the record");
     }
-    std::vector<UnitRecord> units;
+    BindFilter(query, filter);
     int step = SQLITE_ROW;
     while ((step = query.Step()) == SQLITE_ROW) {
-        units.push_back(RowToUnit(query));
+        visit(RowToUnit(query));
     }
     if (step != SQLITE_DONE) {
         Fail("cannot read the record");
     }
-    return units;
+}
+
+std::unique_ptr<UnitCounts> StationRecord::Counts(const UnitFilter& filter) const {
+    return CountRecordUnits(db_, UnitsOfVersion(version_), path_, filter);
 }
 
 bool StationRecord::Verified(std::string_view serial, std::string_view blockHex) const {

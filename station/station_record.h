@@ -60,8 +60,13 @@ public:
     // marked interrupted. A station still at work on one of them overwrites the mark when it
     // finishes. Returns how many.
     int MarkAbandoned() override;
-    // Every unit, in the order they were recorded; a started unit reads as interrupted.
-    std::vector<UnitRecord> Units() const override;
+    // The filter applied in the query; a started unit reads as interrupted.
+    void VisitUnits(const UnitFilter& filter,
+                    const std::function<void(const UnitRecord&)>& visit) const override;
+    // Grouped by the record's queries, which hold no more of it in memory than a few pages.
+    std::unique_ptr<UnitCounts> Counts(const UnitFilter& filter) const override;
+    void VisitLastUnits(const UnitFilter& filter,
+                        const std::function<void(const UnitRecord&)>& visit) const override;
     // Every unit but those a station at work (its lease holding) has started: what a spool
     // shared by stations on one computer may send on, started units read as interrupted.
     std::vector<UnitRecord> UnitsToSend() const;
@@ -81,12 +86,17 @@ private:
     // Hardening, the busy wait, and Prepare; closes the connection when it throws.
     void Configure(Mode mode);
     void Prepare(Mode mode);
-    std::vector<UnitRecord> Select(const std::string& sql) const;
+    // The units of the statement, its filter's values bound.
+    void Select(const std::string& sql, const UnitFilter& filter,
+                const std::function<void(const UnitRecord&)>& visit) const;
     // The statement with the station's instance and name bound as ?1 and ?2.
     void RunForInstance(const std::string& sql);
     // The unit's columns bound in order, then the row id when it is not 0.
     void Write(const std::string& sql, const UnitRecord& unit, std::string_view result,
                std::int64_t id);
+    // The units of the clause (on the filter's values), in the order recorded.
+    void VisitWhere(const std::string& where, const UnitFilter& filter,
+                    const std::function<void(const UnitRecord&)>& visit) const;
     [[noreturn]] void Fail(std::string_view what) const;
 
     std::string path_;

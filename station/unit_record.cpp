@@ -19,7 +19,6 @@ constexpr std::array<std::pair<UnitResult, std::string_view>, 4> ResultNames = {
 // outcome was written.
 constexpr std::string_view NoOutcome = "no outcome recorded: the station ended while it was "
                                        "writing this reader (or is writing it now)";
-constexpr std::string_view NoOutcomeCode = "no-outcome";
 
 } // namespace
 

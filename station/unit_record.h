@@ -65,6 +65,9 @@ inline constexpr std::string_view AbandonedReason =
     "the station ended while it was writing this reader; check the reader before it is used";
 inline constexpr std::string_view AbandonedCode = "abandoned";
 
+// The reason code of a started unit as it is read.
+inline constexpr std::string_view NoOutcomeCode = "no-outcome";
+
 // The result column as a record stores it, read into the unit: "started" (a station ended, or
 // is still at work, before the outcome was written) reads as interrupted, a result no version
 // writes as Unknown with the stored reason kept after why.

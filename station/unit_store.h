@@ -3,10 +3,13 @@
 // sessions may use one store as long as they do not call it at the same moment.
 #pragma once
 
+#include "unit_counts.h"
 #include "unit_record.h"
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,8 +49,19 @@ public:
     // Started units of stations whose lease has lapsed (they ended before the outcome): marked
     // interrupted.
     virtual int MarkAbandoned() = 0;
-    // Every unit, in the order they were recorded; a started unit reads as interrupted.
-    virtual std::vector<UnitRecord> Units() const = 0;
+    // The units the filter takes, one at a time in the order they were recorded, none held
+    // after its visit; a started unit reads as interrupted.
+    virtual void VisitUnits(const UnitFilter& filter,
+                            const std::function<void(const UnitRecord&)>& visit) const = 0;
+    // Every unit, in the order they were recorded.
+    std::vector<UnitRecord> Units() const;
+    // The units the filter takes, counted by the record's own queries where it has them, else
+    // visited and counted in memory.
+    virtual std::unique_ptr<UnitCounts> Counts(const UnitFilter& filter) const;
+    // Of the units the filter takes that a serial number of the reader's own names, each
+    // serial's last one, in the order they were recorded.
+    virtual void VisitLastUnits(const UnitFilter& filter,
+                                const std::function<void(const UnitRecord&)>& visit) const;
     // Whether a unit with this serial number was done with exactly this block.
     virtual bool Verified(std::string_view serial, std::string_view blockHex) const = 0;
     // The serial for this unit (its serial, block and unit id). With retake, a claim of a done

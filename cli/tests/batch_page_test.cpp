@@ -1,11 +1,13 @@
 #include "batch_page.h"
 #include "replaced_file.h"
+#include "shift_time.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <vector>
 
 namespace kardiv {
@@ -115,6 +117,30 @@ TEST(BatchPage, AnEmptyRecordSaysSoInPlaceOfItsCharts) {
     EXPECT_NE(page.find("0 units"), std::string::npos);
 }
 
+// A shift's page: which units it holds under the record's name, and its chart's steps in the
+// local time they were worked in, the zone named; without one the page is as it always was.
+TEST(BatchPage, AShiftsPageNamesItsUnitsAndLabelsItsStepsInLocalTime) {
+    const std::vector<UnitRecord> units = {
+        Unit("2026-12-14T09:00:00.000Z", UnitResult::Done, ""),
+        Unit("2026-12-14T09:40:00.000Z", UnitResult::Done, ""),
+    };
+    std::ostringstream out;
+    WriteBatchPage(SummariseUnits(units), "loja.sqlite", out, "units of lot L-12", true);
+    const std::string page = out.str();
+    EXPECT_NE(page.find("loja.sqlite<br>units of lot L-12<br>2 units"), std::string::npos);
+    const std::int64_t first = 1797238800000;
+    EXPECT_NE(page.find("<title>" + LocalTimeText(first, "%Y-%m-%d %H:%M %Z") + ": "),
+              std::string::npos)
+        << page;
+    EXPECT_NE(page.find(">" + LocalTimeText(first, "%H:%M") + "</text>"), std::string::npos);
+    EXPECT_NE(page.find(">Local time (" + LocalTimeText(first, "%Z") + "), every 2 min</text>"),
+              std::string::npos);
+    const std::string plain = Page(units);
+    EXPECT_NE(plain.find("loja.sqlite<br>2 units"), std::string::npos);
+    EXPECT_NE(plain.find("<title>2026-12-14T09:00Z: "), std::string::npos);
+    EXPECT_NE(plain.find(">UTC, every 2 min</text>"), std::string::npos);
+}
+
 TEST(ReplacedFile, WritesWholeOrLeavesThePathAsItWas) {
     namespace fs = std::filesystem;
     const fs::path folder =
@@ -123,19 +149,29 @@ TEST(ReplacedFile, WritesWholeOrLeavesThePathAsItWas) {
     fs::create_directories(folder / "a-folder");
     const std::string page = (folder / "page.html").string();
     std::ofstream(page) << "old";
+    const auto written = [](std::ostream& out) { out << "new"; };
     std::string error;
-    ASSERT_TRUE(WriteFileWhole(page, "new", error)) << error;
+    ASSERT_TRUE(WriteFileWhole(page, written, error)) << error;
     std::stringstream read;
     read << std::ifstream(page).rdbuf();
     EXPECT_EQ(read.str(), "new");
     // A folder that is not there, and a folder in the file's place.
     for (const fs::path& path : {folder / "missing" / "page.html", folder / "a-folder"}) {
-        EXPECT_FALSE(WriteFileWhole(path.string(), "new", error)) << path;
+        EXPECT_FALSE(WriteFileWhole(path.string(), written, error)) << path;
         const std::string lead = "cannot write " + path.string() + ": ";
         EXPECT_EQ(error.rfind(lead, 0), 0u) << error;
         EXPECT_GT(error.size(), lead.size()) << error;
     }
     EXPECT_TRUE(fs::is_directory(folder / "a-folder"));
+    // A content that fails while it is made (the record gone mid-page) leaves the old file.
+    const auto failing = [](std::ostream& out) {
+        out << "half";
+        throw std::runtime_error("the record went away");
+    };
+    EXPECT_THROW(WriteFileWhole(page, failing, error), std::runtime_error);
+    std::stringstream kept;
+    kept << std::ifstream(page).rdbuf();
+    EXPECT_EQ(kept.str(), "new");
     // No temporary file is left behind, after a success or a failure.
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
     fs::remove_all(folder);

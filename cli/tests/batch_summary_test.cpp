@@ -46,11 +46,10 @@ const std::vector<UnitRecord> Batch = {
     Unit("ontem", "linha-2", "VRK-652", "loja.tvk", UnitResult::Unknown),
 };
 
-std::string Tallies(const std::vector<SummaryGroup>& groups) {
+std::string Tallies(const BatchSummary& s, UnitGrouping by) {
     std::string text;
-    for (const SummaryGroup& g : groups) {
-        text += g.name + ": " + g.tally.Text() + "\n";
-    }
+    s.VisitGroups(by,
+                  [&](const SummaryGroup& g) { text += g.name + ": " + g.tally.Text() + "\n"; });
     return text;
 }
 
@@ -58,28 +57,29 @@ TEST(BatchSummary, CountsEachGroupAndReasonsOfUnitsNotDone) {
     const BatchSummary s = SummariseUnits(Batch);
     EXPECT_EQ(s.tally.Text(), "1 done, 3 failed, 1 interrupted, 1 skipped, 1 unknown");
     const struct {
-        const std::vector<SummaryGroup>& groups;
+        UnitGrouping groups;
         const char* tallies;
     } cases[] = {
-        {s.byStation, "linha-1: 1 done, 2 failed, 0 interrupted, 1 skipped\n"
-                      "linha-2: 0 done, 1 failed, 1 interrupted, 0 skipped, 1 unknown\n"},
-        {s.byModel, "VRK-652: 1 done, 2 failed, 1 interrupted, 1 skipped, 1 unknown\n"
-                    "VRN-418: 0 done, 1 failed, 0 interrupted, 0 skipped\n"},
-        {s.byScript, "loja.tvk: 1 done, 3 failed, 0 interrupted, 1 skipped, 1 unknown\n"
-                     "banco.tvk: 0 done, 0 failed, 1 interrupted, 0 skipped\n"},
-        {s.byReason, "no-answer: 0 done, 2 failed, 0 interrupted, 0 skipped\n"
-                     "mismatch: 0 done, 1 failed, 0 interrupted, 0 skipped\n"
-                     "(none): 0 done, 0 failed, 1 interrupted, 0 skipped, 1 unknown\n"
-                     "already-done: 0 done, 0 failed, 0 interrupted, 1 skipped\n"},
-        {s.bySlot, "A1: 1 done, 1 failed, 0 interrupted, 0 skipped\n"
-                   "(none): 0 done, 1 failed, 1 interrupted, 1 skipped, 1 unknown\n"
-                   "A2: 0 done, 1 failed, 0 interrupted, 0 skipped\n"},
+        {UnitGrouping::Station, "linha-1: 1 done, 2 failed, 0 interrupted, 1 skipped\n"
+                                "linha-2: 0 done, 1 failed, 1 interrupted, 0 skipped, 1 unknown\n"},
+        {UnitGrouping::Model, "VRK-652: 1 done, 2 failed, 1 interrupted, 1 skipped, 1 unknown\n"
+                              "VRN-418: 0 done, 1 failed, 0 interrupted, 0 skipped\n"},
+        {UnitGrouping::Script, "loja.tvk: 1 done, 3 failed, 0 interrupted, 1 skipped, 1 unknown\n"
+                               "banco.tvk: 0 done, 0 failed, 1 interrupted, 0 skipped\n"},
+        {UnitGrouping::Reason, "no-answer: 0 done, 2 failed, 0 interrupted, 0 skipped\n"
+                               "mismatch: 0 done, 1 failed, 0 interrupted, 0 skipped\n"
+                               "(none): 0 done, 0 failed, 1 interrupted, 0 skipped, 1 unknown\n"
+                               "already-done: 0 done, 0 failed, 0 interrupted, 1 skipped\n"},
+        {UnitGrouping::Slot, "A1: 1 done, 1 failed, 0 interrupted, 0 skipped\n"
+                             "(none): 0 done, 1 failed, 1 interrupted, 1 skipped, 1 unknown\n"
+                             "A2: 0 done, 1 failed, 0 interrupted, 0 skipped\n"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Tallies(c.groups), c.tallies);
+        EXPECT_EQ(Tallies(s, c.groups), c.tallies);
     }
     // No slot at all: no count by slot.
-    EXPECT_TRUE(SummariseUnits(std::span(Batch).subspan(3, 2)).bySlot.empty());
+    EXPECT_TRUE(s.slots);
+    EXPECT_FALSE(SummariseUnits(std::span(Batch).subspan(3, 2)).slots);
 }
 
 TEST(BatchSummary, CountsByLotAndOperatorOnlyWhenAUnitHasThem) {
@@ -92,14 +92,16 @@ TEST(BatchSummary, CountsByLotAndOperatorOnlyWhenAUnitHasThem) {
     units[3].lot = "Lote de cartões de débito da loja de São Paulo";
     units.push_back(Batch[4]);
     const BatchSummary s = SummariseUnits(units);
-    EXPECT_EQ(Tallies(s.byLot), "L-12: 1 done, 1 failed, 0 interrupted, 0 skipped\n"
-                                "L-13: 0 done, 1 failed, 0 interrupted, 0 skipped\n"
-                                "Lote de cartões de débito da loja de São Paulo: 0 done, 0 failed, "
-                                "1 interrupted, 0 skipped\n"
-                                "(none): 0 done, 0 failed, 0 interrupted, 1 skipped\n");
-    EXPECT_EQ(Tallies(s.byOperator), "Ana: 1 done, 0 failed, 0 interrupted, 0 skipped\n"
-                                     "(none): 0 done, 1 failed, 1 interrupted, 1 skipped\n"
-                                     "Zé: 0 done, 1 failed, 0 interrupted, 0 skipped\n");
+    EXPECT_EQ(Tallies(s, UnitGrouping::Lot),
+              "L-12: 1 done, 1 failed, 0 interrupted, 0 skipped\n"
+              "L-13: 0 done, 1 failed, 0 interrupted, 0 skipped\n"
+              "Lote de cartões de débito da loja de São Paulo: 0 done, 0 failed, "
+              "1 interrupted, 0 skipped\n"
+              "(none): 0 done, 0 failed, 0 interrupted, 1 skipped\n");
+    EXPECT_EQ(Tallies(s, UnitGrouping::Operator),
+              "Ana: 1 done, 0 failed, 0 interrupted, 0 skipped\n"
+              "(none): 0 done, 1 failed, 1 interrupted, 1 skipped\n"
+              "Zé: 0 done, 1 failed, 0 interrupted, 0 skipped\n");
     std::ostringstream text, json;
     WriteSummaryText(s, text);
     // Names cut and padded by characters: none is cut in two, and "Zé" lines up.
@@ -129,8 +131,8 @@ TEST(BatchSummary, CountsByLotAndOperatorOnlyWhenAUnitHasThem) {
         << json.str();
     // A record of stations given neither counts by neither.
     const BatchSummary plain = SummariseUnits(Batch);
-    EXPECT_TRUE(plain.byLot.empty());
-    EXPECT_TRUE(plain.byOperator.empty());
+    EXPECT_FALSE(plain.lots);
+    EXPECT_FALSE(plain.operators);
 }
 
 TEST(BatchSummary, PaceOverTheBatchsTimeInRoundSteps) {
@@ -201,26 +203,7 @@ TEST(BatchSummary, StepsStayFewOverLongBatchesAndOneTimeHasNoRate) {
     }
 }
 
-TEST(BatchSummary, ReadsTheRecordsTimesOnly) {
-    const struct {
-        const char* text;
-        std::optional<std::int64_t> ms;
-    } cases[] = {
-        {"1970-01-01T00:00:00.000Z", 0},
-        {"1970-01-01T00:00:01.250Z", 1250},
-        {"2026-12-14T14:30:05.123Z", 1797258605123},
-        {"2026-12-14T14:30:05Z", 1797258605000},
-        {"2026-12-14T14:30:05", 1797258605000},
-        {"2024-02-29T00:00:00Z", 1709164800000},
-        {"2026-13-14T14:30:05Z", std::nullopt},
-        {"2026-12-14 14:30:05Z", std::nullopt},
-        {"2026-12-14T14:30:05+01:00", std::nullopt},
-        {"2026-12-14T14:3", std::nullopt},
-        {"", std::nullopt},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(ParseRecordTime(c.text), c.ms) << c.text;
-    }
+TEST(BatchSummary, StepLabelsInEachForm) {
     EXPECT_EQ(StepLabel(1797258605123, StepForm::Full), "2026-12-14T14:30Z");
     EXPECT_EQ(StepLabel(1709164800000, StepForm::DayAndTime), "02-29 00:00");
 }

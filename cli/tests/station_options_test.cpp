@@ -1,5 +1,6 @@
 #include "bad_argument.h"
 #include "record_open.h"
+#include "shift_time.h"
 #include "station_options.h"
 #include "station_place.h"
 #include "temp_file.h"
@@ -57,9 +58,14 @@ TEST(StationOptions, LotAndOperatorAreKeptAsGivenUpToTheirBound) {
     const StationOptions plain = ParseStationOptions(neither, true);
     EXPECT_EQ(plain.lot, "");
     EXPECT_EQ(BatchNote(plain), "");
-    // The batch is the station's: report takes neither.
+    // The batch is the station's: report's --lot takes the units of a lot, and it has no
+    // --operator.
     const std::vector<std::string_view> report = {"r.sqlite", "--lot=L-7"};
-    EXPECT_THROW(ParseStationOptions(report, false), BadArgument);
+    const StationOptions taken = ParseStationOptions(report, false);
+    EXPECT_EQ(taken.filter.lot, "L-7");
+    EXPECT_EQ(taken.lot, "");
+    const std::vector<std::string_view> byOperator = {"r.sqlite", "--operator=Ana"};
+    EXPECT_THROW(ParseStationOptions(byOperator, false), BadArgument);
 }
 
 TEST(StationOptions, RefusedWithTheReason) {
@@ -194,6 +200,41 @@ TEST(StationOptions, ReportNamesItsRecordOnceAndItsFormsThatGoTogether) {
         {{"--html=b.html", "--csv"}, "--csv is one line per unit: not with --summary or --html"},
         {{"--html=b.html", "--json"}, "--html writes a page: not with --json"},
         {{"--summary=1"}, "--summary takes no value"},
+    };
+    for (const auto& [args, message] : cases) {
+        try {
+            ParseStationOptions(args, false);
+            ADD_FAILURE() << message;
+        } catch (const BadArgument& bad) {
+            EXPECT_EQ(bad.message, message);
+        }
+    }
+}
+
+TEST(StationOptions, ReportTakesAShiftsUnitsAndTheReworkList) {
+    const std::vector<std::string_view> shift = {
+        "r.sqlite",          "--since",  "2026-12-14T09:00Z", "--until=2026-12-14T17:00:00-03:00",
+        "--station=linha-2", "--script", "loja.tvk",          "--rework"};
+    const StationOptions o = ParseStationOptions(shift, false);
+    EXPECT_EQ(o.filter.sinceMs, 1797238800000);
+    EXPECT_EQ(o.filter.untilMs, 1797278400000);
+    EXPECT_EQ(o.filter.station, "linha-2");
+    EXPECT_EQ(o.filter.script, "loja.tvk");
+    EXPECT_TRUE(o.rework);
+    // Provision's --station names the station; it takes no units.
+    const std::vector<std::string_view> station = {"s.tvk", "--station=bench-2"};
+    EXPECT_FALSE(ParseStationOptions(station, true).filter.station);
+    const std::string forms = "takes " + std::string(ShiftTimeForms);
+    const std::vector<std::pair<std::vector<std::string_view>, std::string>> cases = {
+        {{"--since", "yesterday"}, "--since " + forms + ", not \"yesterday\""},
+        {{"--until=2026-02-30"}, "--until " + forms + ", not \"2026-02-30\""},
+        {{"--since=2026-12-14T10:00Z", "--until=2026-12-14T09:00Z"},
+         "--since must be before --until"},
+        {{"--script="}, "--script needs a script's file name as the record has it"},
+        {{"--rework", "--summary"}, "--rework lists serials: not with --summary or --html"},
+        {{"--backup=c.sqlite", "--station=linha-2"},
+         "--backup copies the whole record: not with --since, --until, --station, --script, --lot "
+         "or --rework"},
     };
     for (const auto& [args, message] : cases) {
         try {

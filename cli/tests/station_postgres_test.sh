@@ -66,9 +66,45 @@ run "$cli" report --db "$db" --summary
 run "$cli" report --db "$db" --html "$work/batch.html"
 [ "$status" -eq 0 ] && grep -qF "<title>Kardiv batch: user=kardiv dbname=line host=$sock</title>" "$work/batch.html" ||
     fail "the page's record: $status $err $(grep -o '<title>[^<]*' "$work/batch.html")"
+# A shift's units, chosen on the server; none to rework.
+run "$cli" report --db "$db" --summary --json --lot "L-2026/12 'ação'"
+[[ $status -eq 0 && $out == '{"units":3,"done":3,'* ]] || fail "report of a lot: $status $out $err"
+run "$cli" report --db "$db" --csv --station bench-a --script vcp-crlf.tvk
+[ "$status" -eq 0 ] && [ "$(grep -c ',done,' <<<"$out")" -eq 3 ] || fail "report of bench-a: $status $out $err"
+run "$cli" report --db "$db" --summary --station bench-z --since 2026-12-14
+[ "$status" -eq 0 ] && [ "$(sed -n 2p <<<"$out")" = "0 units: 0 done, 0 failed, 0 interrupted, 0 skipped" ] ||
+    fail "report of no unit: $status $out $err"
+run "$cli" report --db "$db" --rework
+[ "$status" -eq 0 ] && [ "$out" = "$(printf 'serial  time  station  slot  result  code  reason\n0 serials to rework')" ] ||
+    fail "report --rework: $status $out $err"
 unplug P1
 unplug P2
 unplug "$hostile"
+# The server's own counts as the SQLite record's, on a copy of it: rows of older stations (no
+# station, no reason code), a unit without an outcome and a serial done after it, times that do
+# not read.
+sql "INSERT INTO units (unit_id, station, time, host, model, firmware, serial, port, script,
+    block_hex, block_crc, result, reason, duration_ms, reason_code, slot) VALUES
+    ('odd-1', '', '2026-12-14T10:00:00Z', 'pc-9', 'VRK-652', '', 'OD1', '', 'a.tvk', '', '',
+     'started', '', 5, '', 'A1'),
+    ('odd-2', 'bench-z', 'ontem', 'pc-9', 'VRK-652', '', 'OD2', '', 'a.tvk', '', '', 'failed',
+     'x', 7, 'no-answer', ''),
+    ('odd-3', 'bench-z', '1969-12-31T23:59:00.000Z', 'pc-9', 'VRN-418', '', 'OD3', '', 'b.tvk',
+     '', '', 'skipped', '', 0, 'already-done', 'A2'),
+    ('odd-4', 'bench-z', '2026-12-14T10:05:00Z', 'pc-9', 'VRK-652', '', 'OD5', '', 'a.tvk', '', '',
+     'failed', 'x', 7, 'no-answer', ''),
+    ('odd-5', 'bench-z', '2026-12-14T10:06:00Z', 'pc-9', 'VRK-652', '', 'OD1', '', 'a.tvk', '', '',
+     'done', '', 7, '', '')" >/dev/null || fail "the odd rows"
+run "$cli" report --db "$db" --backup "$work/copy.sqlite"
+[ "$status" -eq 0 ] || fail "backup of the server: $status $out $err"
+for form in --summary "--summary --json" --rework "--rework --json" "--rework --since 1970-01-02"; do
+    run "$cli" report --db "$db" $form
+    server=$out
+    run "$cli" report --db "$work/copy.sqlite" $form
+    [ "$status" -eq 0 ] && [ "$server" = "$out" ] && [[ $out == *a.tvk* || ($out == *OD5* && $out != *OD1*) ]] ||
+        fail "the server's report $form: $server / $out"
+done
+sql "DELETE FROM units WHERE unit_id LIKE 'odd-%'" >/dev/null
 
 # Two stations racing on one serial number: each has its own reader (slow, so that both are at
 # work at once), and exactly one of them programs it.
@@ -211,6 +247,12 @@ for form in --csv --summary ""; do
     run "$cli" report --db "$old" $form
     [ "$status" -eq 0 ] && [[ $err != *terminate* ]] || fail "report $form of odd durations: $status $out $err"
 done
+# The server's own counts as the units counted one by one (a filter of times counts them so).
+run "$cli" report --db "$old" --summary --json
+counted=$out
+run "$cli" report --db "$old" --summary --json --since 1970-01-02
+[ "$status" -eq 0 ] && [[ $out == '{"units":2,"done":0,"failed":0,"interrupted":0,"skipped":0,"unknown":2,'* ]] &&
+    [ "$out" = "$counted" ] || fail "the server's counts of odd durations: $counted / $out"
 run "$cli" report --db "$old" --csv
 grep -q ',unknown,duration NULL is not one this kardiv-cli writes (recorded as done),0,' <<<"$out" &&
     grep -q ',unknown,"duration ""1000000000000000000000000000000"" is not one' <<<"$out" ||

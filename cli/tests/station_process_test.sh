@@ -169,6 +169,23 @@ run "$cli" report --summary "$db"
 run "$cli" report --summary --json --db "$db"
 [[ $status -eq 0 && $out == '{"units":10,"done":7,"failed":2,"interrupted":1,"skipped":0,'* ]] ||
     fail "report --summary --json: $status $out"
+# A shift's units, told in its local time; the readers to take again: the three not done.
+run env TZ=America/Sao_Paulo "$cli" report --db "$db" --summary --since 2020-01-01T03:00Z \
+    --station "$(hostname)" --script vcp-crlf.tvk
+[ "$status" -eq 0 ] &&
+    [ "$(head -n1 <<<"$out")" = "units of station $(hostname) and script vcp-crlf.tvk from 2020-01-01 00:00:00 -03" ] &&
+    [ "$(sed -n 2p <<<"$out")" = "10 units: 7 done, 2 failed, 1 interrupted, 0 skipped" ] &&
+    grep -q "^first [0-9-]* [0-9:]* -03, last " <<<"$out" || fail "report of a shift: $status $out $err"
+run "$cli" report --db "$db" --csv --until 2000-01-01
+[ "$status" -eq 0 ] && [ "$(wc -l <<<"$out")" -eq 1 ] || fail "report --csv of no unit: $status $out"
+run "$cli" report --db "$db" --since yesterday
+[ "$status" -eq 2 ] && [ -z "$out" ] &&
+    [[ $err == "kardiv-cli report: --since takes an ISO 8601 date or date-time: "* ]] ||
+    fail "report --since yesterday: $status $out $err"
+run "$cli" report --db "$db" --rework
+[ "$status" -eq 0 ] && [ "$(tail -n1 <<<"$out")" = "3 serials to rework" ] &&
+    grep -q '^ST04  .* failed  *no-answer  *the reader does not answer$' <<<"$out" ||
+    fail "report --rework: $status $out $err"
 mkdir "$work/page-folder"
 for page in "$work/no-folder/batch.html" "$work/page-folder"; do
     run "$cli" report --html "$page" "$db"
@@ -500,6 +517,11 @@ case_lot_and_operator() {
     grep -q '^L-2026/12  *1  *1  *0  *0  *0$' <<<"$out" && grep -q '^L-7  *1  *1  *0  *0  *0$' <<<"$out" &&
         grep -q '^Zé Conceição  *1  *1  *0  *0  *0$' <<<"$out" && grep -q '^(none)  *1  *1  *0  *0  *0$' <<<"$out" ||
         fail "the summary of a batch: $out"
+    # One lot's units, in the record's query.
+    run "$cli" report "$batch" --lot L-7
+    [ "$(head -n1 <<<"$out")" = "units of lot L-7" ] && grep -q '^L-7  .* LO2 *done ' <<<"$out" &&
+        [ "$(tail -n1 <<<"$out")" = "1 units: 1 done, 0 failed, 0 interrupted, 0 skipped" ] ||
+        fail "the table of a lot: $out"
 }
 
 # A copy of a record in use: report --backup takes the units a running station still holds in
