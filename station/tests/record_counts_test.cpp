@@ -1,47 +1,19 @@
+#include "record_file_test.h"
 #include "record_time.h"
 #include "station_record.h"
 #include "unit_counts.h"
 
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
 #include <sqlite3.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace kardiv {
 namespace {
 
-namespace fs = std::filesystem;
 
-class RecordCountsTest : public ::testing::Test {
-public:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = fs::temp_directory_path() /
-                 (std::string("kardiv-counts-") + info->name() + "-" + std::to_string(getpid()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        path = (folder / "station.sqlite").string();
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
-    // Statements run on the file behind the record's back, as another program would.
-    void Execute(const std::string& sql) {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-        char* error = nullptr;
-        const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
-        const std::string message = error ? error : "";
-        sqlite3_free(error);
-        sqlite3_close(db);
-        ASSERT_EQ(rc, SQLITE_OK) << message;
-    }
-
-    fs::path folder;
-    std::string path;
-};
+class RecordCountsTest : public RecordFileTest {};
 
 UnitRecord Unit(std::string time, std::string station, std::string script, UnitResult result,
                 std::string code = "", std::string slot = "") {

@@ -1,3 +1,4 @@
+#include "record_file_test.h"
 #include "station_record.h"
 
 #include <cstdio>
@@ -14,30 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class StationRecordTest : public ::testing::Test {
+class StationRecordTest : public RecordFileTest {
 public:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = fs::temp_directory_path() /
-                 (std::string("kardiv-record-") + info->name() + "-" + std::to_string(getpid()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        path = (folder / "station.sqlite").string();
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
-    // Statements run on the file behind the record's back, as another program would.
-    void Execute(const std::string& sql) {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-        char* error = nullptr;
-        const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
-        const std::string message = error ? error : "";
-        sqlite3_free(error);
-        sqlite3_close(db);
-        ASSERT_EQ(rc, SQLITE_OK) << message;
-    }
-
     // The first column of the first row of a query, as another program would read it.
     int IntOf(const std::string& sql) {
         sqlite3* db = nullptr;
@@ -52,9 +31,6 @@ public:
         sqlite3_close(db);
         return value;
     }
-
-    fs::path folder;
-    std::string path;
 };
 
 UnitRecord Unit(std::string serial, UnitResult result, std::string blockHex = "AB01") {
