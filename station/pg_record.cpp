@@ -112,6 +112,9 @@ constexpr const char* SchemaLock = "SELECT pg_advisory_xact_lock(4127306521)";
 // for a statement in all. A table held by a long migration or a forgotten session must not keep
 // the readers' ports (the spool takes the units meanwhile).
 constexpr int CallSeconds = 5;
+// A report holds no reader: its aggregates over a long record may take their time, and Ctrl-C
+// still cancels them at once.
+constexpr int ReportSeconds = 600;
 // A server that keeps silent past its own time-out (stopped, not gone) is cancelled after this,
 // and given up this long after the cancel.
 constexpr std::chrono::seconds SilentGrace{2};
@@ -197,7 +200,8 @@ void PgRecord::ConnectionClose::operator()(pg_conn* c) const {
 }
 
 PgRecord::PgRecord(const std::string& target, std::string station, StationRecord::Mode mode)
-    : target_(target), shown_(MaskedTarget(target)), station_(std::move(station)) {
+    : target_(target), shown_(MaskedTarget(target)), station_(std::move(station)),
+      statementSeconds_(mode == StationRecord::Mode::Existing ? ReportSeconds : CallSeconds) {
     Connect();
     Prepare(mode);
     prepared_ = true;
@@ -230,9 +234,8 @@ void PgRecord::Connect() {
     }
     PQsetErrorVerbosity(conn_.get(), PQERRORS_DEFAULT);
     Run("SET client_min_messages = warning", {});
-    const std::string bound = "'" + Int(CallSeconds) + "s'";
-    Run(("SET statement_timeout = " + bound).c_str(), {});
-    Run(("SET lock_timeout = " + bound).c_str(), {});
+    Run(("SET statement_timeout = '" + Int(statementSeconds_) + "s'").c_str(), {});
+    Run(("SET lock_timeout = '" + Int(CallSeconds) + "s'").c_str(), {});
 }
 
 int PgRecord::AwaitConnection() {
@@ -319,7 +322,7 @@ PgRecord::Result PgRecord::RunValues(const char* sql,
     if (TimedOut(answer)) {
         const std::string cause =
             EndRequested() ? std::string("the call was cancelled as the station ends")
-                           : "the server did not answer within " + Int(CallSeconds) + " s";
+                           : "the server did not answer within " + Int(statementSeconds_) + " s";
         throw RecordUnreachable(shown_ + ": " + cause + ": " + why);
     }
     throw StationRecordError(shown_ + ": " + why);
@@ -331,7 +334,8 @@ PgRecord::Result PgRecord::RunValues(const char* sql,
 void PgRecord::AwaitAnswer() const {
     using Clock = std::chrono::steady_clock;
     pg_conn* conn = conn_.get();
-    const Clock::time_point silent = Clock::now() + std::chrono::seconds(CallSeconds) + SilentGrace;
+    const Clock::time_point silent =
+        Clock::now() + std::chrono::seconds(statementSeconds_) + SilentGrace;
     std::optional<Clock::time_point> givenUp;
     while (PQisBusy(conn)) {
         if (!givenUp && (EndRequested() || Clock::now() >= silent)) {
@@ -339,7 +343,7 @@ void PgRecord::AwaitAnswer() const {
             givenUp = Clock::now() + SilentGrace;
         } else if (givenUp && Clock::now() >= *givenUp) {
             throw RecordUnreachable(shown_ + ": the server did not answer within " +
-                                    Int(CallSeconds) + " s, nor heed its cancel");
+                                    Int(statementSeconds_) + " s, nor heed its cancel");
         }
         pollfd socket{PQsocket(conn), POLLIN, 0};
         if (poll(&socket, 1, 100) > 0 && !PQconsumeInput(conn)) {

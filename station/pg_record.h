@@ -113,6 +113,7 @@ private:
     std::unique_ptr<pg_conn, ConnectionClose> conn_;
     int version_ = 6; // the schema the server holds; 4 or 5 until a station brings it up
     bool prepared_ = false;
+    int statementSeconds_ = 5; // a statement's bound: a station's calls are short, a report's not
 };
 
 } // namespace kardiv

@@ -136,4 +136,14 @@ grep -q "sent on" "$work/after.err" && fail "a unit sent on twice: $(cat "$work/
     "L0:done,L1:done,L2:done,L3:done,L4:done,L5:done" ] ||
     fail "units in the server: $(sql 'SELECT serial, result, unit_id FROM units')"
 [ "$(sql "SELECT count(DISTINCT unit_id) FROM units")" -eq 6 ] || fail "unit ids"
+
+# A report holds no reader, so the stations' bound is not its own: a record slow to read (here a
+# view that waits 6 s in every query) is still reported, while a station's call gives up.
+sql "ALTER TABLE units RENAME TO units_data;
+    CREATE VIEW units AS SELECT u.* FROM units_data u, (SELECT pg_sleep(6)) s" >/dev/null ||
+    fail "the slow view"
+"$cli" report --db "$db" --csv >"$work/slow.out" 2>"$work/slow.err" &&
+    [ "$(grep -c ',done,' "$work/slow.out")" -eq 6 ] ||
+    fail "the report of a slow record: $(cat "$work/slow.out" "$work/slow.err")"
+sql "DROP VIEW units; ALTER TABLE units_data RENAME TO units" >/dev/null || fail "the view dropped"
 echo "ok: under the lock the station ended in $took s; Ctrl-C ended it within 3 s"
