@@ -3,7 +3,8 @@
 # (ACCESS EXCLUSIVE, as a long migration or a forgotten session would): each server call gives
 # up within its bound, so the station goes on with its spool while the lock is held, a Ctrl-C
 # ends it at once even while a call waits on the lock, a back end that does not answer at all is
-# given up, and every unit reaches the server once the lock is gone.
+# given up, and every unit reaches the server once the lock is gone; a report, which holds no
+# reader, reads a record slower than that bound.
 set -uo pipefail
 cli=$1
 readersim=$2
