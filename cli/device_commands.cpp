@@ -3,8 +3,8 @@
 #include "cli_options.h"
 #include "device_report.h"
 #include "device_watch.h"
+#include "json_string.h"
 #include "reader_ids.h"
-#include "settings_json.h"
 #include "u_serialst.h"
 #include "watch_start.h"
 

@@ -3,6 +3,7 @@
 #include "config_block_codec.h"
 #include "delimiter_notation.h"
 #include "device_report.h"
+#include "json_string.h"
 #include "json_value.h"
 #include "reader_ids.h"
 #include "script_escape.h"

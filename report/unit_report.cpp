@@ -1,6 +1,6 @@
 #include "unit_report.h"
 
-#include "settings_json.h"
+#include "json_string.h"
 #include "terminal_text.h"
 
 #include <algorithm>
