@@ -1,6 +1,6 @@
 #include "device_commands.h"
 
-#include "cli_options.h"
+#include "command_table.h"
 #include "device_report.h"
 #include "device_watch.h"
 #include "json_string.h"

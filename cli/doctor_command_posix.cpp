@@ -1,4 +1,4 @@
-#include "cli_options.h"
+#include "command_table.h"
 #include "device_watch.h"
 #include "doctor_command.h"
 #include "doctor_findings.h"

@@ -3,7 +3,7 @@
 #include "U_Kardiv.h"
 #include "abnt_key_table.h"
 #include "bounded_file.h"
-#include "cli_options.h"
+#include "command_table.h"
 #include "console_services.h"
 #include "hex_text.h"
 #include "main_window_layout.h"

@@ -2,7 +2,7 @@
 
 #include "bad_argument.h"
 #include "chosen_reader.h"
-#include "cli_options.h"
+#include "command_table.h"
 #include "english_texts.h"
 #include "hex_text.h"
 #include "preview_lines.h"

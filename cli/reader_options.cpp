@@ -1,6 +1,6 @@
 #include "reader_options.h"
 
-#include "cli_options.h"
+#include "command_table.h"
 #include "hex_text.h"
 #include "reader_ids.h"
 

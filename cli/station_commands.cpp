@@ -635,6 +635,10 @@ int WriteBackup(const UnitStore& record, const std::string& path, std::ostream& 
 
 } // namespace
 
+bool StationBuilt() {
+    return true;
+}
+
 int RunProvisionCommand(std::span<const std::string_view> args, std::ostream& out,
                         std::ostream& err) {
     StationOptions options;

@@ -16,6 +16,9 @@ inline constexpr int ExitPageUnwritten = 7;
 // provision: units stay in the station's spool at its end, not yet on the server.
 inline constexpr int ExitUnitsSpooled = 8;
 
+// False in a build without the station's database, where provision and report only say so.
+bool StationBuilt();
+
 int RunProvisionCommand(std::span<const std::string_view> args, std::ostream& out,
                         std::ostream& err);
 int RunReportCommand(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);

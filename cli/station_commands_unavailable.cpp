@@ -6,6 +6,10 @@
 
 namespace kardiv {
 
+bool StationBuilt() {
+    return false;
+}
+
 int RunProvisionCommand(std::span<const std::string_view>, std::ostream&, std::ostream& err) {
     err << "kardiv-cli: provision/report are not available in this build\n";
     return ExitBadArguments;

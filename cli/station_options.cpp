@@ -1,6 +1,6 @@
 #include "station_options.h"
 
-#include "cli_options.h"
+#include "command_table.h"
 #include "reader_ids.h"
 #include "record_target.h"
 #include "shift_time.h"

@@ -1,4 +1,4 @@
-#include "cli_options.h"
+#include "command_table.h"
 #include "option_table.h"
 #include "option_words.h"
 #include "reader_options.h"
@@ -52,17 +52,15 @@ TEST(OptionTable, BothValueFormsFlagsAndErrors) {
 TEST(OptionTable, EveryOptionOfTheHelpIsInTheTableAndBack) {
     const std::string help = FullUsage();
     std::set<std::string> inTable = {"--help", "--version"};
-    for (const CommandOptions& command : CliOptionTable()) {
+    for (const CliCommand& command : CliCommands()) {
         // A build without the station, or the Windows build's doctor, only says it cannot.
-        const bool station = command.command == "provision" || command.command == "report";
-        if ((station && !Advertised(UsagePart::Station)) ||
-            (command.command == "doctor" && !Advertised(UsagePart::Doctor))) {
+        if (!HelpOf(command.group).advertised) {
             continue;
         }
         for (const OptionEntry& option : command.options) {
             inTable.insert(std::string(option.name));
             EXPECT_NE(help.find(std::string(option.name)), std::string::npos)
-                << command.command << ' ' << option.name;
+                << command.name << ' ' << option.name;
         }
     }
     for (const std::string& named : OptionsIn(help)) {

@@ -1,5 +1,5 @@
 // The man pages and the Tab completion as packaged, held to the programs' option tables.
-#include "cli_options.h"
+#include "command_table.h"
 #include "option_words.h"
 #include "window_options.h"
 
@@ -84,10 +84,10 @@ TEST(PackagedOptions, ManPageNamesEachCommandsOptionsAndChoices) {
             described.insert(here.begin(), here.end());
         }
     }
-    for (const CommandOptions& command : CliOptionTable()) {
-        SCOPED_TRACE(command.command);
-        ASSERT_TRUE(synopsis.contains(std::string(command.command)));
-        const std::string& line = synopsis[std::string(command.command)];
+    for (const CliCommand& command : CliCommands()) {
+        SCOPED_TRACE(command.name);
+        ASSERT_TRUE(synopsis.contains(std::string(command.name)));
+        const std::string& line = synopsis[std::string(command.name)];
         std::set<std::string> inTable;
         for (const OptionEntry& option : command.options) {
             inTable.insert(std::string(option.name));
@@ -143,9 +143,9 @@ TEST(PackagedOptions, CompletionOffersEachCommandsOptionsAndChoices) {
             pending.clear();
         }
     }
-    for (const CommandOptions& command : CliOptionTable()) {
-        SCOPED_TRACE(command.command);
-        EXPECT_TRUE(commands.contains(std::string(command.command)));
+    for (const CliCommand& command : CliCommands()) {
+        SCOPED_TRACE(command.name);
+        EXPECT_TRUE(commands.contains(std::string(command.name)));
         std::set<std::string> inTable;
         for (const OptionEntry& option : command.options) {
             inTable.insert(std::string(option.name));
@@ -156,7 +156,7 @@ TEST(PackagedOptions, CompletionOffersEachCommandsOptionsAndChoices) {
                 EXPECT_EQ(afterOption[std::string(option.name)], Choices(option)) << option.name;
             }
         }
-        EXPECT_EQ(offered[std::string(command.command)], inTable);
+        EXPECT_EQ(offered[std::string(command.name)], inTable);
     }
 }
 
