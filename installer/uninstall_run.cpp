@@ -128,6 +128,8 @@ void KeepEntry(InstallSession& session) {
 void RemoveInstalledFolder(InstallSession& session) {
     // The current directory would keep the folder from being removed.
     session.platform.ChangeDirectory(FolderPart(session.installedFolder));
+    // A package installed from a CD keeps the read-only marks its copy took along.
+    session.platform.MakeWritable(session.installedFolder);
     if (!session.platform.ShellDelete(session.installedFolder, true)) {
         session.uninstallReport.push_back("Nao foi possivel remover " + session.installedFolder);
     }

@@ -154,6 +154,16 @@ TEST_F(UninstallTest, EveryFailedRemovalHasItsLineAndTheRunGoesOn) {
     }
 }
 
+TEST_F(UninstallTest, AnInstallFromACdKeepsNoReadOnlyFileFromGoing) {
+    for (const auto& path : platform.FilesUnder(kInstalled)) {
+        platform.readOnly.insert(path);
+    }
+    ASSERT_EQ(Uninstall(), ExitCode::Success);
+    EXPECT_TRUE(dialogs.reports.empty());
+    EXPECT_FALSE(platform.DirectoryExists(kInstalled));
+    EXPECT_FALSE(platform.registry.count(std::string(kUninstallRoot) + "\\Kardiv V1.5"));
+}
+
 TEST_F(UninstallTest, StartMenuFolderStaysWhileItHoldsOtherShortcuts) {
     platform.AddFile("C:\\ProgramData\\Start Menu\\Programs\\Kardiv V1.5\\Mine.lnk", "x");
     ASSERT_EQ(Uninstall(), ExitCode::Success);

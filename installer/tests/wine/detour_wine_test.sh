@@ -7,6 +7,7 @@
 #            configurator runs
 #   driver   a driver step that fails, an uninstall while a file of the package is in use
 #   restart  a driver step that asks for a restart
+#   cd       a package copied from a CD, its files read-only
 #   detour_wine_test.sh PART PACKAGE DIALOG_DRIVER PNPUTIL_STAND_IN
 # An x86 package runs through Wine's 32-bit side in the same 64-bit prefix, as on 64-bit Windows.
 set -euo pipefail
@@ -149,6 +150,22 @@ file_in_use() {
     rmdir "$tavo"
 }
 
+# Files copied from a CD keep their read-only mark, and so do their copies in the installation.
+read_only_files() {
+    sample cd
+    find "$c/detour/cd/Kardiv" -type f -exec chmod a-w {} +
+    check "read-only files: the install ends with success" test "$(unattended cd cd)" = 0
+    check "read-only files: the last message" logged "$c/detour/cd.log" 'Fim da Instalação'
+    check "read-only files: cleaned up" test ! -e "$installed/leia-antes.txt"
+    # Wine shows a file without write permission as read-only; root may write to it all the same.
+    check "read-only files: the installed copies keep the mark" \
+        test "$(stat -c %A "$installed/bin/Kardiv.exe" | cut -c3)" = -
+    uninstall cdout
+    check "read-only files: package folder removed" test ! -e "$installed"
+    check "read-only files: entry removed" no_entry
+    check "read-only files: the uninstall ended" logged "$c/detour/cdout.log" 'Fim da Desinstalação'
+}
+
 # A driver step that asks for a restart says so.
 restart_request() {
     export KARDIV_PNPUTIL_EXIT=3010
@@ -178,6 +195,7 @@ restart)
     sample media
     restart_request
     ;;
+cd) read_only_files ;;
 *)
     echo "detour_wine_test.sh: no part $part" >&2
     exit 2
