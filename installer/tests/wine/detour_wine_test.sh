@@ -104,6 +104,8 @@ configurator_open() {
     (cd "$installed/bin" && exec "$run" "${programs}\\Tavo\\Kardiv\\bin\\Kardiv.exe") \
         >/dev/null 2>&1 &
     check "configurator open: its window shows" "$run" "$driver" wait-window Kardiv.exe 60
+    # A shortcut marked read-only since the install stays, and the report says so.
+    chmod a-w "$start_menu/LEIAME.lnk"
     uninstall open
     check "configurator open: closed by the uninstall" "$run" "$driver" wait-gone Kardiv.exe 5
     check "configurator open: package folder removed" test ! -e "$installed"
@@ -113,7 +115,12 @@ configurator_open() {
     check "report: no installation directory kept for it" test ! -e "$tavo"
     check "report: a .txt file beside the hand-over copy" \
         test -f "$c/windows/temp/Kardiv V1.5_Unistall_Log.txt"
+    check "report: the read-only shortcut, not the declined one" test \
+        "$(cat "$c/windows/temp/Kardiv V1.5_Unistall_Log.txt")" = \
+        "$(ansi $'Não foi possivel remover [Start] LEIAME.lnk\r')"
     check "hand-over copy deleted at the next restart" deleted_at_restart
+    chmod u+w "$start_menu/LEIAME.lnk"
+    rm -r "$start_menu"
 }
 
 # A driver step that fails is reported.
@@ -146,8 +153,10 @@ file_in_use() {
     uninstall retry
     check "retry: package folder removed" test ! -e "$installed"
     check "retry: entry removed" no_entry
-    rm -f "$tavo/Kardiv V1.5_Unistall_Log.txt"
-    rmdir "$tavo"
+    # The fonts, system files and shortcuts went with the first run.
+    check "retry: what is gone already is no failure" not_logged "$c/detour/retry.log" 'Relat'
+    check "retry: the uninstall ended" logged "$c/detour/retry.log" 'Fim da Desinstalação'
+    check "retry: installation directory removed" test ! -e "$tavo"
 }
 
 # Files copied from a CD keep their read-only mark, and so do their copies in the installation.
