@@ -40,10 +40,6 @@ entry_values() { # version, publisher and icon of the entry
     grep -q 'DisplayVersion.*1\.5$' "$work/values" && grep -q 'Publisher.*Tavo$' "$work/values" &&
         grep -qiF 'DisplayIcon    REG_SZ    '"$programs"'\Tavo\Kardiv\bin\Kardiv.exe' "$work/values"
 }
-deleted_at_restart() { # the hand-over copy
-    "$run" reg query 'HKLM\System\CurrentControlSet\Control\Session Manager' \
-        /v PendingFileRenameOperations 2>/dev/null | tr -d '\r' | grep -qi 'windows.temp.install\.exe'
-}
 
 # A run that stops undoes what it made, and the next install goes through.
 failed_install() {

@@ -155,6 +155,11 @@ STEPS
     check "registered uninstall command answered through its windows" \
         "$run" "$driver" run 'C:\pkg\uninstall.steps' "${command[0]}" "${command[1]}"
     check_removed
+    check "hand-over copy to be deleted at the next restart" deleted_at_restart
+    check "hand-over copy finished" "$run" "$driver" wait-gone install.exe 60
+    check "Wine restarted" restart_windows
+    check "hand-over copy deleted by the restart" test ! -e "$c/windows/temp/install.exe"
+    check "nothing left to delete at the next restart" nothing_for_the_restart
     # Only the report would have kept the installation directory: it goes beside the
     # hand-over copy instead.
     report="$c/windows/temp/Kardiv V1.5_Unistall_Log.txt"
