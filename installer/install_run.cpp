@@ -88,6 +88,8 @@ void RefuseCleanUpOutsidePackage(InstallSession& session) {
 void CleanUp(InstallSession& session) {
     for (const auto& entry : Entries(session, "[CleanUp]")) {
         auto path = session.installedFolder + entry;
+        // The folder copy keeps the read-only mark of a package on a CD, which deletes refuse.
+        session.platform.MakeWritable(path);
         if (!DeleteSilently(session, path)) {
             throw InstallError{"Erro apagando [CleanUp]" + path};
         }

@@ -28,6 +28,7 @@ void UndoInstall(InstallSession& session) {
     }
     if (trail.packageFolderNew && platform.DirectoryExists(session.installedFolder)) {
         platform.ChangeDirectory(session.workingFolder);
+        platform.MakeWritable(session.installedFolder);
         DeleteSilently(session, session.installedFolder);
     }
     if (trail.entryMade) {

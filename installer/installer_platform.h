@@ -78,7 +78,8 @@ public:
     virtual void CopyModificationTime(int from, int to) = 0;
     virtual void CloseFile(int handle) = 0;
     virtual bool RemoveFile(const std::string& path) = 0;
-    // Clears the read-only mark a copy from a CD or a protected medium keeps.
+    // Clears the read-only mark a copy from a CD or a protected medium keeps: of the file, or of
+    // every file in the folder and its subfolders.
     virtual void MakeWritable(const std::string& path) = 0;
     virtual void DeleteAtReboot(const std::string& path) = 0;
 

@@ -57,7 +57,7 @@ void RemoveSection(InstallSession& session, const ShortcutSection& section, int 
         for (const auto& entry : *entries) {
             auto link = ChangeExtension(FileNamePart(entry), ".lnk");
             auto path = folder + "\\" + link;
-            if (!RemovesOneFile(session, entry, path) || !DeleteSilently(session, path)) {
+            if (!RemoveOneFile(session, entry, path)) {
                 session.uninstallReport.push_back(std::string("Não foi possivel remover ") +
                                                   section.header + " " + Abridged(link));
             }

@@ -49,7 +49,7 @@ void RemoveFiles(InstallSession& session, const char* header, const std::string&
         if (created && !created->count(UpperAscii(path))) {
             continue;
         }
-        if (!RemovesOneFile(session, entry, path) || !DeleteSilently(session, path)) {
+        if (!RemoveOneFile(session, entry, path)) {
             session.uninstallReport.push_back(failure + Abridged(name));
         }
     }
@@ -128,16 +128,23 @@ void KeepEntry(InstallSession& session) {
 void RemoveInstalledFolder(InstallSession& session) {
     // The current directory would keep the folder from being removed.
     session.platform.ChangeDirectory(FolderPart(session.installedFolder));
+    // A package installed from a CD keeps the read-only marks its copy took along.
+    session.platform.MakeWritable(session.installedFolder);
     if (!session.platform.ShellDelete(session.installedFolder, true)) {
         session.uninstallReport.push_back("Nao foi possivel remover " + session.installedFolder);
     }
 }
 
 // The installation directory was made for the package; an empty one goes with it. True when
-// it is gone.
+// it is gone. The report of an earlier run that kept the entry would otherwise keep it: with the
+// package gone, this run's report is the one that counts.
 bool RemoveEmptyInstallationDirectory(InstallSession& session) {
-    session.platform.ChangeDirectory(session.platform.ProgramFolder());
-    return session.platform.RemoveEmptyDirectory(FolderPart(session.installedFolder));
+    auto& platform = session.platform;
+    platform.ChangeDirectory(platform.ProgramFolder());
+    if (!platform.DirectoryExists(session.installedFolder)) {
+        platform.RemoveFile(ReportFilePath(session));
+    }
+    return platform.RemoveEmptyDirectory(FolderPart(session.installedFolder));
 }
 
 void ReportStep(InstallSession& session) {
@@ -193,9 +200,15 @@ void RemovePackage(InstallSession& session) {
 }
 } // namespace
 
-bool RemovesOneFile(InstallSession& session, const std::string& entry, const std::string& path) {
-    return NamesOneFile(entry) && path.size() <= kMaxPathLength &&
-           session.platform.FileExists(path);
+bool RemoveOneFile(InstallSession& session, const std::string& entry, const std::string& path) {
+    if (!NamesOneFile(entry) || path.size() > kMaxPathLength) {
+        return false;
+    }
+    if (session.platform.FileExists(path)) {
+        return DeleteSilently(session, path);
+    }
+    // A folder of that name is no file of the package, but something left where one was.
+    return !session.platform.DirectoryExists(path);
 }
 
 int CountProcesses(InstallerPlatform& platform, const std::string& fileName) {

@@ -8,10 +8,12 @@ namespace kardiv {
 
 extern const char* const kHandOverFolder;
 
-// True when deleting path, made from entry, removes exactly that one file: a wildcard or a
-// name that is no file name would delete others, the shell deletes a folder with everything
-// in it, and a path too long for Windows must not reach it.
-bool RemovesOneFile(InstallSession& session, const std::string& entry, const std::string& path);
+// Removes path, made from entry, when it is that one file; true when no such file is left. A
+// wildcard or a name that is no file name would delete others, the shell deletes a folder with
+// everything in it, and a path too long for Windows must not reach it: those are refused, and so
+// is a folder of that name. A file already gone (removed by an earlier uninstall that kept its
+// entry, or a shortcut declined at the install) is no failure.
+bool RemoveOneFile(InstallSession& session, const std::string& entry, const std::string& path);
 
 int CountProcesses(InstallerPlatform& platform, const std::string& fileName);
 

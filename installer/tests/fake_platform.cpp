@@ -139,10 +139,14 @@ void FakePlatform::CloseFile(int handle) {
 }
 
 bool FakePlatform::RemoveFile(const std::string& path) {
-    if (undeletable.count(path)) {
+    if (undeletable.count(path) || readOnly.count(path)) {
         return false;
     }
     return files.erase(path) != 0;
+}
+
+void FakePlatform::MakeWritable(const std::string& path) {
+    std::erase_if(readOnly, [&](const std::string& p) { return p == path || IsUnder(p, path); });
 }
 
 void FakePlatform::DeleteAtReboot(const std::string& path) {
@@ -165,6 +169,9 @@ CopyResult FakePlatform::ShellCopy(const std::string& source, const std::string&
     }
     for (const auto& path : FilesUnder(source)) {
         files[target + path.substr(source.size())] = diskFull ? File{} : files[path];
+        if (readOnly.count(path)) {
+            readOnly.insert(target + path.substr(source.size()));
+        }
     }
     return diskFull ? CopyResult::DiskFull : CopyResult::Done;
 }
@@ -176,7 +183,7 @@ bool FakePlatform::ClaimRunLock(unsigned waitMilliseconds) {
 
 bool FakePlatform::ShellDelete(const std::string& path, bool) {
     shellDeletes.push_back(path);
-    if (undeletable.count(path)) {
+    if (undeletable.count(path) || readOnly.count(path)) {
         return false;
     }
     if (files.erase(path)) {
@@ -188,7 +195,7 @@ bool FakePlatform::ShellDelete(const std::string& path, bool) {
     // As the shell does, a file in use stays with the folders that hold it; the rest goes.
     std::vector<std::string> kept;
     for (const auto& file : FilesUnder(path)) {
-        if (undeletable.count(file)) {
+        if (undeletable.count(file) || readOnly.count(file)) {
             kept.push_back(file);
         } else {
             files.erase(file);

@@ -42,7 +42,8 @@ public:
     std::set<std::string> unstartable;
     std::map<std::string, unsigned long> exitCodes; // program -> exit code (0 when absent)
     std::set<std::string> keepsRunning;             // processes that do not close when asked
-    std::set<std::string> readOnly;                 // writes fail until MakeWritable
+    // Writes and deletes fail until MakeWritable; the shell's copy keeps the mark.
+    std::set<std::string> readOnly;
     bool shellCopyFails = false;
     bool diskFull = false;      // the shell copy stops with its files made but empty
     bool otherRunHolds = false; // another install or uninstall holds the run lock
@@ -81,7 +82,7 @@ public:
     void CopyModificationTime(int from, int to) override;
     void CloseFile(int handle) override;
     bool RemoveFile(const std::string& path) override;
-    void MakeWritable(const std::string& path) override { readOnly.erase(path); }
+    void MakeWritable(const std::string& path) override;
     void DeleteAtReboot(const std::string& path) override;
 
     CopyResult ShellCopy(const std::string& source, const std::string& destination,

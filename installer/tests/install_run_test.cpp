@@ -193,6 +193,27 @@ TEST_F(InstallerTest, AStoppedCopyIntoANewDirectoryTakesAwayEveryFolderItMade) {
     }
 }
 
+// A package copied from a CD: every file carries the read-only mark, and the folder copy keeps it
+// on what it copies.
+TEST_F(InstallerTest, APackageFromReadOnlyMediaIsCleanedUpAndUndoneDespiteTheMark) {
+    for (const auto& path : platform.FilesUnder(kPkg)) {
+        platform.readOnly.insert(path);
+    }
+    FakePlatform stopped = platform;
+    ASSERT_EQ(Run(), ExitCode::Success);
+    EXPECT_EQ(dialogs.messages, Strings{"Fim da Instalação"});
+    EXPECT_FALSE(platform.HasFile(std::string(kInstalled) + "\\tmp.txt"));
+    EXPECT_TRUE(platform.readOnly.count(std::string(kPkg) + "\\tmp.txt"))
+        << "the package as it was";
+
+    FakeDialogs stoppedDialogs;
+    stopped.uncreatable.insert("C:\\Windows\\Fonts\\k.ttf");
+    InstallSession session(stopped, stoppedDialogs);
+    EXPECT_EQ(Timer1Timer(session, {}, ""), ExitCode::Failed);
+    EXPECT_FALSE(stopped.DirectoryExists(kInstalled));
+    EXPECT_FALSE(stopped.DirectoryExists("C:\\Program Files\\Tavo"));
+}
+
 TEST_F(InstallerTest, AbortInTheDirectoryQuestionEndsAndKeepsTheMadeDefault) {
     dialogs.answers = {Answer::Yes, Answer::Abort};
     EXPECT_EQ(Run(), ExitCode::Aborted);

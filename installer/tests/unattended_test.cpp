@@ -72,7 +72,7 @@ TEST_F(InstallerTest, UnattendedRunTakesAnswersAndLogsEveryText) {
 TEST_F(InstallerTest, UnattendedUninstallLogsItsReport) {
     ASSERT_EQ(Run(), ExitCode::Success);
     platform.programFolder = "C:\\WINDOWS\\Temp";
-    platform.files.erase("C:\\Windows\\Fonts\\k.ttf");
+    platform.undeletable.insert("C:\\Windows\\Fonts\\k.ttf");
     const std::string log = "C:\\WINDOWS\\Temp\\install.log";
     UnattendedDialogs unattended(platform, {}, log);
     InstallSession session(platform, unattended);

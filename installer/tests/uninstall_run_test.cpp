@@ -39,7 +39,7 @@ TEST_F(UninstallTest, RemovesEverythingTheInstallPut) {
 }
 
 TEST_F(UninstallTest, FailedRemovalsGoToTheReportWindowAndFile) {
-    platform.files.erase("C:\\Users\\tec\\Desktop\\Kardiv.lnk"); // declined at install time
+    platform.undeletable.insert("C:\\Users\\tec\\Desktop\\Kardiv.lnk");
     platform.AddFile("C:\\Program Files\\Tavo\\Other\\other.exe", "MZ");
     ASSERT_EQ(Uninstall(), ExitCode::RemovalsFailed);
     const std::string file = "C:\\Program Files\\Tavo\\Kardiv V1.5_Unistall_Log.txt";
@@ -52,7 +52,7 @@ TEST_F(UninstallTest, FailedRemovalsGoToTheReportWindowAndFile) {
 }
 
 TEST_F(UninstallTest, AReportAloneKeepsNoFolderAndTheCopyGoesAtRestart) {
-    platform.files.erase("C:\\Users\\tec\\Desktop\\Kardiv.lnk");
+    platform.undeletable.insert("C:\\Users\\tec\\Desktop\\Kardiv.lnk");
     ASSERT_EQ(Uninstall(), ExitCode::RemovalsFailed);
     EXPECT_FALSE(platform.DirectoryExists("C:\\Program Files\\Tavo"));
     const std::string file = "C:\\WINDOWS\\Temp\\Kardiv V1.5_Unistall_Log.txt";
@@ -106,8 +106,14 @@ TEST_F(UninstallTest, EntryStaysWhileAFileOfThePackageIsLeft) {
 
     platform.undeletable.erase(inUse);
     dialogs = FakeDialogs();
-    EXPECT_EQ(Uninstall(), ExitCode::RemovalsFailed) << "the files removed before are reported";
+    EXPECT_EQ(Uninstall(), ExitCode::RemovalsFailed);
+    // The fonts, system files and shortcuts the first run removed are gone, not failures; the
+    // package's own uninstall program went with the folder's other files.
+    ASSERT_EQ(dialogs.reports.size(), 1u);
+    EXPECT_EQ(dialogs.reports[0].front(), "Erro executando cleanup.exe");
+    EXPECT_EQ(dialogs.reports[0].size(), 3u);
     EXPECT_FALSE(platform.DirectoryExists(kInstalled));
+    EXPECT_FALSE(platform.DirectoryExists("C:\\Program Files\\Tavo")) << "the first report gone";
     EXPECT_FALSE(platform.registry.count(key));
 }
 
@@ -129,7 +135,7 @@ TEST_F(UninstallTest, EveryFailedRemovalHasItsLineAndTheRunGoesOn) {
          "Erro removendo [system64]k64.dll"},
         {"start",
          [](FakePlatform& p) {
-             p.files.erase("C:\\ProgramData\\Start Menu\\Programs\\Kardiv V1.5\\Kardiv.lnk");
+             p.undeletable.insert("C:\\ProgramData\\Start Menu\\Programs\\Kardiv V1.5\\Kardiv.lnk");
          },
          "Não foi possivel remover [Start] Kardiv.lnk"},
         {"uninstall program",
@@ -152,6 +158,16 @@ TEST_F(UninstallTest, EveryFailedRemovalHasItsLineAndTheRunGoesOn) {
         EXPECT_EQ(freshDialogs.messages, Strings{"Fim da Desinstalação"});
         EXPECT_FALSE(fresh.registry.count(std::string(kUninstallRoot) + "\\Kardiv V1.5"));
     }
+}
+
+TEST_F(UninstallTest, AnInstallFromACdKeepsNoReadOnlyFileFromGoing) {
+    for (const auto& path : platform.FilesUnder(kInstalled)) {
+        platform.readOnly.insert(path);
+    }
+    ASSERT_EQ(Uninstall(), ExitCode::Success);
+    EXPECT_TRUE(dialogs.reports.empty());
+    EXPECT_FALSE(platform.DirectoryExists(kInstalled));
+    EXPECT_FALSE(platform.registry.count(std::string(kUninstallRoot) + "\\Kardiv V1.5"));
 }
 
 TEST_F(UninstallTest, StartMenuFolderStaysWhileItHoldsOtherShortcuts) {

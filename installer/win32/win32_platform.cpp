@@ -34,6 +34,36 @@ bool NearlyFull(const std::string& folder) {
            free.QuadPart < kCluster;
 }
 
+// The shell's delete and DeleteFile refuse a read-only file; a folder's mark only keeps Explorer
+// from customising it and stays.
+void MakeTreeWritable(const std::wstring& path) {
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return;
+    }
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        if (attributes & FILE_ATTRIBUTE_READONLY) {
+            SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+        }
+        return;
+    }
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((path + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    do {
+        std::wstring name = found.cFileName;
+        // A link to a folder elsewhere is removed as a link: what it points at is not the
+        // package's.
+        bool link = found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT;
+        if (name != L"." && name != L".." && !link) {
+            MakeTreeWritable(path + L"\\" + name);
+        }
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
 // Global: an install started in another session of the machine writes the same system folders
 // and the same uninstall entries.
 constexpr const wchar_t* kRunLockName = L"Global\\TavoInstallRun";
@@ -167,10 +197,7 @@ bool Win32Platform::RemoveFile(const std::string& path) {
 }
 
 void Win32Platform::MakeWritable(const std::string& path) {
-    DWORD attributes = Attributes(path);
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
-        SetFileAttributesW(ToWide(path).c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
-    }
+    MakeTreeWritable(ToWide(path));
 }
 
 void Win32Platform::DeleteAtReboot(const std::string& path) {

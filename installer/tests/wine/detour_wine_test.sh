@@ -7,6 +7,7 @@
 #            configurator runs
 #   driver   a driver step that fails, an uninstall while a file of the package is in use
 #   restart  a driver step that asks for a restart
+#   cd       a package copied from a CD, its files read-only
 #   detour_wine_test.sh PART PACKAGE DIALOG_DRIVER PNPUTIL_STAND_IN
 # An x86 package runs through Wine's 32-bit side in the same 64-bit prefix, as on 64-bit Windows.
 set -euo pipefail
@@ -38,10 +39,6 @@ entry_values() { # version, publisher and icon of the entry
     "$run" reg query "$entry" | tr -d '\r' >"$work/values"
     grep -q 'DisplayVersion.*1\.5$' "$work/values" && grep -q 'Publisher.*Tavo$' "$work/values" &&
         grep -qiF 'DisplayIcon    REG_SZ    '"$programs"'\Tavo\Kardiv\bin\Kardiv.exe' "$work/values"
-}
-deleted_at_restart() { # the hand-over copy
-    "$run" reg query 'HKLM\System\CurrentControlSet\Control\Session Manager' \
-        /v PendingFileRenameOperations 2>/dev/null | tr -d '\r' | grep -qi 'windows.temp.install\.exe'
 }
 
 # A run that stops undoes what it made, and the next install goes through.
@@ -103,6 +100,8 @@ configurator_open() {
     (cd "$installed/bin" && exec "$run" "${programs}\\Tavo\\Kardiv\\bin\\Kardiv.exe") \
         >/dev/null 2>&1 &
     check "configurator open: its window shows" "$run" "$driver" wait-window Kardiv.exe 60
+    # A shortcut marked read-only since the install stays, and the report says so.
+    chmod a-w "$start_menu/LEIAME.lnk"
     uninstall open
     check "configurator open: closed by the uninstall" "$run" "$driver" wait-gone Kardiv.exe 5
     check "configurator open: package folder removed" test ! -e "$installed"
@@ -112,7 +111,12 @@ configurator_open() {
     check "report: no installation directory kept for it" test ! -e "$tavo"
     check "report: a .txt file beside the hand-over copy" \
         test -f "$c/windows/temp/Kardiv V1.5_Unistall_Log.txt"
+    check "report: the read-only shortcut, not the declined one" test \
+        "$(cat "$c/windows/temp/Kardiv V1.5_Unistall_Log.txt")" = \
+        "$(ansi $'Não foi possivel remover [Start] LEIAME.lnk\r')"
     check "hand-over copy deleted at the next restart" deleted_at_restart
+    chmod u+w "$start_menu/LEIAME.lnk"
+    rm -r "$start_menu"
 }
 
 # A driver step that fails is reported.
@@ -145,8 +149,26 @@ file_in_use() {
     uninstall retry
     check "retry: package folder removed" test ! -e "$installed"
     check "retry: entry removed" no_entry
-    rm -f "$tavo/Kardiv V1.5_Unistall_Log.txt"
-    rmdir "$tavo"
+    # The fonts, system files and shortcuts went with the first run.
+    check "retry: what is gone already is no failure" not_logged "$c/detour/retry.log" 'Relat'
+    check "retry: the uninstall ended" logged "$c/detour/retry.log" 'Fim da Desinstalação'
+    check "retry: installation directory removed" test ! -e "$tavo"
+}
+
+# Files copied from a CD keep their read-only mark, and so do their copies in the installation.
+read_only_files() {
+    sample cd
+    find "$c/detour/cd/Kardiv" -type f -exec chmod a-w {} +
+    check "read-only files: the install ends with success" test "$(unattended cd cd)" = 0
+    check "read-only files: the last message" logged "$c/detour/cd.log" 'Fim da Instalação'
+    check "read-only files: cleaned up" test ! -e "$installed/leia-antes.txt"
+    # Wine shows a file without write permission as read-only; root may write to it all the same.
+    check "read-only files: the installed copies keep the mark" \
+        test "$(stat -c %A "$installed/bin/Kardiv.exe" | cut -c3)" = -
+    uninstall cdout
+    check "read-only files: package folder removed" test ! -e "$installed"
+    check "read-only files: entry removed" no_entry
+    check "read-only files: the uninstall ended" logged "$c/detour/cdout.log" 'Fim da Desinstalação'
 }
 
 # A driver step that asks for a restart says so.
@@ -178,6 +200,7 @@ restart)
     sample media
     restart_request
     ;;
+cd) read_only_files ;;
 *)
     echo "detour_wine_test.sh: no part $part" >&2
     exit 2

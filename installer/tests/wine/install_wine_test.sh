@@ -145,21 +145,30 @@ STEPS
     check "declined shortcut not made" test ! -e "$start_menu/LEIAME.lnk"
 
     mapfile -t command < <(uninstall_command)
+    # A shortcut marked read-only since the install stays; the declined one is no failure.
+    chmod a-w "$desktop/$link"
     cat >"$c/pkg/uninstall.steps" <<STEPS
 Confirmação|Desinstala Kardiv V1.5 ?|&Sim
-***Relatório de desinstalação***|Não foi possivel remover [Start] LEIAME.lnk|OK
+***Relatório de desinstalação***|Não foi possivel remover [Desktop] $link|OK
 Instalação|Fim da Desinstalação|OK
 STEPS
     check "registered uninstall command answered through its windows" \
         "$run" "$driver" run 'C:\pkg\uninstall.steps' "${command[0]}" "${command[1]}"
     check_removed
+    check "hand-over copy to be deleted at the next restart" deleted_at_restart
+    check "hand-over copy finished" "$run" "$driver" wait-gone install.exe 60
+    check "Wine restarted" restart_windows
+    check "hand-over copy deleted by the restart" test ! -e "$c/windows/temp/install.exe"
+    check "nothing left to delete at the next restart" nothing_for_the_restart
     # Only the report would have kept the installation directory: it goes beside the
     # hand-over copy instead.
     report="$c/windows/temp/Kardiv V1.5_Unistall_Log.txt"
     check "report file beside the hand-over copy" \
-        test "$(cat "$report")" = "$(ansi $'Não foi possivel remover [Start] LEIAME.lnk\r')"
+        test "$(cat "$report")" = "$(ansi "Não foi possivel remover [Desktop] $link"$'\r')"
     check "installation directory removed with the package" test ! -e "$programs_dir/Tavo"
     rm "$report"
+    chmod u+w "$desktop/$link"
+    rm "$desktop/$link"
 else
     printf 'Instala=sim\r\nDiretorio=%s\\Tavo\r\nDesktop=nao\r\n' "$programs" >"$c/pkg/answers.txt"
     check "unattended install ends with success" "$run" 'C:\pkg\Kardiv\install.exe' '*unattended' \
@@ -172,12 +181,12 @@ else
     check "unattended uninstall hands over" "$run" "${command[0]}" "${command[1]}" '*unattended' \
         '*log=C:\pkg\uninstall.log'
     check "temporary copy finished" "$run" "$driver" wait-gone install.exe 60
-    check "uninstall log reports the declined shortcut" has_text "$c/pkg/uninstall.log" \
-        "$(ansi 'Não foi possivel remover [Desktop] ')$link"
+    check "the declined shortcut is no failure" \
+        bash -c "! grep -aq Relat '$c/pkg/uninstall.log'"
     check "uninstall log" has_text "$c/pkg/uninstall.log" "$(ansi 'Fim da Desinstalação')"
     check_removed
     check "installation directory removed with the package" test ! -e "$programs_dir/Tavo"
-    rm "$c/windows/temp/Kardiv V1.5_Unistall_Log.txt"
+    check "no report written" test ! -e "$c/windows/temp/Kardiv V1.5_Unistall_Log.txt"
 fi
 
 rm -f "$c/windows/temp/install.exe"

@@ -27,6 +27,7 @@ fi
 tavo="$c/${programs#C:\\}/Tavo"
 installed=$tavo/Kardiv
 entry="$uninstall_key\\Kardiv V1.5"
+start_menu="$c/ProgramData/Microsoft/Windows/Start Menu/Programs/Kardiv V1.5"
 ansi() { printf '%s' "$1" | iconv -f utf-8 -t cp1252; }
 logged() { grep -aqF -- "$(ansi "$2")" "$1"; }
 not_logged() { ! logged "$@"; }
@@ -78,6 +79,6 @@ remove_leftovers() {
         "$run" "$driver" wait-gone "$program" 0 >/dev/null 2>&1
     done
     "$run" reg delete "$entry" /f >/dev/null 2>&1
-    rm -rf "$tavo" "$c/ProgramData/Microsoft/Windows/Start Menu/Programs/Kardiv V1.5"
+    rm -rf "$tavo" "$start_menu"
     rm -f "$c/windows/Fonts/kardiv-sinais.ttf" "$c"/windows/sys*/tavovcp.*
 }

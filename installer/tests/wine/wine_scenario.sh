@@ -19,3 +19,17 @@ prepare_prefix() {
         fi
     done
 }
+
+# The hand-over copy of an uninstall is among the files the system deletes at its next start.
+deleted_at_restart() {
+    "$run" reg query 'HKLM\System\CurrentControlSet\Control\Session Manager' \
+        /v PendingFileRenameOperations 2>/dev/null | tr -d '\r' | grep -qi 'windows.temp.install\.exe'
+}
+nothing_for_the_restart() { ! deleted_at_restart; }
+# Wine's restart: the prefix's wineserver ends once its last program has, and the next program
+# starts a new one, whose wineboot carries out the renames and deletes left for the restart.
+restart_windows() {
+    local server
+    server=$(dirname "$(readlink -f "$(command -v wine64 || echo /usr/lib/wine/wine64)")")/wineserver
+    WINEPREFIX=$KARDIV_WINEPREFIX timeout 60 "$server" -w && "$run" cmd /c exit >/dev/null 2>&1
+}
