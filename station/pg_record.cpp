@@ -438,7 +438,8 @@ std::string PgRecord::Insert(std::string_view onConflict) {
 }
 
 std::vector<std::string> PgRecord::Values(const UnitRecord& unit, std::string_view result) const {
-    return {unit.unitId,       station_,
+    // A unit sent on from a spool keeps the station that wrote it, which need not be this one.
+    return {unit.unitId,       unit.station.empty() ? station_ : unit.station,
             unit.time,         unit.host,
             unit.model,        unit.firmware,
             unit.serial,       unit.port,

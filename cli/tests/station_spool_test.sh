@@ -190,15 +190,18 @@ unplug B1
 # A unit left beside the default spool by a station that is gone reaches the server with the next
 # station on the default spool, though that one takes the default spool itself.
 sqlite3 "$XDG_DATA_HOME/kardiv/station-spool-2.sqlite" "INSERT INTO units (time, host, model,
-    firmware, serial, port, script, block_hex, block_crc, result, reason, duration_ms, unit_id)
-    VALUES ('2026-12-14T10:00:00.000Z', 'bench', 'VRK-652', '0150', 'LEFT1', 'COM1', 'loja.tvk',
-    'AB01', '1D0F', 'done', '', 1200, 'left-beside')" || fail "the unit left beside"
+    firmware, serial, port, script, block_hex, block_crc, result, reason, duration_ms, unit_id,
+    station) VALUES ('2026-12-14T10:00:00.000Z', 'bench', 'VRK-652', '0150', 'LEFT1', 'COM1',
+    'loja.tvk', 'AB01', '1D0F', 'done', '', 1200, 'left-beside', 'bench-left')" ||
+    fail "the unit left beside"
 plug G1 --vid 7070
 run "$cli" provision "$script" --db "$db" --station bench-g --vid 7070 --count 1
 [ "$status" -eq 0 ] && grep -q "(spool $default_spool)" <<<"$out" &&
     grep -q "1 unit(s) left in $XDG_DATA_HOME/kardiv/station-spool-2.sqlite by a station that is gone" <<<"$err" ||
     fail "the station after the one that left a spool ended with $status: $out $err"
-[ "$(sql "SELECT serial || ':' || result FROM units WHERE unit_id = 'left-beside'")" = LEFT1:done ] ||
+# It is filed under the station that wrote it, not the one that sent it on.
+[ "$(sql "SELECT serial || ':' || result || ':' || station FROM units WHERE unit_id = 'left-beside'")" = \
+    LEFT1:done:bench-left ] ||
     fail "the unit left beside: $(sql "SELECT unit_id, serial FROM units")"
 unplug G1
 echo "ok"
