@@ -74,6 +74,7 @@ cp "$pnputil" "$c/pkg/Kardiv/driver/pnputil.exe"
 cp "$driver" "$c/pkg/help_documents_driver.exe"
 printf 'Instala=sim\r\nDiretorio=%s\\Tavo\r\nDesktop=sim\r\nStart=nao\r\n' "$programs" \
     >"$c/pkg/answers.txt"
+"$root/scripts/wine-idle.sh"
 check "unattended install" "$run" 'C:\pkg\Kardiv\install.exe' '*unattended' \
     '*answers=C:\pkg\answers.txt' '*log=C:\pkg\install.log'
 check "desktop shortcut" test -f "$desktop/Kardiv.lnk"

@@ -37,6 +37,7 @@ check() { # description, command...
 ansi() { printf '%s' "$1" | iconv -f utf-8 -t cp1252; }
 logged() { grep -aqF -- "$(ansi "$2")" "$1"; }
 
+"$root/scripts/wine-idle.sh"
 "$run" cmd /c exit >/dev/null 2>&1
 windows_state() {
     (cd "$c/windows" && find . \( -path ./temp -o -path ./Installer -o -path ./logs \) -prune \

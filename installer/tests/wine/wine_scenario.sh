@@ -11,6 +11,7 @@ fi
 # host's home: the desktop becomes a plain folder of the prefix, where the tests look for the
 # shortcuts an install makes.
 prepare_prefix() {
+    "$(dirname "$run")/wine-idle.sh"
     "$run" cmd /c exit >/dev/null 2>&1 || true
     local desktop
     for desktop in "$c"/users/*/Desktop; do
