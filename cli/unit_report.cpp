@@ -1,6 +1,6 @@
 #include "unit_report.h"
 
-#include "settings_json.h"
+#include "json_text.h"
 #include "terminal_text.h"
 
 #include <algorithm>
@@ -218,19 +218,27 @@ void StreamUnitCsv(const UnitScan& units, std::ostream& out) {
 
 void StreamUnitJson(const UnitScan& units, std::ostream& out) {
     units([&](const UnitRecord& u) {
-        out << "{\"time\":" << JsonString(u.time) << ",\"host\":" << JsonString(u.host)
-            << ",\"model\":" << JsonString(u.model) << ",\"firmware\":" << JsonString(u.firmware)
-            << ",\"serialNumber\":" << JsonString(u.serial) << ",\"port\":" << JsonString(u.port)
-            << ",\"script\":" << JsonString(u.script) << ",\"block\":" << JsonString(u.blockHex)
-            << ",\"blockCrc\":" << JsonString(u.blockCrc)
-            << ",\"result\":" << JsonString(UnitResultName(u.result))
-            << ",\"reason\":" << JsonString(u.reason)
-            << ",\"reasonCode\":" << JsonString(u.reasonCode) << ",\"durationMs\":" << u.durationMs
-            << ",\"warning\":" << JsonString(u.warning)
-            << ",\"serialSource\":" << JsonString(u.serialSource)
-            << ",\"location\":" << JsonString(u.location) << ",\"slot\":" << JsonString(u.slot)
-            << ",\"station\":" << JsonString(u.station) << ",\"lot\":" << JsonString(u.lot)
-            << ",\"operator\":" << JsonString(u.operatorName) << "}\n";
+        const JsonValue json = {{"time", u.time},
+                                {"host", u.host},
+                                {"model", u.model},
+                                {"firmware", u.firmware},
+                                {"serialNumber", u.serial},
+                                {"port", u.port},
+                                {"script", u.script},
+                                {"block", u.blockHex},
+                                {"blockCrc", u.blockCrc},
+                                {"result", UnitResultName(u.result)},
+                                {"reason", u.reason},
+                                {"reasonCode", u.reasonCode},
+                                {"durationMs", u.durationMs},
+                                {"warning", u.warning},
+                                {"serialSource", u.serialSource},
+                                {"location", u.location},
+                                {"slot", u.slot},
+                                {"station", u.station},
+                                {"lot", u.lot},
+                                {"operator", u.operatorName}};
+        out << JsonText(json) << '\n';
     });
 }
 
