@@ -93,7 +93,7 @@ JsonValue Latin1Texts(const JsonValue& value) {
 
 // The library writes \b, \f and lower-case hex digits; this program's lines have always had
 // \u0008, \u000C and upper-case ones, and scripts may compare them byte for byte.
-std::string OwnEscapes(const std::string& text) {
+std::string OwnEscapes(std::string text) {
     if (text.find('\\') == std::string::npos) {
         return text;
     }

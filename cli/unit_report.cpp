@@ -216,28 +216,36 @@ void StreamUnitCsv(const UnitScan& units, std::ostream& out) {
     });
 }
 
+// The members are added in order, without the search for an earlier one of the same name that
+// building from a list makes: a large record's report writes millions of them.
 void StreamUnitJson(const UnitScan& units, std::ostream& out) {
     units([&](const UnitRecord& u) {
-        const JsonValue json = {{"time", u.time},
-                                {"host", u.host},
-                                {"model", u.model},
-                                {"firmware", u.firmware},
-                                {"serialNumber", u.serial},
-                                {"port", u.port},
-                                {"script", u.script},
-                                {"block", u.blockHex},
-                                {"blockCrc", u.blockCrc},
-                                {"result", UnitResultName(u.result)},
-                                {"reason", u.reason},
-                                {"reasonCode", u.reasonCode},
-                                {"durationMs", u.durationMs},
-                                {"warning", u.warning},
-                                {"serialSource", u.serialSource},
-                                {"location", u.location},
-                                {"slot", u.slot},
-                                {"station", u.station},
-                                {"lot", u.lot},
-                                {"operator", u.operatorName}};
+        JsonValue json = JsonValue::object();
+        auto& members = json.get_ref<JsonValue::object_t&>();
+        members.reserve(20);
+        const auto add = [&members](const char* key, const auto& value) {
+            members.emplace_back(key, value);
+        };
+        add("time", u.time);
+        add("host", u.host);
+        add("model", u.model);
+        add("firmware", u.firmware);
+        add("serialNumber", u.serial);
+        add("port", u.port);
+        add("script", u.script);
+        add("block", u.blockHex);
+        add("blockCrc", u.blockCrc);
+        add("result", UnitResultName(u.result));
+        add("reason", u.reason);
+        add("reasonCode", u.reasonCode);
+        add("durationMs", u.durationMs);
+        add("warning", u.warning);
+        add("serialSource", u.serialSource);
+        add("location", u.location);
+        add("slot", u.slot);
+        add("station", u.station);
+        add("lot", u.lot);
+        add("operator", u.operatorName);
         out << JsonText(json) << '\n';
     });
 }
