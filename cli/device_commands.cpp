@@ -3,7 +3,7 @@
 #include "command_table.h"
 #include "device_report.h"
 #include "device_watch.h"
-#include "json_string.h"
+#include "json_text.h"
 #include "reader_ids.h"
 #include "u_serialst.h"
 #include "watch_start.h"
@@ -35,15 +35,15 @@ std::string Hex4(std::uint16_t value) {
     return text;
 }
 
-// A reader's fields as the start of a JSON object, left open for more; a serial number or
-// location with blanks stays one field.
-std::string ReaderJsonFields(const T_Attributes& reader) {
-    return "{\"port\":" + JsonString(PortLabel(reader)) +
-           ",\"model\":" + JsonString(ReaderModelName(reader.Pid)) + ",\"vid\":\"" +
-           Hex4(reader.Vid) + "\",\"pid\":\"" + Hex4(reader.Pid) +
-           "\",\"firmware\":" + JsonString(RevisionText(reader.Revision)) +
-           ",\"serialNumber\":" + JsonString(reader.SerialNumber) +
-           ",\"location\":" + JsonString(reader.LocationInformation);
+// A reader's fields, for more to follow; a serial number or location with blanks stays one field.
+JsonValue ReaderJsonFields(const T_Attributes& reader) {
+    return {{"port", PortLabel(reader)},
+            {"model", ReaderModelName(reader.Pid)},
+            {"vid", Hex4(reader.Vid)},
+            {"pid", Hex4(reader.Pid)},
+            {"firmware", RevisionText(reader.Revision)},
+            {"serialNumber", reader.SerialNumber},
+            {"location", reader.LocationInformation}};
 }
 
 // "--vid HHHH" (else the build's default) and "--json"; empty after a usage error.
@@ -106,9 +106,9 @@ int RunListCommand(std::span<const std::string_view> args, std::ostream& out, st
         return 0;
     }
     for (const T_Attributes& reader : DeviceWatch().Attributes_List()) {
-        out << ReaderJsonFields(reader)
-            << ",\"access\":" << JsonString(DeviceWatch().Monitor().PortProblem(reader.Com))
-            << "}\n";
+        JsonValue json = ReaderJsonFields(reader);
+        json["access"] = DeviceWatch().Monitor().PortProblem(reader.Com);
+        out << JsonText(json) << '\n';
     }
     return 0;
 }
@@ -137,12 +137,13 @@ int RunWatchCommand(std::span<const std::string_view> args, std::ostream& out, s
     if (options->json) {
         report.SetLineFormat([](char sign, const T_Attributes& reader, std::string_view state,
                                 std::string_view detail) {
-            std::string json = ReaderJsonFields(reader) +
-                               ",\"event\":" + (sign == '+' ? "\"arrived\"" : "\"left\"");
+            JsonValue json = ReaderJsonFields(reader);
+            json["event"] = sign == '+' ? "arrived" : "left";
             if (!state.empty()) {
-                json += ",\"state\":" + JsonString(state) + ",\"detail\":" + JsonString(detail);
+                json["state"] = state;
+                json["detail"] = detail;
             }
-            return json + "}";
+            return JsonText(json);
         });
     }
     std::signal(SIGINT, RequestStop);

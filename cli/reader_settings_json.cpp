@@ -3,12 +3,10 @@
 #include "config_block_codec.h"
 #include "delimiter_notation.h"
 #include "device_report.h"
-#include "json_string.h"
-#include "json_value.h"
+#include "json_text.h"
 #include "reader_ids.h"
 #include "script_escape.h"
 #include "settings_json.h"
-#include "text_chars.h"
 
 #include <algorithm>
 #include <array>
@@ -22,10 +20,6 @@ constexpr std::array<std::string_view, 8> DelimiterKeys = {
     "track1Start", "track1End", "track2Start", "track2End",
     "track3Start", "track3End", "cardStart",   "cardEnd"};
 
-std::string Bool(bool value) {
-    return value ? "true" : "false";
-}
-
 // The order the reader keeps under send-order index 6 and 7: no track is sent.
 constexpr std::array<std::uint8_t, 3> NoSendOrder = {0, 0, 0};
 constexpr int NoSendOrderIndex = 6;
@@ -35,24 +29,24 @@ struct BadSettings {
 };
 
 const JsonValue& Need(const JsonValue& object, std::string_view key) {
-    const JsonValue* member = object.Member(key);
-    if (member == nullptr) {
+    const auto member = object.is_object() ? object.find(key) : object.end();
+    if (member == object.end()) {
         throw BadSettings{"\"" + std::string(key) + "\" is missing"};
     }
     return *member;
 }
 
 bool NeedBool(const JsonValue& object, std::string_view key) {
-    const bool* value = std::get_if<bool>(&Need(object, key).value);
-    if (value == nullptr) {
+    const JsonValue& value = Need(object, key);
+    if (!value.is_boolean()) {
         throw BadSettings{"\"" + std::string(key) + "\" is true or false"};
     }
-    return *value;
+    return value.get<bool>();
 }
 
 std::string NeedChoice(const JsonValue& object, std::string_view key,
                        std::initializer_list<std::string_view> choices) {
-    const std::string* value = std::get_if<std::string>(&Need(object, key).value);
+    const std::string* value = Need(object, key).get_ptr<const std::string*>();
     for (std::string_view choice : choices) {
         if (value != nullptr && *value == choice) {
             return *value;
@@ -65,12 +59,12 @@ std::string NeedChoice(const JsonValue& object, std::string_view key,
     throw BadSettings{"\"" + std::string(key) + "\" is one of " + names};
 }
 
-const JsonValue::Array& NeedArray(const JsonValue& object, std::string_view key, std::size_t size) {
-    const auto* array = std::get_if<JsonValue::Array>(&Need(object, key).value);
-    if (array == nullptr || array->size() != size) {
+const JsonValue& NeedArray(const JsonValue& object, std::string_view key, std::size_t size) {
+    const JsonValue& array = Need(object, key);
+    if (!array.is_array() || array.size() != size) {
         throw BadSettings{"\"" + std::string(key) + "\" is a list of " + std::to_string(size)};
     }
-    return *array;
+    return array;
 }
 
 // A text the notation would program as something else ("ENTRE" as its first letter, a long
@@ -93,11 +87,11 @@ std::array<std::uint8_t, 3> ReadSendOrder(const JsonValue& json) {
     const auto& order = NeedArray(json, "sendOrder", 3);
     std::array<std::uint8_t, 3> sequence{};
     for (std::size_t i = 0; i < 3; ++i) {
-        const double* track = std::get_if<double>(&order[i].value);
-        if (track == nullptr || (*track != 0 && *track != 1 && *track != 2 && *track != 3)) {
+        const double track = order[i].is_number() ? order[i].get<double>() : -1;
+        if (track != 0 && track != 1 && track != 2 && track != 3) {
             throw bad;
         }
-        sequence[i] = static_cast<std::uint8_t>(*track);
+        sequence[i] = static_cast<std::uint8_t>(track);
     }
     std::array<std::uint8_t, 3> tracks = sequence;
     std::sort(tracks.begin(), tracks.end());
@@ -108,7 +102,7 @@ std::array<std::uint8_t, 3> ReadSendOrder(const JsonValue& json) {
 }
 
 ScriptSettings ReadSettings(const JsonValue& json, std::string& sentinels) {
-    if (!std::holds_alternative<JsonValue::Object>(json.value)) {
+    if (!json.is_object()) {
         throw BadSettings{"not a settings object"};
     }
     ScriptSettings s;
@@ -119,11 +113,10 @@ ScriptSettings ReadSettings(const JsonValue& json, std::string& sentinels) {
     s.sequence = ReadSendOrder(json);
     const auto& tracks = NeedArray(json, "tracks", 3);
     for (std::size_t i = 0; i < 3; ++i) {
-        const bool* on = std::get_if<bool>(&tracks[i].value);
-        if (on == nullptr) {
+        if (!tracks[i].is_boolean()) {
             throw BadSettings{"\"tracks\" holds three times true or false"};
         }
-        s.trackEnabled[i] = *on;
+        s.trackEnabled[i] = tracks[i].get<bool>();
     }
     sentinels = NeedChoice(json, "sentinels", {"Off", "QuestionMark", "Colon"});
     s.standardDelimiters = sentinels != "Off";
@@ -134,8 +127,8 @@ ScriptSettings ReadSettings(const JsonValue& json, std::string& sentinels) {
     const JsonValue& delimiters = Need(json, "delimiters");
     for (std::size_t i = 0; i < DelimiterKeys.size(); ++i) {
         const auto& pair = NeedArray(delimiters, DelimiterKeys[i], 2);
-        const auto* first = std::get_if<std::string>(&pair[0].value);
-        const auto* second = std::get_if<std::string>(&pair[1].value);
+        const auto* first = pair[0].get_ptr<const std::string*>();
+        const auto* second = pair[1].get_ptr<const std::string*>();
         if (first == nullptr || second == nullptr) {
             throw BadSettings{"\"" + std::string(DelimiterKeys[i]) + "\" holds two texts"};
         }
@@ -160,25 +153,26 @@ bool ClickReaches(const ControlSet& controls, const Control& control) {
 
 std::string ReaderSettingsJson(const ConfigForm& form, std::uint16_t pid, std::uint16_t firmware) {
     const ScriptSettings s = form.CurrentScriptSettings();
-    std::string json = "{\"model\":" + JsonString(ReaderModelName(pid)) +
-                       ",\"firmware\":" + JsonString(RevisionText(firmware));
-    json += ",\"interface\":" + std::string(s.readerHid ? "\"HID\"" : "\"VCP\"");
-    json += ",\"keyboard\":" + std::string(s.keyboardHid ? "\"HID\"" : "\"VCP\"");
-    json += ",\"english\":" + Bool(s.english) + ",\"mac\":" + Bool(s.mac);
-    json += ",\"sendOrder\":[" + std::to_string(s.sequence[0]) + "," +
-            std::to_string(s.sequence[1]) + "," + std::to_string(s.sequence[2]) + "]";
-    json += ",\"tracks\":[" + Bool(s.trackEnabled[0]) + "," + Bool(s.trackEnabled[1]) + "," +
-            Bool(s.trackEnabled[2]) + "]";
-    json += ",\"sentinels\":" + JsonString(SentinelModeName(form.CurrentSentinelMode()));
-    json += ",\"options\":{\"sendError\":" + Bool(s.sendError) +
-            ",\"forceCapitals\":" + Bool(s.forceCapitals) + ",\"sendBcc\":" + Bool(s.sendBcc) + "}";
-    json += ",\"delimiters\":{";
+    JsonValue delimiters = JsonValue::object();
     for (std::size_t i = 0; i < DelimiterKeys.size(); ++i) {
-        json += (i > 0 ? "," : "") + JsonString(DelimiterKeys[i]) + ":[" +
-                JsonString(EscapeScriptText(s.delimiters[i].first, false)) + "," +
-                JsonString(EscapeScriptText(s.delimiters[i].second, false)) + "]";
+        delimiters[std::string(DelimiterKeys[i])] = {
+            EscapeScriptText(s.delimiters[i].first, false),
+            EscapeScriptText(s.delimiters[i].second, false)};
     }
-    return json + "}}";
+    const JsonValue json = {
+        {"model", ReaderModelName(pid)},
+        {"firmware", RevisionText(firmware)},
+        {"interface", s.readerHid ? "HID" : "VCP"},
+        {"keyboard", s.keyboardHid ? "HID" : "VCP"},
+        {"english", s.english},
+        {"mac", s.mac},
+        {"sendOrder", s.sequence},
+        {"tracks", s.trackEnabled},
+        {"sentinels", SentinelModeName(form.CurrentSentinelMode())},
+        {"options",
+         {{"sendError", s.sendError}, {"forceCapitals", s.forceCapitals}, {"sendBcc", s.sendBcc}}},
+        {"delimiters", delimiters}};
+    return JsonText(json);
 }
 
 bool ApplyReaderSettingsJson(ConfigForm& form, ControlSet& controls, std::string_view text,

@@ -1,12 +1,13 @@
 #include "batch_summary.h"
 
-#include "json_string.h"
+#include "json_text.h"
 #include "terminal_text.h"
 
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <ostream>
 
@@ -117,26 +118,27 @@ void WriteGroups(std::string_view heading, const BatchSummary& s, UnitGrouping b
     });
 }
 
-void WriteGroupsJson(std::string_view key, const BatchSummary& s, UnitGrouping by,
-                     std::ostream& out) {
-    out << ",\"" << key << "\":[";
-    bool first = true;
-    const auto write = [&](const SummaryGroup& g) {
-        const UnitTally& t = g.tally;
-        out << (first ? "" : ",") << "{\"name\":" << JsonString(g.name)
-            << ",\"units\":" << t.Total() << ",\"done\":" << t.done << ",\"failed\":" << t.failed
-            << ",\"interrupted\":" << t.interrupted << ",\"skipped\":" << t.skipped
-            << ",\"unknown\":" << t.unknown << '}';
-        first = false;
-    };
+// A group's tallies; the slots, lots and operators only of a record that has them.
+JsonValue GroupsJson(const BatchSummary& s, UnitGrouping by) {
+    JsonValue groups = JsonValue::array();
     const bool optional =
         by == UnitGrouping::Slot || by == UnitGrouping::Lot || by == UnitGrouping::Operator;
-    if (!optional || (by == UnitGrouping::Slot  ? s.slots
+    if (optional && !(by == UnitGrouping::Slot  ? s.slots
                       : by == UnitGrouping::Lot ? s.lots
                                                 : s.operators)) {
-        s.VisitGroups(by, write);
+        return groups;
     }
-    out << ']';
+    s.VisitGroups(by, [&](const SummaryGroup& g) {
+        const UnitTally& t = g.tally;
+        groups.push_back({{"name", g.name},
+                          {"units", t.Total()},
+                          {"done", t.done},
+                          {"failed", t.failed},
+                          {"interrupted", t.interrupted},
+                          {"skipped", t.skipped},
+                          {"unknown", t.unknown}});
+    });
+    return groups;
 }
 
 } // namespace
@@ -235,29 +237,34 @@ void WriteSummaryText(const BatchSummary& s, std::ostream& out) {
 
 void WriteSummaryJson(const BatchSummary& s, std::ostream& out) {
     const UnitTally& t = s.tally;
-    out << "{\"units\":" << t.Total() << ",\"done\":" << t.done << ",\"failed\":" << t.failed
-        << ",\"interrupted\":" << t.interrupted << ",\"skipped\":" << t.skipped
-        << ",\"unknown\":" << t.unknown << ",\"first\":" << JsonString(s.first)
-        << ",\"last\":" << JsonString(s.last) << ",\"unitsPerHour\":";
-    if (s.unitsPerHour) {
-        out << RateText(s.unitsPerHour);
-    } else {
-        out << "null";
+    JsonValue json = {
+        {"units", t.Total()},
+        {"done", t.done},
+        {"failed", t.failed},
+        {"interrupted", t.interrupted},
+        {"skipped", t.skipped},
+        {"unknown", t.unknown},
+        {"first", s.first},
+        {"last", s.last},
+        // The rate as the text summary rounds it.
+        {"unitsPerHour", s.unitsPerHour
+                             ? JsonValue(std::strtod(RateText(s.unitsPerHour).c_str(), nullptr))
+                             : JsonValue()},
+        {"byStation", GroupsJson(s, UnitGrouping::Station)},
+        {"byModel", GroupsJson(s, UnitGrouping::Model)},
+        {"byScript", GroupsJson(s, UnitGrouping::Script)},
+        {"byReason", GroupsJson(s, UnitGrouping::Reason)},
+        {"bySlot", GroupsJson(s, UnitGrouping::Slot)},
+        {"byLot", GroupsJson(s, UnitGrouping::Lot)},
+        {"byOperator", GroupsJson(s, UnitGrouping::Operator)},
+        {"stepMinutes", s.stepMs / MinuteMs}};
+    JsonValue pace = JsonValue::array();
+    for (const PaceStep& step : s.pace) {
+        pace.push_back({{"from", StepLabel(step.startMs, StepForm::Full)}, {"units", step.units}});
     }
-    WriteGroupsJson("byStation", s, UnitGrouping::Station, out);
-    WriteGroupsJson("byModel", s, UnitGrouping::Model, out);
-    WriteGroupsJson("byScript", s, UnitGrouping::Script, out);
-    WriteGroupsJson("byReason", s, UnitGrouping::Reason, out);
-    WriteGroupsJson("bySlot", s, UnitGrouping::Slot, out);
-    WriteGroupsJson("byLot", s, UnitGrouping::Lot, out);
-    WriteGroupsJson("byOperator", s, UnitGrouping::Operator, out);
-    out << ",\"stepMinutes\":" << s.stepMs / MinuteMs << ",\"pace\":[";
-    for (std::size_t i = 0; i < s.pace.size(); ++i) {
-        out << (i ? "," : "")
-            << "{\"from\":" << JsonString(StepLabel(s.pace[i].startMs, StepForm::Full))
-            << ",\"units\":" << s.pace[i].units << '}';
-    }
-    out << "],\"spanMs\":" << s.spanMs << "}\n";
+    json["pace"] = pace;
+    json["spanMs"] = s.spanMs;
+    out << JsonText(json) << '\n';
 }
 
 } // namespace kardiv

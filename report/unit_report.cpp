@@ -1,6 +1,6 @@
 #include "unit_report.h"
 
-#include "json_string.h"
+#include "json_text.h"
 #include "terminal_text.h"
 
 #include <algorithm>
@@ -216,21 +216,37 @@ void StreamUnitCsv(const UnitScan& units, std::ostream& out) {
     });
 }
 
+// The members are added in order, without the search for an earlier one of the same name that
+// building from a list makes: a large record's report writes millions of them.
 void StreamUnitJson(const UnitScan& units, std::ostream& out) {
     units([&](const UnitRecord& u) {
-        out << "{\"time\":" << JsonString(u.time) << ",\"host\":" << JsonString(u.host)
-            << ",\"model\":" << JsonString(u.model) << ",\"firmware\":" << JsonString(u.firmware)
-            << ",\"serialNumber\":" << JsonString(u.serial) << ",\"port\":" << JsonString(u.port)
-            << ",\"script\":" << JsonString(u.script) << ",\"block\":" << JsonString(u.blockHex)
-            << ",\"blockCrc\":" << JsonString(u.blockCrc)
-            << ",\"result\":" << JsonString(UnitResultName(u.result))
-            << ",\"reason\":" << JsonString(u.reason)
-            << ",\"reasonCode\":" << JsonString(u.reasonCode) << ",\"durationMs\":" << u.durationMs
-            << ",\"warning\":" << JsonString(u.warning)
-            << ",\"serialSource\":" << JsonString(u.serialSource)
-            << ",\"location\":" << JsonString(u.location) << ",\"slot\":" << JsonString(u.slot)
-            << ",\"station\":" << JsonString(u.station) << ",\"lot\":" << JsonString(u.lot)
-            << ",\"operator\":" << JsonString(u.operatorName) << "}\n";
+        JsonValue json = JsonValue::object();
+        auto& members = json.get_ref<JsonValue::object_t&>();
+        members.reserve(20);
+        const auto add = [&members](const char* key, const auto& value) {
+            members.emplace_back(key, value);
+        };
+        add("time", u.time);
+        add("host", u.host);
+        add("model", u.model);
+        add("firmware", u.firmware);
+        add("serialNumber", u.serial);
+        add("port", u.port);
+        add("script", u.script);
+        add("block", u.blockHex);
+        add("blockCrc", u.blockCrc);
+        add("result", UnitResultName(u.result));
+        add("reason", u.reason);
+        add("reasonCode", u.reasonCode);
+        add("durationMs", u.durationMs);
+        add("warning", u.warning);
+        add("serialSource", u.serialSource);
+        add("location", u.location);
+        add("slot", u.slot);
+        add("station", u.station);
+        add("lot", u.lot);
+        add("operator", u.operatorName);
+        out << JsonText(json) << '\n';
     });
 }
 

@@ -15,7 +15,7 @@ packages=(
     mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 wine32:i386
     binutils-mingw-w64-i686
     qt6-translations-l10n desktop-file-utils xdg-utils file man-db lintian
-    libsqlite3-dev sqlite3 tcl dpkg-dev libpq-dev postgresql openssl
+    libsqlite3-dev sqlite3 tcl dpkg-dev libpq-dev postgresql openssl nlohmann-json3-dev
     poppler-utils debootstrap qt6-svg-dev
     chromium fonts-dejavu-core fonts-dejavu-extra fonts-wine
 )

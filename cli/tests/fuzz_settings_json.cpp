@@ -1,7 +1,7 @@
 // A settings file may come from anywhere (edited by hand, rewritten by another JSON tool): the
 // reader must take arbitrary bytes, and whatever it applies must print as settings that load
 // back to the same settings.
-#include "json_value.h"
+#include "json_text.h"
 #include "reader_form.h"
 #include "reader_settings_json.h"
 

@@ -161,13 +161,15 @@ bool Bench(const std::string& cli, const fs::path& folder, long units, bool dist
     Print("report (table)", table, reference, false);
     const Figures csv = Measure({cli, "report", record.string(), "--csv"}, "");
     Print("report --csv", csv, reference, false);
+    const Figures json = Measure({cli, "report", record.string(), "--json"}, "");
+    Print("report --json", json, reference, false);
     // A report that only reads leaves the log's files of the record it had open.
     for (const char* part : {"", "-wal", "-shm"}) {
         fs::remove(record.string() + part);
     }
     fs::remove(page);
     fs::remove(sql);
-    return reference.ok && summary.ok && html.ok && table.ok && csv.ok;
+    return reference.ok && summary.ok && html.ok && table.ok && csv.ok && json.ok;
 }
 
 } // namespace
