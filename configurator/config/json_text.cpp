@@ -130,7 +130,12 @@ std::optional<JsonValue> ParseJson(std::string_view text, std::string& error) {
     } catch (const Refused& refused) {
         error = refused.what + " at byte " + std::to_string(refused.at + 1);
     } catch (const JsonValue::parse_error& bad) {
-        error = "not a JSON value at byte " + std::to_string(bad.byte);
+        // A text saved in a Windows code page rather than UTF-8 is the likely case: the way to
+        // write such a byte is named.
+        error = std::string_view(bad.what()).find("ill-formed UTF-8") != std::string_view::npos
+                    ? "not UTF-8 text at byte " + std::to_string(bad.byte) +
+                          " (save the file as UTF-8, or write a byte such as C7 as \"<C7>\")"
+                    : "not a JSON value at byte " + std::to_string(bad.byte);
     }
     return std::nullopt;
 }
