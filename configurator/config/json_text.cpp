@@ -1,5 +1,7 @@
 #include "json_text.h"
 
+#include "text_chars.h"
+
 #include <cctype>
 #include <set>
 #include <sstream>
@@ -119,6 +121,17 @@ std::string OwnEscapes(std::string text) {
     return out;
 }
 
+// The byte (from 1) where the text stops being UTF-8, 0 when it is UTF-8 throughout: the parser
+// notices a few bytes on.
+std::size_t IllFormedByte(std::string_view text) {
+    for (std::size_t pos = 0; pos < text.size(); pos += CharLength(text, pos)) {
+        if (CharLength(text, pos) == 1 && static_cast<unsigned char>(text[pos]) >= 0x80) {
+            return pos + 1;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 std::optional<JsonValue> ParseJson(std::string_view text, std::string& error) {
@@ -132,8 +145,9 @@ std::optional<JsonValue> ParseJson(std::string_view text, std::string& error) {
     } catch (const JsonValue::parse_error& bad) {
         // A text saved in a Windows code page rather than UTF-8 is the likely case: the way to
         // write such a byte is named.
-        error = std::string_view(bad.what()).find("ill-formed UTF-8") != std::string_view::npos
-                    ? "not UTF-8 text at byte " + std::to_string(bad.byte) +
+        const std::size_t illFormed = IllFormedByte(text);
+        error = illFormed > 0 && illFormed <= bad.byte
+                    ? "not UTF-8 text at byte " + std::to_string(illFormed) +
                           " (save the file as UTF-8, or write a byte such as C7 as \"<C7>\")"
                     : "not a JSON value at byte " + std::to_string(bad.byte);
     }

@@ -37,8 +37,10 @@ TEST(JsonText, ReadsStandardJsonAndSaysWhereItStopped) {
         {"[1 ,2]x", "not a JSON value at byte 7"},
         {"\"\\ud800\"", "not a JSON value at byte 8"},
         {"[1, -1e999]", "not a JSON value at byte 5"},
-        {"[\"a\xC7b\"]", "not UTF-8 text at byte 4 (save the file as UTF-8, or write a byte such "
-                         "as C7 as \"<C7>\")"},
+        {"[\"a\xC7"
+         "b\"]",
+         "not UTF-8 text at byte 4 (save the file as UTF-8, or write a byte such "
+         "as C7 as \"<C7>\")"},
         {std::string(16, '[') + "1" + std::string(16, ']'), ""},
         {std::string(17, '[') + "1" + std::string(17, ']'), "not a JSON value at byte 18"},
     };
