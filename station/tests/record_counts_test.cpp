@@ -12,7 +12,6 @@
 namespace kardiv {
 namespace {
 
-
 class RecordCountsTest : public RecordFileTest {};
 
 UnitRecord Unit(std::string time, std::string station, std::string script, UnitResult result,
