@@ -61,6 +61,13 @@ kill_server() {
 stop_server() {
     as_server "$pgbin/pg_ctl" -D "$pgdata" -m immediate stop >/dev/null 2>&1
 }
+# run COMMAND...: the command's standard output in $out, its errors in $err, its status in
+# $status.
+run() {
+    out=$("$@" 2>"$work/err")
+    status=$?
+    err=$(cat "$work/err")
+}
 sql() {
     psql -X -q -A -t -h "$sock" -U kardiv -d line -c "$1"
 }

@@ -11,11 +11,6 @@ cli=$1
 readersim=$2
 samples=$3
 source "$(dirname "${BASH_SOURCE[0]}")/shared_record_env.sh"
-run() {
-    out=$("$@" 2>"$work/err")
-    status=$?
-    err=$(cat "$work/err")
-}
 # wait_lines FILE N: until FILE has N unit lines.
 wait_lines() {
     for _ in $(seq 300); do

@@ -23,11 +23,6 @@ start_server() {
         -o "-c listen_addresses='127.0.0.1' -c port=$port -c unix_socket_directories='$sock'" \
         start >/dev/null || fail "the server did not start: $(tail -n5 "$work/pg/log")"
 }
-run() {
-    out=$("$@" 2>"$work/err")
-    status=$?
-    err=$(cat "$work/err")
-}
 # wait_for FILE TEXT: until FILE holds TEXT.
 wait_for() {
     for _ in $(seq 300); do

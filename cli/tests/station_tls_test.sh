@@ -10,11 +10,6 @@ cli=$1
 readersim=$2
 samples=$3
 source "$(dirname "${BASH_SOURCE[0]}")/shared_record_env.sh"
-run() {
-    out=$("$@" 2>"$work/err")
-    status=$?
-    err=$(cat "$work/err")
-}
 password=Tls-s3cret-9
 
 make_server
