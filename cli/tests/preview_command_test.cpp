@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
 
 namespace kardiv {
 namespace {
@@ -106,7 +108,9 @@ TEST(PreviewCommand, StationWarnsOnceOfThisComputersLayout) {
         GTEST_SKIP() << "no X display";
     }
     namespace fs = std::filesystem;
-    const fs::path folder = fs::path(::testing::TempDir()) / "station-layout";
+    // Of this process: the same test in another checkout may run beside it.
+    const fs::path folder =
+        fs::path(::testing::TempDir()) / ("station-layout-" + std::to_string(getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder / "run");
     fs::permissions(folder / "run", fs::perms::owner_all, fs::perm_options::replace);
