@@ -6,11 +6,24 @@
 #include "temp_file.h"
 
 #include <gtest/gtest.h>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kardiv {
 namespace {
+
+// The options refused with exactly this message: provision's when station is set, else report's.
+void ExpectRefused(std::span<const std::string_view> args, bool station,
+                   const std::string& message) {
+    try {
+        ParseStationOptions(args, station);
+        ADD_FAILURE() << message;
+    } catch (const BadArgument& bad) {
+        EXPECT_EQ(bad.message, message);
+    }
+}
 
 TEST(StationOptions, ValuesInEitherForm) {
     for (const std::vector<std::string_view>& args :
@@ -96,12 +109,7 @@ TEST(StationOptions, RefusedWithTheReason) {
         {{"s.tvk", "--operator", tooLong}, "--operator takes at most 64 characters"},
     };
     for (const auto& [args, message] : cases) {
-        try {
-            ParseStationOptions(args, true);
-            ADD_FAILURE() << message;
-        } catch (const BadArgument& bad) {
-            EXPECT_EQ(bad.message, message);
-        }
+        ExpectRefused(args, true, message);
     }
 }
 
@@ -202,12 +210,7 @@ TEST(StationOptions, ReportNamesItsRecordOnceAndItsFormsThatGoTogether) {
         {{"--summary=1"}, "--summary takes no value"},
     };
     for (const auto& [args, message] : cases) {
-        try {
-            ParseStationOptions(args, false);
-            ADD_FAILURE() << message;
-        } catch (const BadArgument& bad) {
-            EXPECT_EQ(bad.message, message);
-        }
+        ExpectRefused(args, false, message);
     }
 }
 
@@ -237,12 +240,7 @@ TEST(StationOptions, ReportTakesAShiftsUnitsAndTheReworkList) {
          "or --rework"},
     };
     for (const auto& [args, message] : cases) {
-        try {
-            ParseStationOptions(args, false);
-            ADD_FAILURE() << message;
-        } catch (const BadArgument& bad) {
-            EXPECT_EQ(bad.message, message);
-        }
+        ExpectRefused(args, false, message);
     }
 }
 
