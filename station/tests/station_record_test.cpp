@@ -140,6 +140,47 @@ TEST_F(StationRecordTest, KeepsEveryUnitAsWrittenAcrossOpenings) {
     EXPECT_EQ(reopened.Units(), written);
 }
 
+// Every field a value of its own, told apart by the tag: a column bound or read in the place of
+// another, or one the record leaves out, reads back wrong.
+UnitRecord EveryFieldSet(const std::string& tag, UnitResult result) {
+    UnitRecord unit;
+    unit.time = "2026-12-14T14:30:0" + tag + ".123Z";
+    unit.host = "host-" + tag;
+    unit.model = "model-" + tag;
+    unit.firmware = "01" + tag + "0";
+    unit.serial = "serial-" + tag;
+    unit.port = "port-" + tag;
+    unit.script = "script-" + tag + ".tvk";
+    unit.blockHex = "AB0" + tag;
+    unit.blockCrc = "1D0" + tag;
+    unit.result = result;
+    unit.reason = "reason-" + tag;
+    unit.durationMs = 1400 + std::stoi(tag);
+    unit.warning = "warning-" + tag;
+    unit.serialSource = "socket-" + tag;
+    unit.reasonCode = "code-" + tag;
+    unit.unitId = "unit-" + tag;
+    unit.location = "1-2." + tag;
+    unit.slot = "slot-" + tag;
+    unit.station = "station-" + tag;
+    unit.lot = "lot-" + tag;
+    unit.operatorName = "operator-" + tag;
+    return unit;
+}
+
+TEST_F(StationRecordTest, EveryColumnReadsBackInItsOwnField) {
+    const UnitRecord added = EveryFieldSet("1", UnitResult::Done);
+    const UnitRecord finished = EveryFieldSet("2", UnitResult::Failed);
+    {
+        StationRecord record(path, StationRecord::Mode::Create);
+        record.Add(added);
+        // The outcome replaces every column the start wrote.
+        record.Finish(record.Start(EveryFieldSet("3", UnitResult::Skipped)), finished);
+    }
+    StationRecord reopened(path, StationRecord::Mode::Existing);
+    EXPECT_EQ(reopened.Units(), (std::vector<UnitRecord>{added, finished}));
+}
+
 TEST_F(StationRecordTest, VerifiedOnlyByADoneUnitWithTheSameBlock) {
     StationRecord record(path, StationRecord::Mode::Create);
     record.Add(Unit("SIM00001", UnitResult::Done, "AB01"));
