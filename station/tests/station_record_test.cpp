@@ -1,5 +1,6 @@
 #include "record_file_test.h"
 #include "station_record.h"
+#include "unit_fixture.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -138,34 +139,6 @@ TEST_F(StationRecordTest, KeepsEveryUnitAsWrittenAcrossOpenings) {
     }
     StationRecord reopened(path, StationRecord::Mode::Existing);
     EXPECT_EQ(reopened.Units(), written);
-}
-
-// Every field a value of its own, told apart by the tag: a column bound or read in the place of
-// another, or one the record leaves out, reads back wrong.
-UnitRecord EveryFieldSet(const std::string& tag, UnitResult result) {
-    UnitRecord unit;
-    unit.time = "2026-12-14T14:30:0" + tag + ".123Z";
-    unit.host = "host-" + tag;
-    unit.model = "model-" + tag;
-    unit.firmware = "01" + tag + "0";
-    unit.serial = "serial-" + tag;
-    unit.port = "port-" + tag;
-    unit.script = "script-" + tag + ".tvk";
-    unit.blockHex = "AB0" + tag;
-    unit.blockCrc = "1D0" + tag;
-    unit.result = result;
-    unit.reason = "reason-" + tag;
-    unit.durationMs = 1400 + std::stoi(tag);
-    unit.warning = "warning-" + tag;
-    unit.serialSource = "socket-" + tag;
-    unit.reasonCode = "code-" + tag;
-    unit.unitId = "unit-" + tag;
-    unit.location = "1-2." + tag;
-    unit.slot = "slot-" + tag;
-    unit.station = "station-" + tag;
-    unit.lot = "lot-" + tag;
-    unit.operatorName = "operator-" + tag;
-    return unit;
 }
 
 TEST_F(StationRecordTest, EveryColumnReadsBackInItsOwnField) {
