@@ -101,6 +101,7 @@ constexpr int FirstServerVersion = 4;
 constexpr int ServerVersion = 6;
 // Version 5 to 6: units and claims name the running station that wrote them. What older
 // stations left names none, and counts as a station's that is gone.
+constexpr int InstancesVersion = 6;
 constexpr const char* AddInstances[] = {
     "ALTER TABLE units ADD COLUMN instance TEXT NOT NULL DEFAULT ''",
     "ALTER TABLE serial_claims ADD COLUMN instance TEXT NOT NULL DEFAULT ''", StationInstances};
@@ -130,6 +131,16 @@ constexpr std::chrono::seconds SilentGrace{2};
 
 std::string Int(std::int64_t value) {
     return std::to_string(value);
+}
+
+// The schema version the server holds, when it is an older one a station brings up.
+std::optional<int> OlderVersion(const std::string& stored) {
+    for (int version = FirstServerVersion; version < ServerVersion; ++version) {
+        if (stored == Int(version)) {
+            return version;
+        }
+    }
+    return std::nullopt;
 }
 
 // The server's own reasons for giving a statement up: its time-outs, and a cancel.
@@ -392,8 +403,10 @@ void PgRecord::BringUp() {
             Run(added.c_str(), {});
         }
     }
-    for (const char* statement : AddInstances) {
-        Run(statement, {});
+    if (version_ < InstancesVersion) {
+        for (const char* statement : AddInstances) {
+            Run(statement, {});
+        }
     }
     version_ = ServerVersion;
 }
@@ -413,9 +426,9 @@ void PgRecord::Prepare(StationRecord::Mode mode) {
             Run("SELECT value FROM kardiv_meta WHERE name = 'schema_version'", {});
         if (PQntuples(version.get()) == 1) {
             const std::string stored = PQgetvalue(version.get(), 0, 0);
-            if (stored == Int(FirstServerVersion) || stored == Int(FirstServerVersion + 1)) {
+            if (const std::optional<int> older = OlderVersion(stored)) {
                 // The report reads it as it is; a station brings it to this version.
-                version_ = std::stoi(stored);
+                version_ = *older;
                 if (mode == StationRecord::Mode::Create) {
                     BringUp();
                     Run("UPDATE kardiv_meta SET value = $1 WHERE name = 'schema_version'",
