@@ -12,37 +12,41 @@ constexpr CsvCell NotInCsv = CsvCell::Hidden;
 constexpr CsvCell Plain = CsvCell::Text;
 constexpr CsvCell Identifier = CsvCell::Identifier;
 
+constexpr std::string_view Required = "TEXT NOT NULL";
 constexpr std::string_view Added = "TEXT NOT NULL DEFAULT ''";
 constexpr std::string_view ResultCheck =
     "CHECK (result IN ('done', 'failed', 'interrupted', 'skipped', 'started'))";
 
-// The table's slot, reason and station cells are made of more than one column each (the slot
-// else the location, the reason with the warning, the station else the host): the report makes
-// them itself.
+// Each row: the column's name; how the unit holds it; its declarations in the SQLite record and
+// on the server; the record version and the server schema that added it; whether it leads the
+// server's table; how the CSV writes it; its JSON key and place; where the report's table shows
+// it, under which heading, at which place. The table's slot, reason and station cells are made
+// of more than one column each (the slot else the location, the reason with the warning, the
+// station else the host): the report makes them itself.
 // clang-format off
 constexpr UnitColumn Columns[] = {
-//   name             value     member                     SQLite              server             check       since server leads  CSV         JSON             table             heading
-    {"time",          Text,     &UnitRecord::time,         "TEXT NOT NULL",    "TEXT NOT NULL",   {},          1, 4, false, Plain,      "time", 0,          Cell, "time", 0},
-    {"host",          Text,     &UnitRecord::host,         "TEXT NOT NULL",    "TEXT NOT NULL",   {},          1, 4, false, Plain,      "host", 1,          Hidden, {}, 0},
-    {"model",         Text,     &UnitRecord::model,        "TEXT NOT NULL",    "TEXT NOT NULL",   {},          1, 4, false, Plain,      "model", 2,         Cell, "model", 2},
-    {"firmware",      Text,     &UnitRecord::firmware,     "TEXT NOT NULL",    "TEXT NOT NULL",   {},          1, 4, false, Identifier, "firmware", 3,      Cell, "firmware", 3},
-    {"serial",        Text,     &UnitRecord::serial,       "TEXT NOT NULL",    "TEXT NOT NULL",   {},          1, 4, false, Identifier, "serialNumber", 4,  Cell, "serial", 4},
-    {"port",          Text,     &UnitRecord::port,         "TEXT NOT NULL",    "TEXT NOT NULL",   {},          1, 4, false, Plain,      "port", 5,          Cell, "port", 1},
-    {"script",        Text,     &UnitRecord::script,       "TEXT NOT NULL",    "TEXT NOT NULL",   {},          1, 4, false, Plain,      "script", 6,        Hidden, {}, 0},
-    {"block_hex",     Text,     &UnitRecord::blockHex,     "TEXT NOT NULL",    "TEXT NOT NULL",   {},          1, 4, false, Identifier, "block", 7,         Hidden, {}, 0},
-    {"block_crc",     Text,     &UnitRecord::blockCrc,     "TEXT NOT NULL",    "TEXT NOT NULL",   {},          1, 4, false, Identifier, "blockCrc", 8,      Hidden, {}, 0},
-    {"result",        Result,   nullptr,                   "TEXT NOT NULL",    "TEXT NOT NULL",   ResultCheck, 1, 4, false, Plain,      "result", 9,        Cell, "result", 5},
-    {"reason",        Text,     &UnitRecord::reason,       "TEXT NOT NULL",    "TEXT NOT NULL",   {},          1, 4, false, Plain,      "reason", 10,       Hidden, {}, 0},
-    {"duration_ms",   Duration, nullptr,                   "INTEGER NOT NULL", "BIGINT NOT NULL", {},          1, 4, false, Plain,      "durationMs", 12,   Cell, "duration", 6},
-    {"warning",       Text,     &UnitRecord::warning,      Added,              Added,             {},          2, 4, false, Plain,      "warning", 13,      Hidden, {}, 0},
-    {"serial_source", Text,     &UnitRecord::serialSource, Added,              Added,             {},          2, 4, false, Plain,      "serialSource", 14, Hidden, {}, 0},
-    {"reason_code",   Text,     &UnitRecord::reasonCode,   Added,              Added,             {},          3, 4, false, Plain,      "reasonCode", 11,   Cell, "code", 7},
-    {"unit_id",       Text,     &UnitRecord::unitId,       Added,              "TEXT NOT NULL UNIQUE", {},     4, 4, true,  NotInCsv,   {}, 0,              Hidden, {}, 0},
-    {"location",      Text,     &UnitRecord::location,     Added,              Added,             {},          5, 5, false, Plain,      "location", 15,     Hidden, {}, 0},
-    {"slot",          Text,     &UnitRecord::slot,         Added,              Added,             {},          5, 5, false, Plain,      "slot", 16,         Hidden, {}, 0},
-    {"station",       Text,     &UnitRecord::station,      Added,              "TEXT NOT NULL",   {},          6, 4, true,  Plain,      "station", 17,      Hidden, {}, 0},
-    {"lot",           Text,     &UnitRecord::lot,          Added,              Added,             {},          7, 6, false, Plain,      "lot", 18,          LeadWhereGiven, "lot", 0},
-    {"operator",      Text,     &UnitRecord::operatorName, Added,              Added,             {},          7, 6, false, Plain,      "operator", 19,     LeadWhereGiven, "operator", 0},
+//   name             value     member                     SQLite              server                  check        since leads  CSV         JSON            at  table           heading     at
+    {"time",          Text,     &UnitRecord::time,         Required,           Required,               {},          1, 4, false, Plain,      "time",         0,  Cell,           "time",     0},
+    {"host",          Text,     &UnitRecord::host,         Required,           Required,               {},          1, 4, false, Plain,      "host",         1,  Hidden,         {},         0},
+    {"model",         Text,     &UnitRecord::model,        Required,           Required,               {},          1, 4, false, Plain,      "model",        2,  Cell,           "model",    2},
+    {"firmware",      Text,     &UnitRecord::firmware,     Required,           Required,               {},          1, 4, false, Identifier, "firmware",     3,  Cell,           "firmware", 3},
+    {"serial",        Text,     &UnitRecord::serial,       Required,           Required,               {},          1, 4, false, Identifier, "serialNumber", 4,  Cell,           "serial",   4},
+    {"port",          Text,     &UnitRecord::port,         Required,           Required,               {},          1, 4, false, Plain,      "port",         5,  Cell,           "port",     1},
+    {"script",        Text,     &UnitRecord::script,       Required,           Required,               {},          1, 4, false, Plain,      "script",       6,  Hidden,         {},         0},
+    {"block_hex",     Text,     &UnitRecord::blockHex,     Required,           Required,               {},          1, 4, false, Identifier, "block",        7,  Hidden,         {},         0},
+    {"block_crc",     Text,     &UnitRecord::blockCrc,     Required,           Required,               {},          1, 4, false, Identifier, "blockCrc",     8,  Hidden,         {},         0},
+    {"result",        Result,   nullptr,                   Required,           Required,               ResultCheck, 1, 4, false, Plain,      "result",       9,  Cell,           "result",   5},
+    {"reason",        Text,     &UnitRecord::reason,       Required,           Required,               {},          1, 4, false, Plain,      "reason",       10, Hidden,         {},         0},
+    {"duration_ms",   Duration, nullptr,                   "INTEGER NOT NULL", "BIGINT NOT NULL",      {},          1, 4, false, Plain,      "durationMs",   12, Cell,           "duration", 6},
+    {"warning",       Text,     &UnitRecord::warning,      Added,              Added,                  {},          2, 4, false, Plain,      "warning",      13, Hidden,         {},         0},
+    {"serial_source", Text,     &UnitRecord::serialSource, Added,              Added,                  {},          2, 4, false, Plain,      "serialSource", 14, Hidden,         {},         0},
+    {"reason_code",   Text,     &UnitRecord::reasonCode,   Added,              Added,                  {},          3, 4, false, Plain,      "reasonCode",   11, Cell,           "code",     7},
+    {"unit_id",       Text,     &UnitRecord::unitId,       Added,              "TEXT NOT NULL UNIQUE", {},          4, 4, true,  NotInCsv,   {},             0,  Hidden,         {},         0},
+    {"location",      Text,     &UnitRecord::location,     Added,              Added,                  {},          5, 5, false, Plain,      "location",     15, Hidden,         {},         0},
+    {"slot",          Text,     &UnitRecord::slot,         Added,              Added,                  {},          5, 5, false, Plain,      "slot",         16, Hidden,         {},         0},
+    {"station",       Text,     &UnitRecord::station,      Added,              Required,               {},          6, 4, true,  Plain,      "station",      17, Hidden,         {},         0},
+    {"lot",           Text,     &UnitRecord::lot,          Added,              Added,                  {},          7, 6, false, Plain,      "lot",          18, LeadWhereGiven, "lot",      0},
+    {"operator",      Text,     &UnitRecord::operatorName, Added,              Added,                  {},          7, 6, false, Plain,      "operator",     19, LeadWhereGiven, "operator", 0},
 };
 // clang-format on
 
