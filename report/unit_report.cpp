@@ -111,11 +111,16 @@ std::string LeadText(const std::string& value) {
 }
 
 std::string CsvText(const UnitColumn& column, const UnitRecord& u) {
-    std::string text = ColumnText(column, u, UnitResultName(u.result));
-    if (column.value != ColumnValue::Text) {
-        return text;
+    switch (column.value) {
+    case ColumnValue::Text:
+        return column.csv == CsvCell::Identifier ? IdentifierText(u.*column.text)
+                                                 : InertText(u.*column.text);
+    case ColumnValue::Result:
+        return std::string(UnitResultName(u.result));
+    case ColumnValue::Duration:
+        break;
     }
-    return column.csv == CsvCell::Identifier ? IdentifierText(text) : InertText(text);
+    return std::to_string(u.durationMs);
 }
 
 } // namespace
@@ -198,38 +203,29 @@ void StreamUnitTable(const UnitScan& units, std::ostream& out) {
             width[c] = std::max(width[c], CharacterCount(cells[c]));
         }
     });
-    // The station's cell and the leading columns' ahead of the row's own.
-    const auto lead = [&](std::vector<std::string> row, const std::string& station,
-                          const std::function<std::string(const UnitColumn&)>& cell) {
-        std::vector<std::string> ahead;
+    // The station's cell and the given leading columns' ahead of the row's own (or widths).
+    const auto lead = [&](auto row, auto station, const auto& cell) {
+        decltype(row) ahead;
         if (stations) {
             ahead.push_back(station);
         }
         for (std::size_t l = 0; l < leads.size(); ++l) {
             if (given[l]) {
-                ahead.push_back(cell(*leads[l]));
+                ahead.push_back(cell(l));
             }
         }
         row.insert(row.begin(), ahead.begin(), ahead.end());
         return row;
     };
-    std::vector<std::size_t> widths;
-    if (stations) {
-        widths.push_back(stationWidth);
-    }
-    for (std::size_t l = 0; l < leads.size(); ++l) {
-        if (given[l]) {
-            widths.push_back(leadWidth[l]);
-        }
-    }
-    widths.insert(widths.end(), width.begin(), width.end());
-    WriteTableRow(lead(heading, "station",
-                       [](const UnitColumn& column) { return std::string(column.heading); }),
+    const std::vector<std::size_t> widths =
+        lead(width, stationWidth, [&](std::size_t l) { return leadWidth[l]; });
+    WriteTableRow(lead(heading, std::string("station"),
+                       [&](std::size_t l) { return std::string(leads[l]->heading); }),
                   widths, out);
     UnitTally tally;
     units([&](const UnitRecord& u) {
         WriteTableRow(lead(Cells(columns, u), TerminalText(StationOf(u)),
-                           [&u](const UnitColumn& column) { return LeadText(u.*column.text); }),
+                           [&](std::size_t l) { return LeadText(u.*leads[l]->text); }),
                       widths, out);
         tally.Count(u.result);
     });
