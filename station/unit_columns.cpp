@@ -77,6 +77,11 @@ static_assert(std::all_of(std::begin(Columns), std::end(Columns),
                               return (c.value == Text) == (c.text != nullptr);
                           }),
               "a text column names its member, and only a text column does");
+static_assert(std::all_of(std::begin(Columns), std::end(Columns),
+                          [](const UnitColumn& c) {
+                              return c.table != LeadWhereGiven || c.value == Text;
+                          }),
+              "a leading column of the table is a text");
 
 } // namespace
 
