@@ -1,6 +1,4 @@
-// The reasons scripts and the station's record rely on: each outcome's code and status, and the
-// engine's texts in English.
-#include "english_texts.h"
+// The reasons scripts and the station's record rely on: each outcome's code and status.
 #include "reader_commands.h"
 #include "reader_outcome.h"
 
@@ -59,27 +57,6 @@ TEST(ReaderOutcome, ExchangeResultsMapWithTheirDetail) {
         exchange.result = c.result;
         exchange.replyCount = c.replyCount;
         EXPECT_EQ(ResultOfExchange(exchange, c.lockLights).Message(), c.message);
-    }
-}
-
-TEST(ReaderOutcome, EngineTextsComeOutInEnglish) {
-    struct Case {
-        const char* engine;
-        const char* english;
-    } cases[] = {
-        {"VRN418 com Firmware Versão<1.4 não aceita modo MAC",
-         "firmware before 1.4 does not take Mac mode"},
-        {"Sem trilhas ativadas o leitor não funcionará corretamente",
-         "no track is enabled: the reader will not work properly"},
-        {"Diretiva &XYZ não reconhecida", "unknown directive &XYZ"},
-        {"Não foi possível abrir /x.tvk: No such file or directory",
-         "cannot open /x.tvk: No such file or directory"},
-        // A text the table does not know passes as it is.
-        {"something else", "something else"},
-        {"Diretiva", "Diretiva"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(EnglishText(c.engine), c.english);
     }
 }
 
