@@ -1,4 +1,5 @@
 // The reasons scripts and the station's record rely on: each outcome's code and status.
+#include "notice.h"
 #include "reader_commands.h"
 #include "reader_outcome.h"
 
@@ -57,6 +58,24 @@ TEST(ReaderOutcome, ExchangeResultsMapWithTheirDetail) {
         exchange.result = c.result;
         exchange.replyCount = c.replyCount;
         EXPECT_EQ(ResultOfExchange(exchange, c.lockLights).Message(), c.message);
+    }
+}
+
+// The command line words a failed read-back as the engine's notice of the same reply does.
+TEST(ReaderOutcome, ReadBackFailuresSayWhatTheirNoticesSay) {
+    const struct {
+        ExchangeResult result;
+        Notice notice;
+    } cases[] = {
+        {ExchangeResult::ShortReply, {NoticeCode::ShortReadBack, {"12"}}},
+        {ExchangeResult::BadCrc, {NoticeCode::ReadBackCrc, {}}},
+    };
+    for (const auto& c : cases) {
+        ExchangeOutcome exchange;
+        exchange.result = c.result;
+        exchange.replyCount = 12;
+        EXPECT_EQ(ResultOfExchange(exchange, true).Message(),
+                  NoticeText(c.notice, Language::English));
     }
 }
 

@@ -30,6 +30,9 @@ constexpr NoticeRow Rows[] = {
     {NoticeCode::CannotOpen, "Não foi possível abrir {}: {}", "cannot open {}: {}"},
     {NoticeCode::CannotRead, "Não foi possível ler {}: {}", "cannot read {}: {}"},
     {NoticeCode::CannotWrite, "Não foi possível gravar {}: {}", "cannot write {}: {}"},
+    {NoticeCode::ShortReadBack, "Leitura insuficiente {}",
+     "the reader's reply is short: {} of 60 bytes"},
+    {NoticeCode::ReadBackCrc, "Erro de CRC ", "the reader's reply fails its CRC check"},
 };
 
 } // namespace

@@ -1,6 +1,6 @@
 // What the engine reports to the person using it (a refused firmware gate, the no-track warning,
-// a script that does not load): a code with the parts that vary. The window words it in
-// Portuguese, the command line in English, both from one table.
+// a script that does not load, a read-back that fails its check): a code with the parts that vary.
+// The window words it in Portuguese, the command line in English, both from one table.
 #pragma once
 
 #include <string>
@@ -19,9 +19,11 @@ enum class NoticeCode {
     MissingEndLabel,
     UnknownDirective, // the directive
     NotAScript,
-    CannotOpen,  // the path, the system's reason
-    CannotRead,  // the path, the system's reason
-    CannotWrite, // the path, the system's reason
+    CannotOpen,    // the path, the system's reason
+    CannotRead,    // the path, the system's reason
+    CannotWrite,   // the path, the system's reason
+    ShortReadBack, // the count of bytes that came
+    ReadBackCrc,
 };
 
 struct Notice {

@@ -42,6 +42,10 @@ TEST(Notice, EachCodeHasItsWindowTextAndItsCommandLineText) {
         {{NoticeCode::CannotWrite, {"/ro/x.tvk", "Read-only file system"}},
          "Não foi possível gravar /ro/x.tvk: Read-only file system",
          "cannot write /ro/x.tvk: Read-only file system"},
+        {{NoticeCode::ShortReadBack, {"59"}},
+         "Leitura insuficiente 59",
+         "the reader's reply is short: 59 of 60 bytes"},
+        {{NoticeCode::ReadBackCrc, {}}, "Erro de CRC ", "the reader's reply fails its CRC check"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(NoticeText(c.notice, Language::Portuguese), c.portuguese);
