@@ -107,7 +107,7 @@ int RunListCommand(std::span<const std::string_view> args, std::ostream& out, st
     }
     for (const T_Attributes& reader : DeviceWatch().Attributes_List()) {
         JsonValue json = ReaderJsonFields(reader);
-        json["access"] = DeviceWatch().Monitor().PortProblem(reader.Com);
+        json["access"] = PortAccessText(DeviceWatch().Monitor().PortProblem(reader.Com));
         out << JsonText(json) << '\n';
     }
     return 0;

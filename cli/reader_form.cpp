@@ -1,6 +1,5 @@
 #include "reader_form.h"
 
-#include "english_texts.h"
 #include "main_window_layout.h"
 
 #include <algorithm>
@@ -28,8 +27,8 @@ void ReaderForm::ApplyReply(const ConfigBuffer& reply) {
     flags_.synced = true;
 }
 
-void ReaderForm::ShowMessage(std::string_view text) {
-    std::string english = EnglishText(text);
+void ReaderForm::ShowNotice(const Notice& notice) {
+    std::string english = NoticeText(notice, Language::English);
     if (std::find(messages_.begin(), messages_.end(), english) == messages_.end()) {
         messages_.push_back(std::move(english));
     }

@@ -48,7 +48,7 @@ private:
 
     void SetSynced(bool on) override { flags_.synced = on; }
     void SetTwoTrackHead(bool on) override { flags_.twoTrackHead = on; }
-    void ShowMessage(std::string_view text) override;
+    void ShowNotice(const Notice& notice) override;
 
     std::uint16_t pid_;
     std::uint16_t revision_;

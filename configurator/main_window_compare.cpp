@@ -10,9 +10,8 @@ void TF_VRN418::MI_CompararClick() {
     if (!copy) {
         return;
     }
-    const std::vector<SettingDifference> differences =
-        CompareSettings(SettingsOfBlock(*copy, FirmwareRevision()), SettingsOfForm(config_),
-                        SettingsLanguage::Portuguese);
+    const std::vector<SettingDifference> differences = CompareSettings(
+        SettingsOfBlock(*copy, FirmwareRevision()), SettingsOfForm(config_), Language::Portuguese);
     if (differences.empty()) {
         services_.ShowMessage(NoDifferencesText);
         return;

@@ -24,6 +24,20 @@ public:
 
 using TDeviceEvent = std::function<void(TVCPDevice&)>;
 
+enum class PortFault {
+    None,
+    NoPermission, // the file is there and this user may not read and write it
+    SystemError,  // any other reason the system gives
+};
+
+// What stands between this user and a port's device file; the front end words it.
+struct PortAccess {
+    PortFault fault = PortFault::None;
+    std::string path; // the device file
+    int error = 0;    // the system's error number
+    bool operator==(const PortAccess&) const = default;
+};
+
 class TVCP_Monitor {
 public:
     TVCP_Monitor() : Device(this) {}
@@ -45,9 +59,9 @@ public:
     // Blocks up to timeoutMs for events; true when some are waiting.
     virtual bool WaitForEvents(int timeoutMs) = 0;
 
-    // Why this user cannot open the port of COMn, with the fix; empty when nothing is known
+    // What keeps this user from opening the port of COMn; PortFault::None when nothing is known
     // against it.
-    virtual std::string PortProblem(int /*com*/) const { return ""; }
+    virtual PortAccess PortProblem(int /*com*/) const { return {}; }
 
     TDeviceEvent OnInsert;
     TDeviceEvent OnRemove;

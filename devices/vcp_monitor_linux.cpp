@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <dirent.h>
 #include <libudev.h>
 #include <poll.h>
@@ -291,17 +290,12 @@ void TLinuxVCPMonitor::Left(const std::string& key) {
     }
 }
 
-std::string TLinuxVCPMonitor::PortProblem(int com) const {
+PortAccess TLinuxVCPMonitor::PortProblem(int com) const {
     const std::string path = PortPath(com);
     if (path.empty() || access(path.c_str(), R_OK | W_OK) == 0) {
-        return "";
+        return {};
     }
-    if (errno == EACCES) {
-        return "this user may not open " + path +
-               "; install the udev rule (scripts/install-udev-rule.sh) and plug the reader in "
-               "again";
-    }
-    return path + ": " + std::strerror(errno);
+    return {errno == EACCES ? PortFault::NoPermission : PortFault::SystemError, path, errno};
 }
 
 void TLinuxVCPMonitor::WatchOwner(long owner) {

@@ -29,7 +29,7 @@ public:
     void ProcessEvents() override;
     bool WaitForEvents(int timeoutMs) override;
 
-    std::string PortProblem(int com) const override;
+    PortAccess PortProblem(int com) const override;
 
 private:
     struct TFound {

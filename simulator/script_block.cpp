@@ -15,11 +15,12 @@ public:
     std::uint16_t FirmwareRevision() const override { return revision_; }
     void SetSynced(bool) override {}
     void SetTwoTrackHead(bool) override {}
-    void ShowMessage(std::string_view text) override {
+    // In the window's words, as the simulator has always reported them.
+    void ShowNotice(const Notice& notice) override {
         if (!message.empty()) {
             message += "; ";
         }
-        message += text;
+        message += NoticeText(notice, Language::Portuguese);
     }
 
     std::string message;
@@ -33,7 +34,7 @@ private:
 ScriptBlock LoadScriptBlock(const std::string& path, std::uint16_t firmwareRevision) {
     const ScriptFileRead read = ReadScriptFile(path);
     if (!read.lines) {
-        return {std::nullopt, path + ": " + read.error};
+        return {std::nullopt, path + ": " + NoticeText(read.error, Language::Portuguese)};
     }
     ControlSet controls;
     CreateMainWindowLayout(controls);

@@ -49,7 +49,7 @@ std::optional<ConfigBuffer> ConfigForm::BuildConfigBlock() {
         }
     }
     if ((trackOptions & (Track1EnabledBit | Track2EnabledBit | Track3EnabledBit)) == 0) {
-        host_.ShowMessage("Sem trilhas ativadas o leitor não funcionará corretamente");
+        host_.ShowNotice({NoticeCode::NoTrackEnabled, {}});
     }
     if (controls_["C_DLP"].checked) {
         trackOptions |= StandardDelimitersBit;
@@ -70,14 +70,14 @@ std::optional<ConfigBuffer> ConfigForm::BuildConfigBlock() {
     const bool oldFirmware = revision < EnglishMacColonRevision;
     if (EnglishMode()) {
         if (oldFirmware) {
-            host_.ShowMessage("VRN418 com Firmware Versão<1.4 não aceita modo inglês");
+            host_.ShowNotice({NoticeCode::OldFirmwareEnglishMode, {}});
             return std::nullopt;
         }
         interfaceOptions |= EnglishModeBit;
     }
     if (MacMode()) {
         if (oldFirmware) {
-            host_.ShowMessage("VRN418 com Firmware Versão<1.4 não aceita modo MAC");
+            host_.ShowNotice({NoticeCode::OldFirmwareMacMode, {}});
             return std::nullopt;
         }
         interfaceOptions |= MacModeBit;
@@ -91,7 +91,7 @@ std::optional<ConfigBuffer> ConfigForm::BuildConfigBlock() {
         break;
     case SentinelMode::Colon:
         if (oldFirmware) {
-            host_.ShowMessage("VRN418 com Firmware Versão<1.4 não aceita Ç");
+            host_.ShowNotice({NoticeCode::OldFirmwareCedilla, {}});
             return std::nullopt;
         }
         sentinels = {"%", "Ç", ":"};

@@ -48,10 +48,10 @@ bool ConfigForm::ApplyScript(const ScriptLines& lines) {
     try {
         validation = ValidateScript(lines);
     } catch (const std::exception&) {
-        validation = {false, "Arquivo não identificado", {}};
+        validation = {false, {NoticeCode::NotAScript, {}}, {}};
     }
     if (!validation.ok) {
-        host_.ShowMessage(validation.message);
+        host_.ShowNotice(validation.notice);
         return false;
     }
     const ScriptRange& range = validation.range;

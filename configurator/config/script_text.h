@@ -3,6 +3,7 @@
 #pragma once
 
 #include "config_block_codec.h"
+#include "notice.h"
 
 #include <array>
 #include <cstdint>
@@ -30,7 +31,7 @@ struct ScriptRange {
 
 struct ScriptValidation {
     bool ok = false;
-    std::string message; // the text to show when !ok
+    Notice notice; // what to show when !ok
     ScriptRange range;
 };
 

@@ -21,8 +21,8 @@ struct Words {
 constexpr Words EnglishWords{"on", "off", "sent", "not sent", "none"};
 constexpr Words PortugueseWords{"sim", "não", "envia", "não envia", "nenhum"};
 
-const Words& WordsOf(SettingsLanguage language) {
-    return language == SettingsLanguage::English ? EnglishWords : PortugueseWords;
+const Words& WordsOf(Language language) {
+    return language == Language::English ? EnglishWords : PortugueseWords;
 }
 
 std::string Interface(bool hid) {
@@ -144,8 +144,7 @@ ReaderSettings SettingsOfForm(const ConfigForm& form) {
 }
 
 std::vector<SettingDifference> CompareSettings(const ReaderSettings& reader,
-                                               const ReaderSettings& other,
-                                               SettingsLanguage language) {
+                                               const ReaderSettings& other, Language language) {
     const Words& w = WordsOf(language);
     std::vector<SettingDifference> differences;
     for (const Setting& setting : Settings()) {
@@ -153,8 +152,7 @@ std::vector<SettingDifference> CompareSettings(const ReaderSettings& reader,
         std::string inOther = setting.value(other, w);
         if (inReader != inOther) {
             differences.push_back(
-                {std::string(language == SettingsLanguage::English ? setting.english
-                                                                   : setting.portuguese),
+                {std::string(language == Language::English ? setting.english : setting.portuguese),
                  std::move(inReader), std::move(inOther)});
         }
     }

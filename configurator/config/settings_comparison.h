@@ -5,6 +5,7 @@
 
 #include "config_block_codec.h"
 #include "config_form.h"
+#include "notice.h"
 #include "script_text.h"
 
 #include <cstdint>
@@ -24,8 +25,6 @@ struct ReaderSettings {
 // What the form would program: its delimiter texts as the reader would give them back.
 ReaderSettings SettingsOfForm(const ConfigForm& form);
 
-enum class SettingsLanguage { English, Portuguese };
-
 struct SettingDifference {
     std::string setting;
     std::string inReader;
@@ -34,8 +33,7 @@ struct SettingDifference {
 
 // The settings that differ, in the order the window shows them.
 std::vector<SettingDifference> CompareSettings(const ReaderSettings& reader,
-                                               const ReaderSettings& other,
-                                               SettingsLanguage language);
+                                               const ReaderSettings& other, Language language);
 
 // "track 2 end delimiter: CR LF in the reader, CR in the file" with the two sides' words.
 std::string DifferenceLine(const SettingDifference& difference, std::string_view readerSide,

@@ -44,13 +44,13 @@ public:
         Report(id, attributes, OnRemove);
     }
 
-    std::string PortProblem(int com) const override {
+    PortAccess PortProblem(int com) const override {
         const auto it = problems.find(com);
-        return it == problems.end() ? "" : it->second;
+        return it == problems.end() ? PortAccess{} : it->second;
     }
 
     std::vector<std::pair<std::string, T_Attributes>> present;
-    std::map<int, std::string> problems;
+    std::map<int, PortAccess> problems;
 
 private:
     void Report(const std::string& id, const T_Attributes& attributes, TDeviceEvent& event) {

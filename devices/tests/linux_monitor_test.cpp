@@ -1,4 +1,3 @@
-#include "device_report.h"
 #include "device_watch.h"
 #include "port_table.h"
 #include "reader_ids.h"
@@ -6,9 +5,12 @@
 #include "vcp_monitor_linux.h"
 #include "virtual_reader.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -172,7 +174,7 @@ TEST_F(LinuxWatchTest, TenIdsAreWatchedAndAnEmptyFirstIdWatchesNothing) {
 }
 
 // udev gives a serial number as the device reports it: lower case is kept, and a control byte
-// leaves the reader listed, its serial shown with the byte by name.
+// leaves the reader listed.
 TEST_F(LinuxWatchTest, SerialNumbersAreKeptAsTheReaderGivesThem) {
     const std::string odd = "s\x1B[2J\nx%41\x7F";
     Announce(0x0418, "ab");
@@ -183,8 +185,10 @@ TEST_F(LinuxWatchTest, SerialNumbersAreKeptAsTheReaderGivesThem) {
     const T_Attributes& second = watch->Attributes_List()[1];
     EXPECT_EQ(second.SerialNumber, odd);
     EXPECT_FALSE(second.SerialMadeUp);
-    EXPECT_EQ(ReaderLine(second),
-              "COM2  VRK-652  01.40  s<1B>[2J<0A>x%41<7F>  virtual " + ptys[odd]->path);
+    EXPECT_EQ(second.Com, 2);
+    EXPECT_EQ(second.Pid, 0x0652);
+    EXPECT_EQ(second.Revision, 0x0140);
+    EXPECT_EQ(second.LocationInformation, "virtual " + ptys[odd]->path);
 }
 
 TEST_F(LinuxWatchTest, OtherVendorsAndMalformedDescriptorsAreIgnored) {
@@ -236,6 +240,42 @@ TEST_F(LinuxWatchTest, PastTheLastPortNumberAReaderIsListedByItsPath) {
     }
     ASSERT_EQ(watch->Attributes_List().size(), 1u);
     EXPECT_EQ(watch->Attributes_List()[0].Path, ptys["P2"]->path);
+}
+
+// True when check() holds in a child process of an ordinary user: root may open any file.
+bool HoldsAsAnOrdinaryUser(const std::function<bool()>& check) {
+    const pid_t child = fork();
+    if (child == 0) {
+        constexpr gid_t nobody = 65534;
+        const bool dropped = geteuid() != 0 || (setgroups(0, nullptr) == 0 && setgid(nobody) == 0 &&
+                                                setuid(nobody) == 0);
+        _exit(dropped && check() ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+// The monitor says what keeps this user from a port's file, as a fact the front end words.
+TEST_F(LinuxWatchTest, PortProblemNamesWhatKeepsThisUserFromThePort) {
+    Announce(0x0418, "A1");
+    watch->Start(Config());
+    const std::string missing = folder + "/ttyGone";
+    const std::string closed = folder + "/ttyClosed";
+    std::ofstream(closed) << "x";
+    ASSERT_EQ(chmod(closed.c_str(), 0), 0);
+    SetPortPath(LastPort - 1, missing);
+    SetPortPath(LastPort, closed);
+    EXPECT_EQ(monitor->PortProblem(1), PortAccess{});
+    EXPECT_EQ(monitor->PortProblem(LastPort - 2), PortAccess{}); // no port there
+    EXPECT_EQ(monitor->PortProblem(LastPort - 1),
+              (PortAccess{PortFault::SystemError, missing, ENOENT}));
+    EXPECT_TRUE(HoldsAsAnOrdinaryUser([&] {
+        return monitor->PortProblem(LastPort) ==
+               PortAccess{PortFault::NoPermission, closed, EACCES};
+    }));
+    ClearPortPath(LastPort - 1);
+    ClearPortPath(LastPort);
 }
 
 // The host opens the port in its handler; the removal that happened meanwhile still reaches it,

@@ -23,6 +23,9 @@ std::string PortLabel(const T_Attributes& reader);
 // the serial number and location are shown by name ("<1B>").
 std::string ReaderLine(const T_Attributes& reader);
 
+// Why this user cannot open a port, with the fix; empty when nothing stands against it.
+std::string PortAccessText(const PortAccess& access);
+
 // The reader lines of everything the watch lists, each marked when the user may not open its
 // port; "No reader connected." when there is none.
 void ReportReaders(TDeviceWatch& watch, std::ostream& out);

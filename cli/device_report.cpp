@@ -5,6 +5,7 @@
 #include "reader_ids.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace kardiv {
 
@@ -34,10 +35,24 @@ std::string ReaderLine(const T_Attributes& reader) {
            "  " + location;
 }
 
+std::string PortAccessText(const PortAccess& access) {
+    switch (access.fault) {
+    case PortFault::None:
+        break;
+    case PortFault::NoPermission:
+        return "this user may not open " + access.path +
+               "; install the udev rule (scripts/install-udev-rule.sh) and plug the reader in "
+               "again";
+    case PortFault::SystemError:
+        return access.path + ": " + std::strerror(access.error);
+    }
+    return "";
+}
+
 namespace {
 
 std::string Marked(TDeviceWatch& watch, const T_Attributes& reader) {
-    const std::string problem = watch.Monitor().PortProblem(reader.Com);
+    const std::string problem = PortAccessText(watch.Monitor().PortProblem(reader.Com));
     return ReaderLine(reader) + (problem.empty() ? "" : "  [no access: " + problem + "]");
 }
 

@@ -3,6 +3,8 @@
 #include "open_failure.h"
 #include "reader_ids.h"
 
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <set>
 #include <sstream>
@@ -34,6 +36,28 @@ TEST(ReaderLine, NamesControlBytesOfTheDevicesTexts) {
                                    "1-1<0A>COM9  VRK-652  01.50  FAKE  -");
     hostile.SerialNumber = "Ção";
     EXPECT_EQ(ReaderLine(hostile).substr(0, 27), "COM3  VRK-652  01.40  Ção");
+    // As the Linux monitor lists a virtual reader whose serial holds control bytes.
+    T_Attributes listed = Reader(2, 0x0652);
+    listed.SerialNumber = "s\x1B[2J\nx%41\x7F";
+    listed.LocationInformation = "virtual /dev/pts/7";
+    EXPECT_EQ(ReaderLine(listed), "COM2  VRK-652  01.40  s<1B>[2J<0A>x%41<7F>  virtual /dev/pts/7");
+}
+
+TEST(PortAccessText, SaysWhyAndHowToMendIt) {
+    const struct {
+        PortAccess access;
+        std::string text;
+    } cases[] = {
+        {{}, ""},
+        {{PortFault::NoPermission, "/dev/ttyACM0", EACCES},
+         "this user may not open /dev/ttyACM0; install the udev rule "
+         "(scripts/install-udev-rule.sh) and plug the reader in again"},
+        {{PortFault::SystemError, "/dev/ttyACM1", ENOENT},
+         "/dev/ttyACM1: " + std::string(std::strerror(ENOENT))},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PortAccessText(c.access), c.text) << c.access.path;
+    }
 }
 
 class WatchReportTest : public testing::Test {
@@ -100,13 +124,14 @@ TEST_F(WatchReportTest, ListMarksPortsTheUserMayNotOpen) {
     watch.Start(ReaderWatchConfig(0xF0CA, nullptr, nullptr));
     ReportReaders(watch, out);
     EXPECT_EQ(Take(), "No reader connected.\n");
-    fake->problems[2] = "this user may not open /dev/ttyACM0";
+    fake->problems[2] = {PortFault::NoPermission, "/dev/ttyACM0", EACCES};
     fake->Plug(Id418, Reader(1));
     fake->Plug(Id652, Reader(2, 0x0652));
     ReportReaders(watch, out);
     EXPECT_EQ(Take(), "COM1  VRN-418  01.40  SN1  Port_#0001\n"
                       "COM2  VRK-652  01.40  SN2  Port_#0001  [no access: this user may not open "
-                      "/dev/ttyACM0]\n");
+                      "/dev/ttyACM0; install the udev rule (scripts/install-udev-rule.sh) and plug "
+                      "the reader in again]\n");
 }
 
 } // namespace
