@@ -136,7 +136,8 @@ StationEnd RunStation(StationRun run, UnitStore& record, ReaderArrivals& arrival
     }
     renewal.Stop();
     log.Leave();
-    end.tally = {log.Tally(), record.Waiting(), record.FilePath()};
+    const StationRecord* file = record.LocalFile();
+    end.tally = {log.Tally(), record.Waiting(), file ? file->Path() : record.Path()};
     end.allDone = log.AllDone();
     events.Closed(end.tally);
     return end;

@@ -129,16 +129,17 @@ std::int64_t StationLog::TakeStartedId(const UnitRecord& unit) {
 // A record deleted or replaced while the station runs takes every unit with it when the station
 // ends: the units (the one in hand too) are copied out, and the station stops.
 void StationLog::KeepRecordAtPath(const UnitRecord* inHand, std::int64_t id) {
-    if (record_.StillAtPath()) {
+    const StationRecord* file = record_.LocalFile();
+    if (!file || file->StillAtPath()) {
         return;
     }
     if (inHand) {
         Record(*inHand, id);
     }
-    RescuedRecord rescued{record_.FilePath(), record_.Units(), {}, {}};
+    RescuedRecord rescued{file->Path(), file->Units(), {}, {}};
     try {
         const std::string copy = RescuePath(rescued.record);
-        record_.SaveCopy(copy);
+        file->SaveCopy(copy);
         rescued.copy = copy;
     } catch (const StationRecordError& e) {
         rescued.error = e.what();

@@ -5,6 +5,7 @@
 #include "record_open.h"
 #include "script_file.h"
 #include "script_program.h"
+#include "shared_knock.h"
 #include "sim_process.h"
 #include "station_engine.h"
 #include "station_record.h"
@@ -137,6 +138,7 @@ protected:
     StationRun Run(int count, bool oncePerSerial = false) {
         StationRun run;
         run.setup.program = &program_;
+        run.setup.knock = &knock_;
         run.setup.scriptName = "vcp-crlf.tvk";
         run.setup.host = "bench";
         run.setup.station = "bench";
@@ -156,6 +158,9 @@ protected:
     KeptEvents events;
 
 private:
+    // Readers side by side share the knock, as the station's do; the stand-ins answer its probe
+    // without lock keys.
+    SharedKnock knock_{LockKeys{}};
     ScriptProgram program_{ReadScriptFile(Samples + "/vcp-crlf.tvk").lines.value_or(ScriptLines{})};
 };
 
