@@ -26,9 +26,8 @@ public:
     // The next reader ready, in the order they came.
     std::optional<T_Attributes> Next();
 
-    static constexpr std::chrono::milliseconds SettleTime{100};
-
 private:
+    static constexpr std::chrono::milliseconds SettleTime{100};
     using Key = std::pair<std::string, std::string>;
     struct Waiting {
         T_Attributes reader;
