@@ -2,6 +2,7 @@
 
 #include "json_text.h"
 #include "terminal_text.h"
+#include "unit_columns.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -59,18 +60,49 @@ std::string ReasonText(const UnitRecord& u) {
     return u.reason + (u.reason.empty() ? "" : "; ") + "warning: " + u.warning;
 }
 
-// The table's cells of a unit, its station left out.
-std::vector<std::string> Cells(const UnitRecord& u) {
-    return {TerminalText(SocketText(u)),
-            TerminalText(u.time),
-            TerminalText(u.port),
-            TerminalText(u.model),
-            TerminalText(u.firmware),
-            TerminalText(u.serial),
-            std::string(UnitResultName(u.result)),
-            DurationText(u.durationMs),
-            TerminalText(u.reasonCode),
-            TerminalText(ReasonText(u))};
+// The columns of the table's own cells in their order, and those that lead them where given.
+std::vector<const UnitColumn*> TableColumns(TableCell shown) {
+    std::vector<const UnitColumn*> columns;
+    for (const UnitColumn& column : UnitColumns()) {
+        if (column.table == shown) {
+            columns.push_back(&column);
+        }
+    }
+    std::stable_sort(columns.begin(), columns.end(), [](const UnitColumn* a, const UnitColumn* b) {
+        return a->tableAt < b->tableAt;
+    });
+    return columns;
+}
+
+std::string CellText(const UnitColumn& column, const UnitRecord& u) {
+    switch (column.value) {
+    case ColumnValue::Text:
+        return TerminalText(u.*column.text);
+    case ColumnValue::Result:
+        return std::string(UnitResultName(u.result));
+    case ColumnValue::Duration:
+        break;
+    }
+    return DurationText(u.durationMs);
+}
+
+// The table's cells of a unit, its leading ones left out: the socket first, the reason last.
+std::vector<std::string> Cells(const std::vector<const UnitColumn*>& columns, const UnitRecord& u) {
+    std::vector<std::string> cells = {TerminalText(SocketText(u))};
+    for (const UnitColumn* column : columns) {
+        cells.push_back(CellText(*column, u));
+    }
+    cells.push_back(TerminalText(ReasonText(u)));
+    return cells;
+}
+
+std::vector<std::string> TableHeading(const std::vector<const UnitColumn*>& columns) {
+    std::vector<std::string> heading = {"slot"};
+    for (const UnitColumn* column : columns) {
+        heading.emplace_back(column->heading);
+    }
+    heading.emplace_back("reason");
+    return heading;
 }
 
 // A leading column's cell: a unit without the field shows "-".
@@ -78,8 +110,18 @@ std::string LeadText(const std::string& value) {
     return value.empty() ? "-" : TerminalText(value);
 }
 
-const std::vector<std::string> TableHeading = {"slot",   "time",   "port",     "model", "firmware",
-                                               "serial", "result", "duration", "code",  "reason"};
+std::string CsvText(const UnitColumn& column, const UnitRecord& u) {
+    switch (column.value) {
+    case ColumnValue::Text:
+        return column.csv == CsvCell::Identifier ? IdentifierText(u.*column.text)
+                                                 : InertText(u.*column.text);
+    case ColumnValue::Result:
+        return std::string(UnitResultName(u.result));
+    case ColumnValue::Duration:
+        break;
+    }
+    return std::to_string(u.durationMs);
+}
 
 } // namespace
 
@@ -128,89 +170,83 @@ std::string UnitTally::Text() const {
 
 void StreamUnitTable(const UnitScan& units, std::ostream& out) {
     // A record one station wrote keeps the table it always had; one that several stations share
-    // tells their units apart. Lot and operator lead only where a station was given them, so
-    // that older records and stations without them keep their table; the station comes first
-    // of all. The widths take a first reading, so no row is held.
+    // tells their units apart. The leading columns (lot, operator) show only where a station was
+    // given them, so that older records and stations without them keep their table; the station
+    // comes first of all. The widths take a first reading, so no row is held.
+    const std::vector<const UnitColumn*> columns = TableColumns(TableCell::Cell);
+    const std::vector<const UnitColumn*> leads = TableColumns(TableCell::LeadWhereGiven);
     std::optional<std::string> firstStation;
     bool stations = false;
-    bool lots = false;
-    bool operators = false;
+    std::vector<bool> given(leads.size());
     std::vector<std::size_t> width;
-    for (const std::string& cell : TableHeading) {
+    const std::vector<std::string> heading = TableHeading(columns);
+    for (const std::string& cell : heading) {
         width.push_back(cell.size());
     }
     std::size_t stationWidth = std::string_view("station").size();
-    std::size_t lotWidth = std::string_view("lot").size();
-    std::size_t operatorWidth = std::string_view("operator").size();
+    std::vector<std::size_t> leadWidth;
+    for (const UnitColumn* lead : leads) {
+        leadWidth.push_back(lead->heading.size());
+    }
     units([&](const UnitRecord& u) {
         const std::string station = StationOf(u);
         stations = stations || (firstStation && station != *firstStation);
         firstStation = firstStation.value_or(station);
-        lots = lots || !u.lot.empty();
-        operators = operators || !u.operatorName.empty();
         stationWidth = std::max(stationWidth, CharacterCount(TerminalText(station)));
-        lotWidth = std::max(lotWidth, CharacterCount(LeadText(u.lot)));
-        operatorWidth = std::max(operatorWidth, CharacterCount(LeadText(u.operatorName)));
-        const std::vector<std::string> cells = Cells(u);
+        for (std::size_t l = 0; l < leads.size(); ++l) {
+            const std::string& value = u.*leads[l]->text;
+            given[l] = given[l] || !value.empty();
+            leadWidth[l] = std::max(leadWidth[l], CharacterCount(LeadText(value)));
+        }
+        const std::vector<std::string> cells = Cells(columns, u);
         for (std::size_t c = 0; c < cells.size(); ++c) {
             width[c] = std::max(width[c], CharacterCount(cells[c]));
         }
     });
-    const auto lead = [&](std::vector<std::string>& row, const std::string& station,
-                          const std::string& lot, const std::string& operatorName) {
-        if (operators) {
-            row.insert(row.begin(), operatorName);
-        }
-        if (lots) {
-            row.insert(row.begin(), lot);
-        }
+    // The station's cell and the given leading columns' ahead of the row's own (or widths).
+    const auto lead = [&](auto row, auto station, const auto& cell) {
+        decltype(row) ahead;
         if (stations) {
-            row.insert(row.begin(), station);
+            ahead.push_back(station);
         }
+        for (std::size_t l = 0; l < leads.size(); ++l) {
+            if (given[l]) {
+                ahead.push_back(cell(l));
+            }
+        }
+        row.insert(row.begin(), ahead.begin(), ahead.end());
+        return row;
     };
-    std::vector<std::string> heading = TableHeading;
-    lead(heading, "station", "lot", "operator");
-    if (operators) {
-        width.insert(width.begin(), operatorWidth);
-    }
-    if (lots) {
-        width.insert(width.begin(), lotWidth);
-    }
-    if (stations) {
-        width.insert(width.begin(), stationWidth);
-    }
-    WriteTableRow(heading, width, out);
+    const std::vector<std::size_t> widths =
+        lead(width, stationWidth, [&](std::size_t l) { return leadWidth[l]; });
+    WriteTableRow(lead(heading, std::string("station"),
+                       [&](std::size_t l) { return std::string(leads[l]->heading); }),
+                  widths, out);
     UnitTally tally;
     units([&](const UnitRecord& u) {
-        std::vector<std::string> cells = Cells(u);
-        lead(cells, TerminalText(StationOf(u)), LeadText(u.lot), LeadText(u.operatorName));
-        WriteTableRow(cells, width, out);
+        WriteTableRow(lead(Cells(columns, u), TerminalText(StationOf(u)),
+                           [&](std::size_t l) { return LeadText(u.*leads[l]->text); }),
+                      widths, out);
         tally.Count(u.result);
     });
     out << tally.Total() << " units: " << tally.Text() << '\n';
 }
 
 void StreamUnitCsv(const UnitScan& units, std::ostream& out) {
+    std::vector<const UnitColumn*> columns;
+    std::string heading;
+    for (const UnitColumn& column : UnitColumns()) {
+        if (column.csv != CsvCell::Hidden) {
+            columns.push_back(&column);
+            heading += (heading.empty() ? "" : ",") + std::string(column.name);
+        }
+    }
     // The mark tells spreadsheets that the file is UTF-8 ("não", not "nÃ£o").
-    out << "\xEF\xBB\xBF"
-           "time,host,model,firmware,serial,port,script,block_hex,block_crc,result,reason,"
-           "duration_ms,warning,serial_source,reason_code,location,slot,station,lot,operator\n";
+    out << "\xEF\xBB\xBF" << heading << '\n';
     units([&](const UnitRecord& u) {
-        const std::string fields[] = {
-            InertText(u.time),          InertText(u.host),
-            InertText(u.model),         IdentifierText(u.firmware),
-            IdentifierText(u.serial),   InertText(u.port),
-            InertText(u.script),        IdentifierText(u.blockHex),
-            IdentifierText(u.blockCrc), std::string(UnitResultName(u.result)),
-            InertText(u.reason),        std::to_string(u.durationMs),
-            InertText(u.warning),       InertText(u.serialSource),
-            InertText(u.reasonCode),    InertText(u.location),
-            InertText(u.slot),          InertText(u.station),
-            InertText(u.lot),           InertText(u.operatorName),
-        };
         std::string line;
-        for (const std::string& field : fields) {
-            line += (&field == fields ? "" : ",") + CsvField(field);
+        for (const UnitColumn* column : columns) {
+            line += (column == columns.front() ? "" : ",") + CsvField(CsvText(*column, u));
         }
         out << line << '\n';
     });
@@ -219,33 +255,32 @@ void StreamUnitCsv(const UnitScan& units, std::ostream& out) {
 // The members are added in order, without the search for an earlier one of the same name that
 // building from a list makes: a large record's report writes millions of them.
 void StreamUnitJson(const UnitScan& units, std::ostream& out) {
+    std::vector<const UnitColumn*> columns;
+    for (const UnitColumn& column : UnitColumns()) {
+        if (!column.json.empty()) {
+            columns.push_back(&column);
+        }
+    }
+    std::sort(columns.begin(), columns.end(),
+              [](const UnitColumn* a, const UnitColumn* b) { return a->jsonAt < b->jsonAt; });
     units([&](const UnitRecord& u) {
         JsonValue json = JsonValue::object();
         auto& members = json.get_ref<JsonValue::object_t&>();
-        members.reserve(20);
-        const auto add = [&members](const char* key, const auto& value) {
-            members.emplace_back(key, value);
-        };
-        add("time", u.time);
-        add("host", u.host);
-        add("model", u.model);
-        add("firmware", u.firmware);
-        add("serialNumber", u.serial);
-        add("port", u.port);
-        add("script", u.script);
-        add("block", u.blockHex);
-        add("blockCrc", u.blockCrc);
-        add("result", UnitResultName(u.result));
-        add("reason", u.reason);
-        add("reasonCode", u.reasonCode);
-        add("durationMs", u.durationMs);
-        add("warning", u.warning);
-        add("serialSource", u.serialSource);
-        add("location", u.location);
-        add("slot", u.slot);
-        add("station", u.station);
-        add("lot", u.lot);
-        add("operator", u.operatorName);
+        members.reserve(columns.size());
+        for (const UnitColumn* column : columns) {
+            std::string key(column->json);
+            switch (column->value) {
+            case ColumnValue::Text:
+                members.emplace_back(std::move(key), u.*column->text);
+                break;
+            case ColumnValue::Result:
+                members.emplace_back(std::move(key), UnitResultName(u.result));
+                break;
+            case ColumnValue::Duration:
+                members.emplace_back(std::move(key), u.durationMs);
+                break;
+            }
+        }
         out << JsonText(json) << '\n';
     });
 }

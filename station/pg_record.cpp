@@ -3,6 +3,7 @@
 #include "end_request.h"
 #include "pg_counts.h"
 #include "record_target.h"
+#include "unit_columns.h"
 
 #include <algorithm>
 #include <chrono>
@@ -23,38 +24,44 @@ CREATE TABLE station_instances (
     renewed  TIMESTAMPTZ NOT NULL
 ))";
 
+// The server's types are padded to the widest of them.
+constexpr std::size_t TypeWidth = 7;
+
+// The unit's columns in the order of the server's table: those written once, as the row is
+// made, lead.
+const std::vector<const UnitColumn*>& ServerColumns() {
+    static const std::vector<const UnitColumn*> columns = [] {
+        std::vector<const UnitColumn*> ordered;
+        for (const bool leads : {true, false}) {
+            for (const UnitColumn& column : UnitColumns()) {
+                if (column.serverLeads == leads) {
+                    ordered.push_back(&column);
+                }
+            }
+        }
+        return ordered;
+    }();
+    return columns;
+}
+
+// Whether a server of the schema version holds the column.
+bool Holds(int version, std::string_view name) {
+    const std::span<const UnitColumn> columns = UnitColumns();
+    return std::any_of(columns.begin(), columns.end(), [&](const UnitColumn& column) {
+        return column.name == name && column.serverSince <= version;
+    });
+}
+
 // The schema of this version: the units of the SQLite record with the writing station and the
 // unit id the station made (the key that makes a unit sent twice land once), and one claim row
 // per serial number and block.
-constexpr const char* Schema[] = {R"(
-CREATE TABLE units (
-    id            BIGSERIAL PRIMARY KEY,
-    unit_id       TEXT   NOT NULL UNIQUE,
-    station       TEXT   NOT NULL,
-    time          TEXT   NOT NULL,
-    host          TEXT   NOT NULL,
-    model         TEXT   NOT NULL,
-    firmware      TEXT   NOT NULL,
-    serial        TEXT   NOT NULL,
-    port          TEXT   NOT NULL,
-    script        TEXT   NOT NULL,
-    block_hex     TEXT   NOT NULL,
-    block_crc     TEXT   NOT NULL,
-    result        TEXT   NOT NULL
-                  CHECK (result IN ('done', 'failed', 'interrupted', 'skipped', 'started')),
-    reason        TEXT   NOT NULL,
-    duration_ms   BIGINT NOT NULL,
-    warning       TEXT   NOT NULL DEFAULT '',
-    serial_source TEXT   NOT NULL DEFAULT '',
-    reason_code   TEXT   NOT NULL DEFAULT '',
-    location      TEXT   NOT NULL DEFAULT '',
-    slot          TEXT   NOT NULL DEFAULT '',
-    lot           TEXT   NOT NULL DEFAULT '',
-    operator      TEXT   NOT NULL DEFAULT '',
-    instance      TEXT   NOT NULL DEFAULT ''
-))",
-                                  "CREATE INDEX units_by_serial ON units (serial, block_hex)",
-                                  R"(
+std::vector<std::string> Schema() {
+    std::string units = "\nCREATE TABLE units (\n    id            BIGSERIAL PRIMARY KEY";
+    for (const UnitColumn* column : ServerColumns()) {
+        units += ",\n" + DeclarationLine(column->name, column->server, TypeWidth, column->check);
+    }
+    units += ",\n" + DeclarationLine("instance", "TEXT NOT NULL DEFAULT ''", TypeWidth) + "\n)";
+    return {units, "CREATE INDEX units_by_serial ON units (serial, block_hex)", R"(
 CREATE TABLE serial_claims (
     serial    TEXT    NOT NULL,
     block_hex TEXT    NOT NULL,
@@ -64,34 +71,37 @@ CREATE TABLE serial_claims (
     instance  TEXT    NOT NULL DEFAULT '',
     PRIMARY KEY (serial, block_hex)
 ))",
-                                  StationInstances};
+            StationInstances};
+}
 
-constexpr const char* Columns =
-    "unit_id, station, time, host, model, firmware, serial, port, "
-    "script, block_hex, block_crc, result, reason, duration_ms, "
-    "warning, serial_source, reason_code, location, slot, lot, operator, instance";
-constexpr const char* Updated = "time = EXCLUDED.time, host = EXCLUDED.host, model = "
-                                "EXCLUDED.model, firmware = EXCLUDED.firmware, serial = "
-                                "EXCLUDED.serial, port = EXCLUDED.port, script = EXCLUDED.script, "
-                                "block_hex = EXCLUDED.block_hex, block_crc = EXCLUDED.block_crc, "
-                                "result = EXCLUDED.result, reason = EXCLUDED.reason, duration_ms "
-                                "= EXCLUDED.duration_ms, warning = EXCLUDED.warning, "
-                                "serial_source = EXCLUDED.serial_source, reason_code = "
-                                "EXCLUDED.reason_code, location = EXCLUDED.location, slot = "
-                                "EXCLUDED.slot, lot = EXCLUDED.lot, operator = EXCLUDED.operator";
+std::string ColumnNames() {
+    std::string names;
+    for (const UnitColumn* column : ServerColumns()) {
+        names += std::string(column->name) + ", ";
+    }
+    return names + "instance";
+}
+
+// What a unit sent again changes of the row: all but what was written as it was made.
+std::string Updated() {
+    std::string sets;
+    for (const UnitColumn* column : ServerColumns()) {
+        if (!column->serverLeads) {
+            sets += (sets.empty() ? "" : ", ") + std::string(column->name) + " = EXCLUDED." +
+                    std::string(column->name);
+        }
+    }
+    return sets;
+}
+
 // The first schema version a server held: its units have no location or slot, which a station
 // adds in place.
 constexpr int FirstServerVersion = 4;
 // The schema this program writes on a server; it has had the station column from the start.
 constexpr int ServerVersion = 6;
-constexpr const char* AddLocation = "ALTER TABLE units ADD COLUMN location TEXT NOT NULL DEFAULT "
-                                    "'', ADD COLUMN slot TEXT NOT NULL DEFAULT ''";
-// Units of a server before version 6 have no lot or operator, and name no running station.
-constexpr int LotVersion = 6;
-constexpr const char* AddLot = "ALTER TABLE units ADD COLUMN lot TEXT NOT NULL DEFAULT '', ADD "
-                               "COLUMN operator TEXT NOT NULL DEFAULT ''";
 // Version 5 to 6: units and claims name the running station that wrote them. What older
 // stations left names none, and counts as a station's that is gone.
+constexpr int InstancesVersion = 6;
 constexpr const char* AddInstances[] = {
     "ALTER TABLE units ADD COLUMN instance TEXT NOT NULL DEFAULT ''",
     "ALTER TABLE serial_claims ADD COLUMN instance TEXT NOT NULL DEFAULT ''", StationInstances};
@@ -123,6 +133,16 @@ std::string Int(std::int64_t value) {
     return std::to_string(value);
 }
 
+// The schema version the server holds, when it is an older one a station brings up.
+std::optional<int> OlderVersion(const std::string& stored) {
+    for (int version = FirstServerVersion; version < ServerVersion; ++version) {
+        if (stored == Int(version)) {
+            return version;
+        }
+    }
+    return std::nullopt;
+}
+
 // The server's own reasons for giving a statement up: its time-outs, and a cancel.
 bool TimedOut(const pg_result* result) {
     const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
@@ -130,17 +150,12 @@ bool TimedOut(const pg_result* result) {
 }
 
 UnitRecord RowToUnit(const pg_result* rows, int r) {
-    const auto text = [&](int column) { return std::string(PQgetvalue(rows, r, column)); };
-    UnitRecord unit{text(0),  text(1),  text(2),  text(3),  text(4),
-                    text(5),  text(6),  text(7),  text(8),  UnitResult::Failed,
-                    text(10), 0,        text(12), text(13), text(14),
-                    text(15), text(16), text(17), text(18)};
-    unit.lot = text(19);
-    unit.operatorName = text(20);
-    ReadStoredResult(text(9), unit);
-    ReadStoredDuration(
-        PQgetisnull(rows, r, 11) ? std::nullopt : std::optional<std::string>(text(11)), unit);
-    return unit;
+    return ReadColumns([&](std::size_t i) {
+        const int column = static_cast<int>(i);
+        return PQgetisnull(rows, r, column)
+                   ? std::nullopt
+                   : std::optional<std::string>(PQgetvalue(rows, r, column));
+    });
 }
 
 // The units of a filter's station ($2 when $1 is set), script ($4) and lot ($6).
@@ -374,13 +389,24 @@ void PgRecord::Transaction(const std::function<void()>& work) {
     }
 }
 
+// Each version's columns are added in one statement, in the order of the table.
 void PgRecord::BringUp() {
-    if (version_ == FirstServerVersion) {
-        Run(AddLocation, {});
+    for (int version = version_ + 1; version <= ServerVersion; ++version) {
+        std::string added;
+        for (const UnitColumn& column : UnitColumns()) {
+            if (column.serverSince == version) {
+                added += (added.empty() ? "ALTER TABLE units ADD COLUMN " : ", ADD COLUMN ") +
+                         std::string(column.name) + " " + std::string(column.server);
+            }
+        }
+        if (!added.empty()) {
+            Run(added.c_str(), {});
+        }
     }
-    Run(AddLot, {});
-    for (const char* statement : AddInstances) {
-        Run(statement, {});
+    if (version_ < InstancesVersion) {
+        for (const char* statement : AddInstances) {
+            Run(statement, {});
+        }
     }
     version_ = ServerVersion;
 }
@@ -400,9 +426,9 @@ void PgRecord::Prepare(StationRecord::Mode mode) {
             Run("SELECT value FROM kardiv_meta WHERE name = 'schema_version'", {});
         if (PQntuples(version.get()) == 1) {
             const std::string stored = PQgetvalue(version.get(), 0, 0);
-            if (stored == Int(FirstServerVersion) || stored == Int(FirstServerVersion + 1)) {
+            if (const std::optional<int> older = OlderVersion(stored)) {
                 // The report reads it as it is; a station brings it to this version.
-                version_ = std::stoi(stored);
+                version_ = *older;
                 if (mode == StationRecord::Mode::Create) {
                     BringUp();
                     Run("UPDATE kardiv_meta SET value = $1 WHERE name = 'schema_version'",
@@ -423,33 +449,34 @@ void PgRecord::Prepare(StationRecord::Mode mode) {
             throw StationRecordError(shown_ + ": not a station record (it has a table of units "
                                               "of another program)");
         }
-        for (const char* statement : Schema) {
-            Run(statement, {});
+        for (const std::string& statement : Schema()) {
+            Run(statement.c_str(), {});
         }
         Run("INSERT INTO kardiv_meta (name, value) VALUES ('schema_version', $1)", {current});
     });
 }
 
 std::string PgRecord::Insert(std::string_view onConflict) {
-    return std::string("INSERT INTO units (") + Columns +
-           ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, "
-           "$17, $18, $19, $20, $21, $22) " +
+    std::string values;
+    for (std::size_t i = 1; i <= ServerColumns().size() + 1; ++i) {
+        values += (i > 1 ? ", $" : "$") + std::to_string(i);
+    }
+    return "INSERT INTO units (" + ColumnNames() + ") VALUES (" + values + ") " +
            std::string(onConflict) + " RETURNING id";
 }
 
 std::vector<std::string> PgRecord::Values(const UnitRecord& unit, std::string_view result) const {
     // A unit sent on from a spool keeps the station that wrote it, which need not be this one.
-    return {unit.unitId,       unit.station.empty() ? station_ : unit.station,
-            unit.time,         unit.host,
-            unit.model,        unit.firmware,
-            unit.serial,       unit.port,
-            unit.script,       unit.blockHex,
-            unit.blockCrc,     std::string(result),
-            unit.reason,       Int(unit.durationMs),
-            unit.warning,      unit.serialSource,
-            unit.reasonCode,   unit.location,
-            unit.slot,         unit.lot,
-            unit.operatorName, instance_};
+    UnitRecord written = unit;
+    if (written.station.empty()) {
+        written.station = station_;
+    }
+    std::vector<std::string> values;
+    for (const UnitColumn* column : ServerColumns()) {
+        values.push_back(ColumnText(*column, written, result));
+    }
+    values.push_back(instance_);
+    return values;
 }
 
 void PgRecord::Add(const UnitRecord& unit) {
@@ -463,23 +490,21 @@ std::int64_t PgRecord::Start(const UnitRecord& unit) {
 
 void PgRecord::Finish(std::int64_t id, const UnitRecord& unit) {
     Transaction([&] {
-        const Result row = Run(
-            "UPDATE units SET time = $1, host = $2, model = $3, firmware = $4, serial = $5, "
-            "port = $6, script = $7, block_hex = $8, block_crc = $9, result = $10, reason = "
-            "$11, duration_ms = $12, warning = $13, serial_source = $14, reason_code = $15, "
-            "location = $16, slot = $17, lot = $18, operator = $19 WHERE id = $20 AND unit_id = "
-            "$21",
-            {unit.time,         unit.host,
-             unit.model,        unit.firmware,
-             unit.serial,       unit.port,
-             unit.script,       unit.blockHex,
-             unit.blockCrc,     UnitResultName(unit.result),
-             unit.reason,       Int(unit.durationMs),
-             unit.warning,      unit.serialSource,
-             unit.reasonCode,   unit.location,
-             unit.slot,         unit.lot,
-             unit.operatorName, Int(id),
-             unit.unitId});
+        std::string sets;
+        std::vector<std::string> values;
+        for (const UnitColumn* column : ServerColumns()) {
+            if (!column->serverLeads) {
+                values.push_back(ColumnText(*column, unit, UnitResultName(unit.result)));
+                sets += (sets.empty() ? "" : ", ") + std::string(column->name) + " = $" +
+                        Int(static_cast<std::int64_t>(values.size()));
+            }
+        }
+        values.push_back(Int(id));
+        values.push_back(unit.unitId);
+        const std::string sql = "UPDATE units SET " + sets + " WHERE id = $" +
+                                Int(static_cast<std::int64_t>(values.size()) - 1) +
+                                " AND unit_id = $" + Int(static_cast<std::int64_t>(values.size()));
+        const Result row = RunValues(sql.c_str(), values);
         if (std::string_view(PQcmdTuples(row.get())) != "1") {
             throw StationRecordError(shown_ + ": cannot record the unit: its started row is gone");
         }
@@ -488,7 +513,7 @@ void PgRecord::Finish(std::int64_t id, const UnitRecord& unit) {
 }
 
 void PgRecord::Forward(const UnitRecord& unit) {
-    const std::string sql = Insert(std::string("ON CONFLICT (unit_id) DO UPDATE SET ") + Updated +
+    const std::string sql = Insert("ON CONFLICT (unit_id) DO UPDATE SET " + Updated() +
                                    " WHERE units.result = 'started'");
     Transaction([&] {
         RunValues(sql.c_str(), Values(unit, UnitResultName(unit.result)));
@@ -550,7 +575,7 @@ void PgRecord::VisitLastUnits(const UnitFilter& filter,
     VisitWhere(filter,
                " AND id IN (SELECT max(id) FROM units WHERE serial <> '' AND serial_source NOT IN "
                "('socket', 'none') AND " +
-                   FilterSql(version_ >= LotVersion) + " GROUP BY serial)",
+                   FilterSql(Holds(version_, "lot")) + " GROUP BY serial)",
                visit);
 }
 
@@ -559,13 +584,13 @@ void PgRecord::VisitLastUnits(const UnitFilter& filter,
 void PgRecord::VisitWhere(const UnitFilter& filter, const std::string& also,
                           const std::function<void(const UnitRecord&)>& visit) const {
     // An older server, read by a report, has no location or slot yet, or no lot or operator.
-    const std::string located =
-        version_ == FirstServerVersion ? "'', ''" : std::string("location, slot");
-    const std::string batch = version_ < LotVersion ? "'', ''" : std::string("lot, operator");
-    const std::string where = " WHERE " + FilterSql(version_ >= LotVersion) + also;
-    Fetch("SELECT time, host, model, firmware, serial, port, script, block_hex, block_crc, "
-          "result, reason, duration_ms, warning, serial_source, reason_code, unit_id, " +
-              located + ", station, " + batch + " FROM units" + where + " ORDER BY id",
+    std::string columns;
+    for (const UnitColumn& column : UnitColumns()) {
+        columns += (columns.empty() ? "" : ", ") +
+                   (column.serverSince <= version_ ? std::string(column.name) : "''");
+    }
+    Fetch("SELECT " + columns + " FROM units WHERE " + FilterSql(Holds(version_, "lot")) + also +
+              " ORDER BY id",
           {filter.station ? "1" : "", filter.station.value_or(""), filter.script ? "1" : "",
            filter.script.value_or(""), filter.lot ? "1" : "", filter.lot.value_or("")},
           [&](const pg_result* rows, int r) {
@@ -580,8 +605,8 @@ std::unique_ptr<UnitCounts> PgRecord::Counts(const UnitFilter& filter) const {
     if (filter.sinceMs || filter.untilMs) {
         return UnitStore::Counts(filter);
     }
-    return std::make_unique<PgUnitCounts>(*this, filter, version_ != FirstServerVersion,
-                                          version_ >= LotVersion);
+    return std::make_unique<PgUnitCounts>(*this, filter, Holds(version_, "slot"),
+                                          Holds(version_, "lot"));
 }
 
 void PgRecord::Fetch(const std::string& sql, const std::vector<std::string>& values,

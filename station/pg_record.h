@@ -102,7 +102,7 @@ private:
     void Transaction(const std::function<void()>& work);
     // The unit's claim, if it has one, settled by its outcome: kept as done, or given up.
     void SettleClaim(const UnitRecord& unit);
-    // An insert of a unit's Values, $1 to $22, with what a conflict on its unit id does.
+    // An insert of a unit's Values, a parameter each, with what a conflict on its unit id does.
     static std::string Insert(std::string_view onConflict);
     std::vector<std::string> Values(const UnitRecord& unit, std::string_view result) const;
 

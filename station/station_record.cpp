@@ -2,6 +2,7 @@
 
 #include "record_counts.h"
 #include "sqlite_statement.h"
+#include "unit_columns.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,53 +14,14 @@
 namespace kardiv {
 namespace {
 
-// The units table of the current version; {table} is its name while a migration builds it.
-constexpr std::string_view UnitsTable = R"(
-CREATE TABLE {table} (
-    id            INTEGER PRIMARY KEY,
-    time          TEXT    NOT NULL,
-    host          TEXT    NOT NULL,
-    model         TEXT    NOT NULL,
-    firmware      TEXT    NOT NULL,
-    serial        TEXT    NOT NULL,
-    port          TEXT    NOT NULL,
-    script        TEXT    NOT NULL,
-    block_hex     TEXT    NOT NULL,
-    block_crc     TEXT    NOT NULL,
-    result        TEXT    NOT NULL
-                  CHECK (result IN ('done', 'failed', 'interrupted', 'skipped', 'started')),
-    reason        TEXT    NOT NULL,
-    duration_ms   INTEGER NOT NULL,
-    warning       TEXT    NOT NULL DEFAULT '',
-    serial_source TEXT    NOT NULL DEFAULT '',
-    reason_code   TEXT    NOT NULL DEFAULT '',
-    unit_id       TEXT    NOT NULL DEFAULT '',
-    location      TEXT    NOT NULL DEFAULT '',
-    slot          TEXT    NOT NULL DEFAULT '',
-    station       TEXT    NOT NULL DEFAULT '',
-    lot           TEXT    NOT NULL DEFAULT '',
-    operator      TEXT    NOT NULL DEFAULT ''
-);
-)";
-
-// Every column of a unit in the order Write binds them, with the record version that added it.
-struct UnitColumn {
-    std::string_view name;
-    int since;
-};
-constexpr UnitColumn Columns[] = {
-    {"time", 1},     {"host", 1},        {"model", 1},     {"firmware", 1},      {"serial", 1},
-    {"port", 1},     {"script", 1},      {"block_hex", 1}, {"block_crc", 1},     {"result", 1},
-    {"reason", 1},   {"duration_ms", 1}, {"warning", 2},   {"serial_source", 2}, {"reason_code", 3},
-    {"unit_id", 4},  {"location", 5},    {"slot", 5},      {"station", 6},       {"lot", 7},
-    {"operator", 7},
-};
+// The SQLite record's types are padded to the widest of them.
+constexpr std::size_t TypeWidth = 8;
 
 // The names of the columns a record of this version has, in order; what it did not record is
 // read as empty text when asEmpty is set, and left out otherwise.
 std::string ColumnList(int version, bool asEmpty) {
     std::string list;
-    for (const UnitColumn& column : Columns) {
+    for (const UnitColumn& column : UnitColumns()) {
         if (column.since <= version || asEmpty) {
             list += (list.empty() ? "" : ", ") + (column.since <= version
                                                       ? std::string(column.name)
@@ -72,10 +34,10 @@ std::string ColumnList(int version, bool asEmpty) {
 // The columns added after the version, each added to its table with an empty text in every row.
 std::string AddColumnsAfter(int version) {
     std::string sql;
-    for (const UnitColumn& column : Columns) {
+    for (const UnitColumn& column : UnitColumns()) {
         if (column.since > version) {
-            sql += "ALTER TABLE units ADD COLUMN " + std::string(column.name) +
-                   " TEXT NOT NULL DEFAULT ''; ";
+            sql += "ALTER TABLE units ADD COLUMN " + std::string(column.name) + " " +
+                   std::string(column.sqlite) + "; ";
         }
     }
     return sql;
@@ -100,7 +62,7 @@ std::string InstanceLives() {
 
 std::string InsertUnit() {
     std::string values;
-    for (std::size_t i = 1; i <= std::size(Columns); ++i) {
+    for (std::size_t i = 1; i <= UnitColumns().size(); ++i) {
         values += (i > 1 ? ", ?" : "?") + std::to_string(i);
     }
     return "INSERT INTO units (" + ColumnList(StationRecord::SchemaVersion, false) +
@@ -111,7 +73,7 @@ std::string InsertUnit() {
 std::string FinishUnit() {
     std::string sets;
     int index = 1;
-    for (const UnitColumn& column : Columns) {
+    for (const UnitColumn& column : UnitColumns()) {
         sets += std::string(index > 1 ? ", " : "") + std::string(column.name) + " = ?" +
                 std::to_string(index);
         ++index;
@@ -123,10 +85,14 @@ std::string VersionPragma() {
     return "PRAGMA user_version = " + std::to_string(StationRecord::SchemaVersion) + ";";
 }
 
+// The units table of the current version, under the name (a migration builds it aside).
 std::string UnitsTableNamed(std::string_view name) {
-    std::string sql(UnitsTable);
-    sql.replace(sql.find("{table}"), 7, name);
-    return sql;
+    std::string sql =
+        "\nCREATE TABLE " + std::string(name) + " (\n    id            INTEGER PRIMARY KEY";
+    for (const UnitColumn& column : UnitColumns()) {
+        sql += ",\n" + DeclarationLine(column.name, column.sqlite, TypeWidth, column.check);
+    }
+    return sql + "\n);\n";
 }
 
 // -1 when the file cannot be read as a database (the library's message says why).
@@ -189,17 +155,24 @@ std::string SelectUnits(int version, std::string_view where) {
            " ORDER BY id";
 }
 
+// The duration is bound as the integer its column holds.
+void BindColumn(Statement& write, int index, const UnitColumn& column, const UnitRecord& unit,
+                std::string_view result) {
+    switch (column.value) {
+    case ColumnValue::Text:
+        write.Bind(index, unit.*column.text);
+        break;
+    case ColumnValue::Result:
+        write.Bind(index, result);
+        break;
+    case ColumnValue::Duration:
+        write.Bind(index, unit.durationMs);
+        break;
+    }
+}
+
 UnitRecord RowToUnit(const Statement& row) {
-    UnitRecord unit{row.Text(0),  row.Text(1),        row.Text(2),  row.Text(3),
-                    row.Text(4),  row.Text(5),        row.Text(6),  row.Text(7),
-                    row.Text(8),  UnitResult::Failed, row.Text(10), 0,
-                    row.Text(12), row.Text(13),       row.Text(14), row.Text(15),
-                    row.Text(16), row.Text(17),       row.Text(18)};
-    unit.lot = row.Text(19);
-    unit.operatorName = row.Text(20);
-    ReadStoredResult(row.Text(9), unit);
-    ReadStoredDuration(row.TextOrNull(11), unit);
-    return unit;
+    return ReadColumns([&row](std::size_t i) { return row.TextOrNull(static_cast<int>(i)); });
 }
 
 } // namespace
@@ -344,23 +317,10 @@ void StationRecord::Write(const std::string& sql, const UnitRecord& unit, std::s
     {
         Statement write(db_, sql);
         if (write.Ok()) {
-            const std::string_view texts[] = {unit.time,     unit.host, unit.model,  unit.firmware,
-                                              unit.serial,   unit.port, unit.script, unit.blockHex,
-                                              unit.blockCrc, result,    unit.reason};
             int index = 1;
-            for (std::string_view text : texts) {
-                write.Bind(index++, text);
+            for (const UnitColumn& column : UnitColumns()) {
+                BindColumn(write, index++, column, unit, result);
             }
-            write.Bind(index++, unit.durationMs);
-            write.Bind(index++, unit.warning);
-            write.Bind(index++, unit.serialSource);
-            write.Bind(index++, unit.reasonCode);
-            write.Bind(index++, unit.unitId);
-            write.Bind(index++, unit.location);
-            write.Bind(index++, unit.slot);
-            write.Bind(index++, unit.station);
-            write.Bind(index++, unit.lot);
-            write.Bind(index++, unit.operatorName);
             write.Bind("@instance", instance_);
             if (id != 0) {
                 write.Bind(index, id);

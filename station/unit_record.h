@@ -24,6 +24,7 @@ enum class SerialSource { Device, Socket, None };
 
 std::string_view SerialSourceName(SerialSource source);
 
+// Each field is a column of both records and of the report, with its row in unit_columns.cpp.
 struct UnitRecord {
     std::string time; // UTC, "2026-12-14T14:30:05.123Z"
     std::string host;

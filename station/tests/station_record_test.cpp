@@ -1,5 +1,6 @@
 #include "record_file_test.h"
 #include "station_record.h"
+#include "unit_fixture.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -138,6 +139,19 @@ TEST_F(StationRecordTest, KeepsEveryUnitAsWrittenAcrossOpenings) {
     }
     StationRecord reopened(path, StationRecord::Mode::Existing);
     EXPECT_EQ(reopened.Units(), written);
+}
+
+TEST_F(StationRecordTest, EveryColumnReadsBackInItsOwnField) {
+    const UnitRecord added = EveryFieldSet("1", UnitResult::Done);
+    const UnitRecord finished = EveryFieldSet("2", UnitResult::Failed);
+    {
+        StationRecord record(path, StationRecord::Mode::Create);
+        record.Add(added);
+        // The outcome replaces every column the start wrote.
+        record.Finish(record.Start(EveryFieldSet("3", UnitResult::Skipped)), finished);
+    }
+    StationRecord reopened(path, StationRecord::Mode::Existing);
+    EXPECT_EQ(reopened.Units(), (std::vector<UnitRecord>{added, finished}));
 }
 
 TEST_F(StationRecordTest, VerifiedOnlyByADoneUnitWithTheSameBlock) {
