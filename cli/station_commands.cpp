@@ -84,16 +84,7 @@ int StationStatus(const StationEnd& end) {
     return end.allDone ? ExitOk : ExitNoReader;
 }
 
-// Every reader of the hub at once, each on a thread of its own; the lock-light knock is shared.
-int ProvisionWith(const StationOptions& o, const ScriptLines& script, UnitStore& record,
-                  std::ostream& out, std::ostream& err) {
-    std::unique_ptr<LockLights> lights = CreateLockLights();
-    if (!lights->HasLockKeys()) {
-        err << "kardiv-cli provision: no keyboard display (DISPLAY): readers in keyboard mode "
-               "cannot be woken and will fail\n";
-    }
-    SharedKnock knock(LockKeysOf(*lights));
-    const ScriptProgram program(script);
+StationRun RunOf(const StationOptions& o, const UnitProgram& program, SharedKnock& knock) {
     StationRun run;
     run.setup.program = &program;
     run.setup.scriptName = std::filesystem::path(o.script).filename().string();
@@ -105,6 +96,20 @@ int ProvisionWith(const StationOptions& o, const ScriptLines& script, UnitStore&
     run.setup.knock = &knock;
     run.count = o.count;
     run.oncePerSerial = o.oncePerSerial;
+    return run;
+}
+
+// Every reader of the hub at once, each on a thread of its own; the lock-light knock is shared.
+int ProvisionWith(const StationOptions& o, const ScriptLines& script, UnitStore& record,
+                  std::ostream& out, std::ostream& err) {
+    std::unique_ptr<LockLights> lights = CreateLockLights();
+    if (!lights->HasLockKeys()) {
+        err << "kardiv-cli provision: no keyboard display (DISPLAY): readers in keyboard mode "
+               "cannot be woken and will fail\n";
+    }
+    SharedKnock knock(LockKeysOf(*lights));
+    const ScriptProgram program(script);
+    StationRun run = RunOf(o, program, knock);
     if (!DeviceWatchMade("kardiv-cli provision", err)) {
         return 1;
     }
