@@ -1,7 +1,7 @@
 // What a station's spool says beyond a failing record: the reasons the station acts on itself.
 #pragma once
 
-#include "station_record.h"
+#include "station_record_error.h"
 
 namespace kardiv {
 

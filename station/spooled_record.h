@@ -42,10 +42,9 @@ public:
     SerialClaim Claim(const UnitRecord& unit, bool retake) override;
     std::size_t Waiting() const override;
     void SendOn(bool atOnce) override;
-    bool StillAtPath() const override { return spool_.StillAtPath(); }
     void SaveCopy(const std::string& path) const override { spool_.SaveCopy(path); }
     const std::string& Path() const override { return shown_; }
-    const std::string& FilePath() const override { return spool_.Path(); }
+    const StationRecord* LocalFile() const override { return &spool_; }
 
 private:
     using Clock = std::chrono::steady_clock;

@@ -4,10 +4,10 @@
 // the reader it was writing; the schema carries its version in the database's user_version.
 #pragma once
 
+#include "station_record_error.h"
 #include "unit_store.h"
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,12 +15,6 @@
 struct sqlite3;
 
 namespace kardiv {
-
-// The reason is written for the user: the file and what is wrong with it.
-class StationRecordError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 class StationRecord : public UnitStore {
 public:
@@ -73,10 +67,11 @@ public:
     // Whether a unit with this serial number was done with exactly this block.
     bool Verified(std::string_view serial, std::string_view blockHex) const override;
     // False when the path no longer names the open file (deleted, or replaced by another).
-    bool StillAtPath() const override;
+    bool StillAtPath() const;
     // A copy of everything the open record holds, written to a new file.
     void SaveCopy(const std::string& path) const override;
     const std::string& Path() const override { return path_; }
+    const StationRecord* LocalFile() const override { return this; }
     // The unit with this unit id taken out (it was sent on to the shared record); false when
     // no unit has it.
     bool Forget(std::string_view unitId);

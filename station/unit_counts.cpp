@@ -112,9 +112,9 @@ void CountedUnits::VisitSteps(std::int64_t originMs, std::int64_t stepMs,
     }
 }
 
-std::vector<UnitRecord> UnitStore::Units() const {
+std::vector<UnitRecord> UnitStore::Units(const UnitFilter& filter) const {
     std::vector<UnitRecord> units;
-    VisitUnits({}, [&units](const UnitRecord& u) { units.push_back(u); });
+    VisitUnits(filter, [&units](const UnitRecord& u) { units.push_back(u); });
     return units;
 }
 

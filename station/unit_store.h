@@ -3,6 +3,7 @@
 // sessions may use one store as long as they do not call it at the same moment.
 #pragma once
 
+#include "station_record_error.h"
 #include "unit_counts.h"
 #include "unit_record.h"
 
@@ -15,6 +16,8 @@
 #include <vector>
 
 namespace kardiv {
+
+class StationRecord;
 
 // What the store says of a serial number about to be programmed with a block.
 enum class SerialClaim {
@@ -53,8 +56,9 @@ public:
     // after its visit; a started unit reads as interrupted.
     virtual void VisitUnits(const UnitFilter& filter,
                             const std::function<void(const UnitRecord&)>& visit) const = 0;
-    // Every unit, in the order they were recorded.
-    std::vector<UnitRecord> Units() const;
+    // The units the filter takes (every one without a filter), held together, in the order
+    // they were recorded; a started unit reads as interrupted.
+    std::vector<UnitRecord> Units(const UnitFilter& filter = {}) const;
     // The units the filter takes, counted by the record's own queries where it has them, else
     // visited and counted in memory.
     virtual std::unique_ptr<UnitCounts> Counts(const UnitFilter& filter) const;
@@ -76,14 +80,14 @@ public:
     // Between units and while none comes: units written aside are sent on when the store can be
     // reached again, asked at most every few seconds (atOnce: now, as the station ends).
     virtual void SendOn(bool /*atOnce*/) {}
-    // False when the record is no longer where it was opened (a file deleted or replaced).
-    virtual bool StillAtPath() const { return true; }
-    // A copy of everything the record holds, written to a new SQLite file.
+    // A copy of everything the record holds, written to a new SQLite file: a server's record's
+    // too, which report --backup takes as it takes a file's.
     virtual void SaveCopy(const std::string& path) const = 0;
     // The record's name as messages show it (no password).
     virtual const std::string& Path() const = 0;
-    // The local file that StillAtPath watches and SaveCopy copies.
-    virtual const std::string& FilePath() const { return Path(); }
+    // The SQLite file on this computer the units are written to (the record itself, or a
+    // server's spool), which a station watches while it runs; none for a server alone.
+    virtual const StationRecord* LocalFile() const { return nullptr; }
 };
 
 } // namespace kardiv

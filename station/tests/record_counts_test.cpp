@@ -166,6 +166,7 @@ TEST_F(RecordCountsTest, RecordsQueriesCountAsTheUnitsOneByOne) {
             std::vector<UnitRecord> visited;
             record.VisitUnits(filter, [&](const UnitRecord& u) { visited.push_back(u); });
             EXPECT_EQ(visited, taken) << shown;
+            EXPECT_EQ(record.Units(filter), taken) << shown;
         }
     }
 }

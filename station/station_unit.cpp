@@ -1,12 +1,11 @@
 #include "station_unit.h"
 
+#include "attributes.h"
 #include "device_report.h"
 #include "end_request.h"
 #include "hex_text.h"
 #include "kernel_wait_port.h"
 #include "open_failure.h"
-#include "program_verify.h"
-#include "reader_form.h"
 #include "reader_ids.h"
 #include "reader_session.h"
 #include "unit_id.h"
@@ -20,50 +19,11 @@
 namespace kardiv {
 namespace {
 
-void SetOutcome(UnitRecord& unit, UnitResult result, const ReaderResult& why) {
+// A unit that ends without its reader written.
+void Refuse(UnitRecord& unit, UnitResult result, UnitRefusal why, const StationSetup& setup,
+            const std::string& detail = {}) {
     unit.result = result;
-    unit.reasonCode = std::string(why.Code());
-    unit.reason = why.Message();
-}
-
-// Program, read back and compare, on a reader whose port is open.
-void Exchange(ReaderSession& session, ReaderForm& form, UnitRecord& unit) {
-    const VerifiedProgram program = ProgramAndVerify(session, form, true);
-    switch (program.result.outcome) {
-    case ReaderOutcome::Done:
-        unit.result = UnitResult::Done;
-        // A done unit keeps what the engine warned of (no track enabled).
-        unit.warning = JoinedMessages(program.warnings);
-        break;
-    case ReaderOutcome::Interrupted:
-        SetOutcome(unit, UnitResult::Interrupted, program.result);
-        unit.reason = "the station was " + unit.reason;
-        break;
-    case ReaderOutcome::Unplugged:
-        // Never done: whether the reader holds the block cannot be known.
-        SetOutcome(unit, UnitResult::Interrupted,
-                   {ReaderOutcome::Unplugged, " during the exchange"});
-        break;
-    default:
-        SetOutcome(unit, UnitResult::Failed, program.result);
-    }
-}
-
-// The block the script gives on this reader (its model and firmware gates), or the refusal.
-void BuildBlock(ReaderForm& form, const StationSetup& setup, UnitRecord& unit) {
-    if (!form.LoadScript(setup.script)) {
-        SetOutcome(unit, UnitResult::Failed,
-                   {ReaderOutcome::ScriptRefused, ": " + JoinedMessages(form.TakeMessages())});
-        return;
-    }
-    const auto block = form.BuildBlock();
-    if (!block) {
-        SetOutcome(unit, UnitResult::Failed,
-                   {ReaderOutcome::GateRefused, ": " + JoinedMessages(form.TakeMessages())});
-        return;
-    }
-    unit.blockHex = HexBytes(std::span(block->data(), ConfigBlockSize));
-    unit.blockCrc = HexBytes(std::span(block->data() + TConfigBlock::Crc, 2));
+    setup.program->Explain(why, detail, unit);
 }
 
 // Whether the reader holds the block already, by a read-back that writes nothing.
@@ -83,18 +43,17 @@ SerialClaim ClaimSerial(ReaderSession& session, const StationSetup& setup, const
     return claim;
 }
 
-ReaderOutcome OutcomeOfClaim(SerialClaim claim) {
+UnitRefusal RefusalOfClaim(SerialClaim claim) {
     switch (claim) {
     case SerialClaim::DoneBefore:
-        return ReaderOutcome::VerifiedBefore;
+        return UnitRefusal::VerifiedBefore;
     case SerialClaim::Busy:
-        return ReaderOutcome::ClaimedElsewhere;
+        return UnitRefusal::ClaimedElsewhere;
     case SerialClaim::Unreachable:
-        return ReaderOutcome::NoClaim;
     case SerialClaim::Claimed:
         break;
     }
-    return ReaderOutcome::Done;
+    return UnitRefusal::NoClaim;
 }
 
 SerialSource SourceOf(const T_Attributes& reader) {
@@ -190,16 +149,14 @@ UnitRecord ProvisionUnit(const T_Attributes& reader, const StationSetup& setup, 
     unit.operatorName = setup.operatorName;
     unit.script = setup.scriptName;
     unit.unitId = NewUnitId();
-    ReaderForm form(reader.Pid, reader.Revision);
     unit.result = UnitResult::Failed;
     if (unopened) {
-        SetOutcome(unit, UnitResult::Failed,
-                   {ReaderOutcome::PortUnavailable, ": " + unopened->reason});
+        Refuse(unit, UnitResult::Failed, UnitRefusal::PortUnavailable, setup,
+               ": " + unopened->reason);
     } else {
         // Without a block (the script's check or a firmware gate refused it) the reader is
         // not touched.
-        BuildBlock(form, setup, unit);
-        const bool built = !unit.blockHex.empty();
+        const bool built = setup.program->Build(reader, unit);
         // Only a serial number of the reader's own names the unit, and only the reader itself
         // shows that it still holds the block.
         const SerialClaim claim = built && setup.claim && SourceOf(reader) == SerialSource::Device
@@ -207,11 +164,11 @@ UnitRecord ProvisionUnit(const T_Attributes& reader, const StationSetup& setup, 
                                       : SerialClaim::Claimed;
         if (built && claim == SerialClaim::Claimed) {
             log.Started(unit);
-            Exchange(session, form, unit);
+            setup.program->Write(session, reader, unit);
         } else if (built) {
-            SetOutcome(unit,
-                       claim == SerialClaim::DoneBefore ? UnitResult::Skipped : UnitResult::Failed,
-                       {OutcomeOfClaim(claim), {}});
+            Refuse(unit,
+                   claim == SerialClaim::DoneBefore ? UnitResult::Skipped : UnitResult::Failed,
+                   RefusalOfClaim(claim), setup);
         }
     }
     unit.durationMs = std::chrono::duration_cast<std::chrono::milliseconds>(

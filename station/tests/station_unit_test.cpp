@@ -4,6 +4,7 @@
 #include "attributes.h"
 #include "end_request.h"
 #include "script_file.h"
+#include "script_program.h"
 #include "sim_process.h"
 #include "station_unit.h"
 
@@ -12,6 +13,7 @@
 #include <fcntl.h>
 #include <future>
 #include <gtest/gtest.h>
+#include <list>
 #include <optional>
 #include <string>
 #include <sys/file.h>
@@ -33,9 +35,15 @@ public:
     std::vector<UnitRecord> finished;
 };
 
+// The programs of the setups made, kept for the whole run as a station keeps its own.
+const UnitProgram* ProgramOf(ScriptLines lines) {
+    static std::list<ScriptProgram> programs;
+    return &programs.emplace_back(std::move(lines));
+}
+
 StationSetup SetupFor(const std::string& script) {
     StationSetup setup;
-    setup.script = ReadScriptFile(Samples + "/" + script).lines.value_or(ScriptLines{});
+    setup.program = ProgramOf(ReadScriptFile(Samples + "/" + script).lines.value_or(ScriptLines{}));
     setup.scriptName = script;
     setup.host = "bench";
     return setup;
@@ -146,7 +154,7 @@ TEST(StationUnit, EachEndHasItsReasonCodeAndText) {
 TEST(StationUnit, RefusedScriptAndVerifiedReaderAreNotWritten) {
     testing::SimProcess sim(3, {"--model", "652"});
     StationSetup bad = SetupFor("vcp-crlf.tvk");
-    bad.script = {"[QVKDV]", "&XYZ", "[FIM]"};
+    bad.program = ProgramOf({"[QVKDV]", "&XYZ", "[FIM]"});
     KeptLog log;
     UnitRecord unit = ProvisionUnit(Reader(3, sim.path), bad, log);
     EXPECT_EQ(unit.result, UnitResult::Failed);

@@ -4,8 +4,8 @@
 
 #include "lock_keys.h"
 #include "reader_session.h"
-#include "script_text.h"
 #include "slot_map.h"
+#include "unit_program.h"
 #include "unit_record.h"
 #include "unit_store.h"
 
@@ -31,7 +31,9 @@ public:
 };
 
 struct StationSetup {
-    ScriptLines script;     // the .tvk file's lines, read once when the station starts
+    // What each reader is written with: the block of the .tvk file read once when the station
+    // starts, and the words of each outcome.
+    const UnitProgram* program = nullptr;
     std::string scriptName; // as the record names it
     std::string host;
     std::string station; // --station, else the host name
