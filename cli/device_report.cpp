@@ -4,21 +4,9 @@
 #include "open_failure.h"
 #include "reader_ids.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace kardiv {
-
-std::string RevisionText(std::uint16_t revision) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%02X.%02X", revision >> 8, revision & 0xFF);
-    return text;
-}
-
-std::string PortLabel(const T_Attributes& reader) {
-    return reader.Com != 0 || reader.Path.empty() ? "COM" + std::to_string(reader.Com)
-                                                  : reader.Path;
-}
 
 std::string ReaderLine(const T_Attributes& reader) {
     std::string model = ReaderModelName(reader.Pid);

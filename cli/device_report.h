@@ -13,12 +13,6 @@
 
 namespace kardiv {
 
-// "01.40": high byte, ".", low byte, upper-case hexadecimal.
-std::string RevisionText(std::uint16_t revision);
-
-// "COM7"; a reader listed without a port number (past COM99 on Linux) by its path.
-std::string PortLabel(const T_Attributes& reader);
-
 // Port, model, revision, serial number and location, separated by two spaces; control bytes in
 // the serial number and location are shown by name ("<1B>").
 std::string ReaderLine(const T_Attributes& reader);

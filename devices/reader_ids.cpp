@@ -34,6 +34,17 @@ std::string FormatHardwareId(std::uint16_t vid, std::uint16_t pid) {
     return text;
 }
 
+std::string RevisionText(std::uint16_t revision) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02X.%02X", revision >> 8, revision & 0xFF);
+    return text;
+}
+
+std::string PortLabel(const T_Attributes& reader) {
+    return reader.Com != 0 || reader.Path.empty() ? "COM" + std::to_string(reader.Com)
+                                                  : reader.Path;
+}
+
 std::string ReaderModelName(std::uint16_t pid) {
     switch (pid) {
     case VRN418Pid:

@@ -36,6 +36,12 @@ std::string ReaderModelName(std::uint16_t pid);
 // The product id of "VRN-418" or "VRK-652", also written without the letters ("418", "652").
 std::optional<std::uint16_t> ParseModelName(std::string_view name);
 
+// "01.40": high byte, ".", low byte, upper-case hexadecimal.
+std::string RevisionText(std::uint16_t revision);
+
+// "COM7"; a reader listed without a port number (past COM99 on Linux) by its path.
+std::string PortLabel(const T_Attributes& reader);
+
 // The watch as the configurator sets it up: the two readers of the given vendor, no names.
 T_Watch_Config ReaderWatchConfig(std::uint16_t vid, TInsertedHandler onInserted,
                                  TRemovedHandler onRemoved);

@@ -1,7 +1,6 @@
 #include "station_unit.h"
 
 #include "attributes.h"
-#include "device_report.h"
 #include "end_request.h"
 #include "hex_text.h"
 #include "kernel_wait_port.h"
