@@ -254,7 +254,7 @@ int Print(TF_VRN418& window, PrintFormat format, std::ostream& out) {
             << '\n';
         return 0;
     case PrintFormat::Tvk:
-        out << JoinScriptLines(WriteScriptLines(window.Config().CurrentScriptSettings()));
+        out << JoinScriptLines(WriteScriptLines(window.Config().Settings()));
         return 0;
     case PrintFormat::Block:
         break;

@@ -1,6 +1,6 @@
 #include "reader_commands.h"
 
-#include "block_settings.h"
+#include "settings_block.h"
 #include "card_lines.h"
 #include "check_command.h"
 #include "chosen_reader.h"
@@ -37,7 +37,7 @@ void Print(ReaderForm& form, const ConfigBuffer& reply, PrintFormat format, std:
         out << ReaderSettingsJson(form.Config(), form.Pid(), form.FirmwareRevision()) << '\n';
         break;
     case PrintFormat::Tvk:
-        out << JoinScriptLines(WriteScriptLines(form.Config().CurrentScriptSettings()));
+        out << JoinScriptLines(WriteScriptLines(form.Config().Settings()));
         break;
     case PrintFormat::Block:
         out << HexBytes(std::span(reply.data(), ConfigBlockSize)) << '\n';
@@ -207,7 +207,7 @@ int RunCheckCommand(std::span<const std::string_view> args, std::ostream& out, s
                 return Reported(reader.ResultOf(held), reader, err);
             }
             const int status = ReportScriptComparison(
-                SettingsOfBlock(held.reply, form.FirmwareRevision()), SettingsOfForm(form.Config()),
+                SettingsOfBlock(held.reply, form.FirmwareRevision()), ProgrammedSettings(form.Config().Settings()),
                 o.script, reader.Prefix(), out, err);
             WarnOfThisLayout(held.reply, reader.Prefix(), err);
             return status;

@@ -1,32 +1,20 @@
 #include "script_block.h"
 
-#include "config_form.h"
-#include "control.h"
-#include "main_window_layout.h"
+#include "reader_settings.h"
 #include "script_file.h"
+#include "settings_block.h"
+#include "settings_script.h"
 
 namespace kardiv {
 namespace {
 
-// The window's side of the settings, reduced to what building a block asks of it.
-class ScriptHost final : public ConfigHost {
-public:
-    explicit ScriptHost(std::uint16_t revision) : revision_(revision) {}
-    std::uint16_t FirmwareRevision() const override { return revision_; }
-    void SetSynced(bool) override {}
-    void SetTwoTrackHead(bool) override {}
-    void ShowMessage(std::string_view text) override {
-        if (!message.empty()) {
-            message += "; ";
-        }
-        message += text;
+std::string Joined(const std::vector<std::string>& messages) {
+    std::string text;
+    for (const std::string& message : messages) {
+        text += (text.empty() ? "" : "; ") + message;
     }
-
-    std::string message;
-
-private:
-    std::uint16_t revision_;
-};
+    return text;
+}
 
 } // namespace
 
@@ -35,15 +23,15 @@ ScriptBlock LoadScriptBlock(const std::string& path, std::uint16_t firmwareRevis
     if (!read.lines) {
         return {std::nullopt, path + ": " + read.error};
     }
-    ControlSet controls;
-    CreateMainWindowLayout(controls);
-    ScriptHost host(firmwareRevision);
-    ConfigForm form(controls, host);
-    if (!form.ApplyScript(*read.lines)) {
-        return {std::nullopt, path + ": " + host.message};
+    // The settings of a window that has not been set up: what a script leaves alone stays as
+    // designed.
+    ReaderSettings settings = DesignedSettings();
+    std::string refusal;
+    if (!ApplyScript(settings, *read.lines, firmwareRevision, refusal)) {
+        return {std::nullopt, path + ": " + refusal};
     }
-    const auto block = form.BuildConfigBlock();
-    return {block, block ? std::string() : path + ": " + host.message};
+    const BlockBuild built = BuildConfigBlock(settings, firmwareRevision);
+    return {built.image, built.image ? std::string() : path + ": " + Joined(built.messages)};
 }
 
 } // namespace kardiv

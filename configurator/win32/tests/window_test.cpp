@@ -302,7 +302,7 @@ TEST_F(Win32WindowTest, DroppedScriptsAcceptedByExtensionOnly) {
     std::string error;
     const std::string script = (folder / "CARTAO.TVK").string();
     ASSERT_TRUE(WriteScriptFile(
-        script, WriteScriptLines(form.Model().Config().CurrentScriptSettings()), error))
+        script, WriteScriptLines(form.Model().Config().Settings()), error))
         << error;
     fs::copy_file(script, folder / "cartao.txt", fs::copy_options::overwrite_existing);
     Click("C_Tb");
@@ -369,7 +369,7 @@ TEST_F(Win32WindowTest, ScriptDialogsOpenInTheDocumentsThenTheLastScriptsFolder)
     std::string error;
     for (const fs::path& script : {started / "sample.tvk", scripts / "loaded.tvk"}) {
         ASSERT_TRUE(WriteScriptFile(Utf8(script.wstring()),
-                                    WriteScriptLines(form.Model().Config().CurrentScriptSettings()),
+                                    WriteScriptLines(form.Model().Config().Settings()),
                                     error))
             << error;
     }
