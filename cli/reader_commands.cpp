@@ -1,6 +1,5 @@
 #include "reader_commands.h"
 
-#include "settings_block.h"
 #include "card_lines.h"
 #include "check_command.h"
 #include "chosen_reader.h"
@@ -13,6 +12,7 @@
 #include "reader_options.h"
 #include "reader_settings_json.h"
 #include "script_file.h"
+#include "settings_block.h"
 #include "settings_json.h"
 #include "terminal.h"
 #include "terminal_monitor.h"
@@ -207,8 +207,8 @@ int RunCheckCommand(std::span<const std::string_view> args, std::ostream& out, s
                 return Reported(reader.ResultOf(held), reader, err);
             }
             const int status = ReportScriptComparison(
-                SettingsOfBlock(held.reply, form.FirmwareRevision()), ProgrammedSettings(form.Config().Settings()),
-                o.script, reader.Prefix(), out, err);
+                SettingsOfBlock(held.reply, form.FirmwareRevision()),
+                ProgrammedSettings(form.Config().Settings()), o.script, reader.Prefix(), out, err);
             WarnOfThisLayout(held.reply, reader.Prefix(), err);
             return status;
         });

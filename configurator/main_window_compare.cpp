@@ -12,8 +12,8 @@ void TF_VRN418::MI_CompararClick() {
         return;
     }
     const std::vector<SettingDifference> differences =
-        CompareSettings(SettingsOfBlock(*copy, FirmwareRevision()), ProgrammedSettings(config_.Settings()),
-                        SettingsLanguage::Portuguese);
+        CompareSettings(SettingsOfBlock(*copy, FirmwareRevision()),
+                        ProgrammedSettings(config_.Settings()), SettingsLanguage::Portuguese);
     if (differences.empty()) {
         services_.ShowMessage(NoDifferencesText);
         return;

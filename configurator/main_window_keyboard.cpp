@@ -1,10 +1,10 @@
 // "Testar layout do teclado": what a swipe of the sample card will type on this computer, from
 // the window's settings as a reader would hold them, shown in a box.
 #include "U_Kardiv.h"
-#include "settings_block.h"
 #include "layout_preview.h"
 #include "preview_lines.h"
 #include "reader_keys.h"
+#include "settings_block.h"
 
 #include <set>
 #include <utility>

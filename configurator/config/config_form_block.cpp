@@ -1,7 +1,6 @@
 // Blocks through the settings: the image built from what the controls show, and a returned image
 // shown in them.
 #include "config_form.h"
-
 #include "settings_block.h"
 
 namespace kardiv {

@@ -1,6 +1,5 @@
 // Scripts through the settings: validated lines applied to what the controls show.
 #include "config_form.h"
-
 #include "settings_script.h"
 
 namespace kardiv {

@@ -56,9 +56,8 @@ void ApplyTracks(ReaderSettings& s, const ScriptLines& lines, const ScriptRange&
 
 } // namespace
 
-bool ApplyScript(ReaderSettings& settings, const ScriptLines& lines,
-                 std::uint16_t firmwareRevision, std::string& refusal,
-                 const InterfaceSet& interfaceSet) {
+bool ApplyScript(ReaderSettings& settings, const ScriptLines& lines, std::uint16_t firmwareRevision,
+                 std::string& refusal, const InterfaceSet& interfaceSet) {
     const ScriptValidation validation = Validated(lines);
     if (!validation.ok) {
         refusal = validation.message;

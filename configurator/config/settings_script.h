@@ -17,8 +17,7 @@ using InterfaceSet = std::function<void(bool hid)>;
 
 // False, with the text to show in refusal and the settings untouched, when the lines fail the
 // script's check.
-bool ApplyScript(ReaderSettings& settings, const ScriptLines& lines,
-                 std::uint16_t firmwareRevision, std::string& refusal,
-                 const InterfaceSet& interfaceSet = {});
+bool ApplyScript(ReaderSettings& settings, const ScriptLines& lines, std::uint16_t firmwareRevision,
+                 std::string& refusal, const InterfaceSet& interfaceSet = {});
 
 } // namespace kardiv
