@@ -3,6 +3,7 @@
 #include "card_lines.h"
 #include "check_command.h"
 #include "chosen_reader.h"
+#include "edit_command.h"
 #include "end_request.h"
 #include "english_texts.h"
 #include "hex_text.h"
@@ -28,16 +29,18 @@
 namespace kardiv {
 namespace {
 
-void Print(ReaderForm& form, const ConfigBuffer& reply, PrintFormat format, std::ostream& out) {
+void Print(const ReaderForm& form, const ConfigBuffer& reply, PrintFormat format, std::ostream& out,
+           std::ostream& err) {
     switch (format) {
     case PrintFormat::Json:
-        out << SettingsJson(form.Controls(), form.Config(), form.Flags()) << '\n';
+        // The window's controls: the window itself reads the reply.
+        out << WindowJsonOfReply(form.Pid(), form.FirmwareRevision(), reply, err) << '\n';
         break;
     case PrintFormat::Settings:
-        out << ReaderSettingsJson(form.Config(), form.Pid(), form.FirmwareRevision()) << '\n';
+        out << ReaderSettingsJson(form.Settings(), form.Pid(), form.FirmwareRevision()) << '\n';
         break;
     case PrintFormat::Tvk:
-        out << JoinScriptLines(WriteScriptLines(form.Config().Settings()));
+        out << JoinScriptLines(WriteScriptLines(form.Settings()));
         break;
     case PrintFormat::Block:
         out << HexBytes(std::span(reply.data(), ConfigBlockSize)) << '\n';
@@ -174,7 +177,7 @@ int RunReadCommand(std::span<const std::string_view> args, std::ostream& out, st
         ConfigBuffer reply{};
         const ReaderResult result = ReadInto(reader, form, reply);
         if (result.outcome == ReaderOutcome::Done) {
-            Print(form, reply, o.print, out);
+            Print(form, reply, o.print, out, err);
         }
         return Reported(result, reader, err);
     });
@@ -208,7 +211,7 @@ int RunCheckCommand(std::span<const std::string_view> args, std::ostream& out, s
             }
             const int status = ReportScriptComparison(
                 SettingsOfBlock(held.reply, form.FirmwareRevision()),
-                ProgrammedSettings(form.Config().Settings()), o.script, reader.Prefix(), out, err);
+                ProgrammedSettings(form.Settings()), o.script, reader.Prefix(), out, err);
             WarnOfThisLayout(held.reply, reader.Prefix(), err);
             return status;
         });
@@ -229,7 +232,7 @@ int RunMonitorCommand(std::span<const std::string_view> args, std::ostream& out,
             read.outcome != ReaderOutcome::Done) {
             return Reported(read, reader, err);
         }
-        if (form.Controls()["RB_KDV_HID"].checked) {
+        if (form.Settings().readerHid) {
             return Reported({ReaderOutcome::KeyboardReader, {}}, reader, err);
         }
         reader.Session().DrainInput();

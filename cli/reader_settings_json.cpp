@@ -151,8 +151,7 @@ bool ClickReaches(const ControlSet& controls, const Control& control) {
 
 } // namespace
 
-std::string ReaderSettingsJson(const ConfigForm& form, std::uint16_t pid, std::uint16_t firmware) {
-    const ReaderSettings s = form.Settings();
+std::string ReaderSettingsJson(const ReaderSettings& s, std::uint16_t pid, std::uint16_t firmware) {
     JsonValue delimiters = JsonValue::object();
     for (std::size_t i = 0; i < DelimiterKeys.size(); ++i) {
         delimiters[std::string(DelimiterKeys[i])] = {
@@ -168,7 +167,7 @@ std::string ReaderSettingsJson(const ConfigForm& form, std::uint16_t pid, std::u
         {"mac", s.mac},
         {"sendOrder", s.Sequence()},
         {"tracks", s.trackEnabled},
-        {"sentinels", SentinelModeName(form.CurrentSentinelMode())},
+        {"sentinels", SentinelModeName(s.sentinels)},
         {"options",
          {{"sendError", s.sendError}, {"forceCapitals", s.forceCapitals}, {"sendBcc", s.sendBcc}}},
         {"delimiters", delimiters}};
