@@ -12,7 +12,7 @@ int ReportScriptComparison(const ReaderSettings& inReader, const ReaderSettings&
                            std::string_view script, std::string_view prefix, std::ostream& out,
                            std::ostream& err) {
     const std::vector<SettingDifference> differences =
-        CompareSettings(inReader, inScript, SettingsLanguage::English);
+        CompareSettings(inReader, inScript, Language::English);
     if (differences.empty()) {
         out << "The reader holds the settings of " << script << '\n';
         return ExitOk;

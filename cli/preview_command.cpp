@@ -3,7 +3,6 @@
 #include "bad_argument.h"
 #include "chosen_reader.h"
 #include "command_table.h"
-#include "english_texts.h"
 #include "hex_text.h"
 #include "preview_lines.h"
 #include "reader_commands.h"
@@ -62,13 +61,14 @@ int BlockOfScript(const PreviewOptions& o, ConfigBuffer& block, std::ostream& er
     ReaderForm form(o.reader.pid.value_or(VRK652Pid), o.reader.firmware.value_or(0x0150));
     const ScriptFileRead read = ReadScriptFile(o.script);
     if (!read.lines || !form.LoadScript(*read.lines)) {
-        const std::string why = read.lines ? JoinedMessages(form.TakeMessages()) : read.error;
-        err << "kardiv-cli preview: " << o.script << ": " << EnglishText(why) << '\n';
+        const std::string why = read.lines ? JoinedMessages(form.TakeMessages())
+                                           : NoticeText(read.error, Language::English);
+        err << "kardiv-cli preview: " << o.script << ": " << why << '\n';
         return ExitBadArguments;
     }
     const auto built = form.BuildBlock();
     if (!built) {
-        err << "kardiv-cli preview: " << EnglishText(JoinedMessages(form.TakeMessages())) << '\n';
+        err << "kardiv-cli preview: " << JoinedMessages(form.TakeMessages()) << '\n';
         return ExitRefused;
     }
     block = *built;

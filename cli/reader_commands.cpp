@@ -5,7 +5,6 @@
 #include "chosen_reader.h"
 #include "edit_command.h"
 #include "end_request.h"
-#include "english_texts.h"
 #include "hex_text.h"
 #include "preview_command.h"
 #include "program_verify.h"
@@ -93,8 +92,9 @@ int WithScriptLoaded(const ReaderOptions& o, std::ostream& err, Work work) {
     ReaderForm form(reader.Reader().Pid, reader.Reader().Revision);
     const ScriptFileRead read = ReadScriptFile(o.script);
     if (!read.lines || !form.LoadScript(*read.lines)) {
-        const std::string why = read.lines ? JoinedMessages(form.TakeMessages()) : read.error;
-        return Reported({ReaderOutcome::ScriptRefused, ": " + EnglishText(why)}, reader, err);
+        const std::string why = read.lines ? JoinedMessages(form.TakeMessages())
+                                           : NoticeText(read.error, Language::English);
+        return Reported({ReaderOutcome::ScriptRefused, ": " + why}, reader, err);
     }
     return work(reader, form);
 }

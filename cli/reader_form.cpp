@@ -1,6 +1,5 @@
 #include "reader_form.h"
 
-#include "english_texts.h"
 #include "settings_block.h"
 #include "settings_script.h"
 
@@ -13,9 +12,9 @@ ReaderForm::ReaderForm(std::uint16_t pid, std::uint16_t firmwareRevision)
     : pid_(pid), revision_(firmwareRevision) {}
 
 bool ReaderForm::LoadScript(const ScriptLines& lines) {
-    std::string refusal;
+    Notice refusal;
     if (!ApplyScript(settings_, lines, revision_, refusal)) {
-        ShowMessage(refusal);
+        ShowNotice(refusal);
         return false;
     }
     return true;
@@ -23,8 +22,8 @@ bool ReaderForm::LoadScript(const ScriptLines& lines) {
 
 std::optional<ConfigBuffer> ReaderForm::BuildBlock() {
     const BlockBuild built = BuildConfigBlock(settings_, revision_);
-    for (const std::string& message : built.messages) {
-        ShowMessage(message);
+    for (const Notice& notice : built.notices) {
+        ShowNotice(notice);
     }
     return built.image;
 }
@@ -33,8 +32,8 @@ void ReaderForm::ApplyReply(const ConfigBuffer& reply) {
     settings_ = SettingsOfBlock(reply, revision_);
 }
 
-void ReaderForm::ShowMessage(std::string_view text) {
-    std::string english = EnglishText(text);
+void ReaderForm::ShowNotice(const Notice& notice) {
+    std::string english = NoticeText(notice, Language::English);
     if (std::find(messages_.begin(), messages_.end(), english) == messages_.end()) {
         messages_.push_back(std::move(english));
     }

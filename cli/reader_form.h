@@ -4,6 +4,7 @@
 #pragma once
 
 #include "config_block_codec.h"
+#include "notice.h"
 #include "reader_settings.h"
 #include "script_text.h"
 
@@ -37,7 +38,7 @@ public:
     std::vector<std::string> TakeMessages();
 
 private:
-    void ShowMessage(std::string_view text);
+    void ShowNotice(const Notice& notice);
 
     std::uint16_t pid_;
     std::uint16_t revision_;

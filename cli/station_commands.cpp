@@ -5,7 +5,6 @@
 #include "device_report.h"
 #include "device_watch.h"
 #include "end_request.h"
-#include "english_texts.h"
 #include "hex_text.h"
 #include "lease_renewal.h"
 #include "lock_keys_adapter.h"
@@ -63,9 +62,10 @@ std::optional<ScriptLines> ReadStationScript(const std::string& script, std::ost
     if (read.lines && form.LoadScript(*read.lines)) {
         return std::move(read.lines);
     }
-    const std::string why = read.lines ? JoinedMessages(form.TakeMessages()) : read.error;
+    const std::string why = read.lines ? JoinedMessages(form.TakeMessages())
+                                       : NoticeText(read.error, Language::English);
     err << "kardiv-cli provision: " << script << ": "
-        << ReaderResult{ReaderOutcome::ScriptRefused, ": " + EnglishText(why)}.Message() << '\n';
+        << ReaderResult{ReaderOutcome::ScriptRefused, ": " + why}.Message() << '\n';
     return std::nullopt;
 }
 

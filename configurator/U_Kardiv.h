@@ -11,6 +11,7 @@
 #include "control.h"
 #include "device_watch.h"
 #include "lock_keys.h"
+#include "notice.h"
 #include "reader_ids.h"
 #include "reader_session.h"
 #include "script_text.h"
@@ -188,7 +189,10 @@ private:
 
     // ConfigHost
     void SetTwoTrackHead(bool on) override { TwoTrackHead = on; }
-    void ShowMessage(std::string_view text) override { services_.ShowMessage(text); }
+    // The window speaks Portuguese.
+    void ShowNotice(const Notice& notice) override {
+        services_.ShowMessage(NoticeText(notice, Language::Portuguese));
+    }
 
     // The card monitor's view of the window.
     class MonitorView : public MonitorHost {

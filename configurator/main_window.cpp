@@ -169,13 +169,13 @@ bool TF_VRN418::ApplyReadBack(const std::uint8_t* reply, int count) {
 
 bool TF_VRN418::CheckReadBack(const std::uint8_t* reply, int count, ConfigBuffer& buffer) {
     if (count < static_cast<int>(ConfigBlockSize)) {
-        services_.ShowMessage("Leitura insuficiente " + std::to_string(count));
+        ShowNotice({NoticeCode::ShortReadBack, {std::to_string(count)}});
         return false;
     }
     buffer.fill(0xFF);
     std::copy_n(reply, ConfigBlockSize, buffer.begin());
     if (!BlockCrcMatches(buffer)) {
-        services_.ShowMessage("Erro de CRC ");
+        ShowNotice({NoticeCode::ReadBackCrc, {}});
         return false;
     }
     return true;

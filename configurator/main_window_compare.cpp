@@ -13,7 +13,7 @@ void TF_VRN418::MI_CompararClick() {
     }
     const std::vector<SettingDifference> differences =
         CompareSettings(SettingsOfBlock(*copy, FirmwareRevision()),
-                        ProgrammedSettings(config_.Settings()), SettingsLanguage::Portuguese);
+                        ProgrammedSettings(config_.Settings()), Language::Portuguese);
     if (differences.empty()) {
         services_.ShowMessage(NoDifferencesText);
         return;

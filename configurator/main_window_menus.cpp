@@ -72,7 +72,7 @@ void TF_VRN418::FormDropFiles(const std::vector<std::string>& files) {
 bool TF_VRN418::LoadScript(const std::string& path) {
     const ScriptFileRead read = ReadScriptFile(path);
     if (!read.lines) {
-        services_.ShowMessage(read.error);
+        ShowNotice(read.error);
         return false;
     }
     scriptFolder_ = FolderOf(path);
@@ -86,9 +86,9 @@ void TF_VRN418::MI_SaveClick() {
     if (name.empty()) {
         return;
     }
-    std::string error;
+    Notice error;
     if (!WriteScriptFile(name, WriteScriptLines(config_.Settings()), error)) {
-        services_.ShowMessage(error);
+        ShowNotice(error);
         return;
     }
     scriptFolder_ = FolderOf(name);

@@ -8,10 +8,11 @@
 namespace kardiv {
 namespace {
 
-std::string Joined(const std::vector<std::string>& messages) {
+// In the window's words, as the simulator has always reported them.
+std::string Joined(const std::vector<Notice>& notices) {
     std::string text;
-    for (const std::string& message : messages) {
-        text += (text.empty() ? "" : "; ") + message;
+    for (const Notice& notice : notices) {
+        text += (text.empty() ? "" : "; ") + NoticeText(notice, Language::Portuguese);
     }
     return text;
 }
@@ -21,17 +22,17 @@ std::string Joined(const std::vector<std::string>& messages) {
 ScriptBlock LoadScriptBlock(const std::string& path, std::uint16_t firmwareRevision) {
     const ScriptFileRead read = ReadScriptFile(path);
     if (!read.lines) {
-        return {std::nullopt, path + ": " + read.error};
+        return {std::nullopt, path + ": " + NoticeText(read.error, Language::Portuguese)};
     }
     // The settings of a window that has not been set up: what a script leaves alone stays as
     // designed.
     ReaderSettings settings = DesignedSettings();
-    std::string refusal;
+    Notice refusal;
     if (!ApplyScript(settings, *read.lines, firmwareRevision, refusal)) {
-        return {std::nullopt, path + ": " + refusal};
+        return {std::nullopt, path + ": " + Joined({refusal})};
     }
     const BlockBuild built = BuildConfigBlock(settings, firmwareRevision);
-    return {built.image, built.image ? std::string() : path + ": " + Joined(built.messages)};
+    return {built.image, built.image ? std::string() : path + ": " + Joined(built.notices)};
 }
 
 } // namespace kardiv

@@ -4,8 +4,11 @@
 #include "reader_commands.h"
 #include "sim_process.h"
 #include "station_commands.h"
+#include "temp_file.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -61,6 +64,44 @@ TEST(PreviewCommand, BadArgumentsAndUnknownLayouts) {
         const CliRun r = Invoke(RunPreviewCommand, args);
         EXPECT_EQ(r.status, ExitBadArguments) << r.err;
         EXPECT_TRUE(r.out.empty()) << r.out;
+    }
+}
+
+// What the engine says of a script that does not load or that the firmware refuses, in the
+// command line's English.
+TEST(PreviewCommand, ScriptsThatDoNotLoadOrAreRefusedAreSaidInEnglish) {
+    const std::string english = "[QVKDV]\r\n&HID\r\n&INGLES\r\n[FIM]\r\n";
+    struct Case {
+        std::string content; // empty: no file
+        std::string firmware;
+        int status;
+        std::string says; // after "kardiv-cli preview: "; "FILE" stands for the file's path
+    };
+    for (const Case& c : {
+             Case{"hello\n", "0150", ExitBadArguments, "FILE: the label [QVKDV] is missing"},
+             Case{"[QVKDV]\r\n&CDC\r\n", "0150", ExitBadArguments,
+                  "FILE: the label [FIM] is missing"},
+             Case{"[QVKDV]\r\n&bogus\r\n[FIM]\r\n", "0150", ExitBadArguments,
+                  "FILE: unknown directive &BOGU"},
+             Case{"", "0150", ExitBadArguments,
+                  "FILE: cannot open FILE: " + std::string(std::strerror(ENOENT))},
+             Case{english, "0130", ExitRefused,
+                  "no track is enabled: the reader will not work properly; firmware before 1.4 "
+                  "does not take English mode"},
+             Case{"[QVKDV]\r\n&HID\r\n&MAC\r\n&M1L\r\n[FIM]\r\n", "0130", ExitRefused,
+                  "firmware before 1.4 does not take Mac mode"},
+         }) {
+        TempFile file(c.content);
+        const std::string path = c.content.empty() ? file.path() + ".missing" : file.path();
+        const CliRun r =
+            Invoke(RunPreviewCommand, {"--layout", "us", "--firmware", c.firmware, path});
+        std::string says = c.says;
+        for (auto at = says.find("FILE"); at != std::string::npos; at = says.find("FILE")) {
+            says.replace(at, 4, path);
+        }
+        EXPECT_EQ(r.status, c.status) << path;
+        EXPECT_EQ(r.err, "kardiv-cli preview: " + says + "\n");
+        EXPECT_EQ(r.out, "");
     }
 }
 

@@ -1,6 +1,5 @@
-// The reasons scripts and the station's record rely on: each outcome's code and status, and the
-// engine's texts in English.
-#include "english_texts.h"
+// The reasons scripts and the station's record rely on: each outcome's code and status.
+#include "notice.h"
 #include "reader_commands.h"
 #include "reader_outcome.h"
 
@@ -62,24 +61,21 @@ TEST(ReaderOutcome, ExchangeResultsMapWithTheirDetail) {
     }
 }
 
-TEST(ReaderOutcome, EngineTextsComeOutInEnglish) {
-    struct Case {
-        const char* engine;
-        const char* english;
+// The command line words a failed read-back as the engine's notice of the same reply does.
+TEST(ReaderOutcome, ReadBackFailuresSayWhatTheirNoticesSay) {
+    const struct {
+        ExchangeResult result;
+        Notice notice;
     } cases[] = {
-        {"VRN418 com Firmware Versão<1.4 não aceita modo MAC",
-         "firmware before 1.4 does not take Mac mode"},
-        {"Sem trilhas ativadas o leitor não funcionará corretamente",
-         "no track is enabled: the reader will not work properly"},
-        {"Diretiva &XYZ não reconhecida", "unknown directive &XYZ"},
-        {"Não foi possível abrir /x.tvk: No such file or directory",
-         "cannot open /x.tvk: No such file or directory"},
-        // A text the table does not know passes as it is.
-        {"something else", "something else"},
-        {"Diretiva", "Diretiva"},
+        {ExchangeResult::ShortReply, {NoticeCode::ShortReadBack, {"12"}}},
+        {ExchangeResult::BadCrc, {NoticeCode::ReadBackCrc, {}}},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(EnglishText(c.engine), c.english);
+    for (const auto& c : cases) {
+        ExchangeOutcome exchange;
+        exchange.result = c.result;
+        exchange.replyCount = 12;
+        EXPECT_EQ(ResultOfExchange(exchange, true).Message(),
+                  NoticeText(c.notice, Language::English));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "abnt_key_table.h"
 #include "config_block_codec.h"
 #include "control.h"
+#include "notice.h"
 #include "reader_settings.h"
 #include "script_text.h"
 
@@ -25,7 +26,7 @@ public:
     virtual std::uint16_t FirmwareRevision() const = 0;
     virtual void SetSynced(bool on) = 0;
     virtual void SetTwoTrackHead(bool on) = 0;
-    virtual void ShowMessage(std::string_view text) = 0;
+    virtual void ShowNotice(const Notice& notice) = 0;
 };
 
 // The host of a form no one sees (a read-back copy, a fuzzer's form): it only knows the firmware.
@@ -35,7 +36,7 @@ public:
     std::uint16_t FirmwareRevision() const override { return revision_; }
     void SetSynced(bool) override {}
     void SetTwoTrackHead(bool) override {}
-    void ShowMessage(std::string_view) override {}
+    void ShowNotice(const Notice&) override {}
 
 private:
     std::uint16_t revision_;

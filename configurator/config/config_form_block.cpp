@@ -7,8 +7,8 @@ namespace kardiv {
 
 std::optional<ConfigBuffer> ConfigForm::BuildConfigBlock() {
     const BlockBuild built = kardiv::BuildConfigBlock(Settings(), host_.FirmwareRevision());
-    for (const std::string& message : built.messages) {
-        host_.ShowMessage(message);
+    for (const Notice& notice : built.notices) {
+        host_.ShowNotice(notice);
     }
     return built.image;
 }

@@ -6,12 +6,12 @@ namespace kardiv {
 
 bool ConfigForm::ApplyScript(const ScriptLines& lines) {
     ReaderSettings settings = Settings();
-    std::string refusal;
+    Notice refusal;
     // Each interface the script sets runs the window's side of the interface rule, as checking
     // its button would.
     auto showInterface = [this](bool hid) { ShowInterface(hid); };
     if (!kardiv::ApplyScript(settings, lines, host_.FirmwareRevision(), refusal, showInterface)) {
-        host_.ShowMessage(refusal);
+        host_.ShowNotice(refusal);
         return false;
     }
     Show(settings);

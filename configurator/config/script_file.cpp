@@ -9,8 +9,8 @@
 namespace kardiv {
 namespace {
 
-std::string Reason(const std::string& what, const std::string& path) {
-    return what + " " + path + ": " + std::strerror(errno);
+Notice Reason(NoticeCode code, const std::string& path) {
+    return {code, {path, std::strerror(errno)}};
 }
 
 } // namespace
@@ -26,18 +26,18 @@ ScriptFileRead ReadScriptFile(const std::string& path) {
     case BoundedFileFault::None:
         return {SplitScriptLines(read.text), {}};
     case BoundedFileFault::CannotOpen:
-        return {std::nullopt, Reason("Não foi possível abrir", path)};
+        return {std::nullopt, Reason(NoticeCode::CannotOpen, path)};
     case BoundedFileFault::CannotRead:
-        return {std::nullopt, Reason("Não foi possível ler", path)};
+        return {std::nullopt, Reason(NoticeCode::CannotRead, path)};
     case BoundedFileFault::NotRegular:
     case BoundedFileFault::TooLarge:
         break;
     }
     // Far beyond any script: refused like any other file that is not one.
-    return {std::nullopt, "Arquivo não identificado"};
+    return {std::nullopt, {NoticeCode::NotAScript, {}}};
 }
 
-bool WriteScriptFile(const std::string& path, const ScriptLines& lines, std::string& error) {
+bool WriteScriptFile(const std::string& path, const ScriptLines& lines, Notice& error) {
     errno = 0;
     std::ofstream out(PathFromUtf8(path), std::ios::binary | std::ios::trunc);
     const std::string text = JoinScriptLines(lines);
@@ -46,7 +46,7 @@ bool WriteScriptFile(const std::string& path, const ScriptLines& lines, std::str
         out.close();
     }
     if (!out) {
-        error = Reason("Não foi possível gravar", path);
+        error = Reason(NoticeCode::CannotWrite, path);
         return false;
     }
     return true;

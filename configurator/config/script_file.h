@@ -1,6 +1,7 @@
 // Reading and writing .tvk files. A script is a few hundred bytes; anything far larger is not one.
 #pragma once
 
+#include "notice.h"
 #include "script_text.h"
 
 #include <cstddef>
@@ -14,7 +15,7 @@ inline constexpr std::size_t MaxScriptFileSize = 1 << 20;
 
 struct ScriptFileRead {
     std::optional<ScriptLines> lines; // nothing when the file could not be read
-    std::string error;                // why, for the user
+    Notice error;                     // why, when there are no lines
 };
 
 // The file a UTF-8 path names. The window and the command line hand paths on as UTF-8; a narrow
@@ -24,6 +25,6 @@ std::filesystem::path PathFromUtf8(const std::string& utf8);
 
 ScriptFileRead ReadScriptFile(const std::string& path);
 // Writes the lines with CR LF ends, replacing the file; false with error set when it cannot.
-bool WriteScriptFile(const std::string& path, const ScriptLines& lines, std::string& error);
+bool WriteScriptFile(const std::string& path, const ScriptLines& lines, Notice& error);
 
 } // namespace kardiv

@@ -125,17 +125,17 @@ std::string JoinScriptLines(const ScriptLines& lines) {
 ScriptValidation ValidateScript(const ScriptLines& lines) {
     ScriptValidation result;
     if (!FindOpeningLabel(lines, result.range)) {
-        result.message = "Falta r\xC3\xB3tulo [QVKDV]";
+        result.notice = {NoticeCode::MissingStartLabel, {}};
         return result;
     }
     if (!FindClosingLabel(lines, result.range)) {
-        result.message = "Falta r\xC3\xB3tulo [FIM]";
+        result.notice = {NoticeCode::MissingEndLabel, {}};
         return result;
     }
     for (int i = result.range.FirstDirectiveLine; i <= result.range.LastDirectiveLine; ++i) {
         std::string word = DirectiveWord(lines[static_cast<std::size_t>(i)]);
         if (!word.empty() && !IsKnownDirective(word)) {
-            result.message = "Diretiva " + word + " n\xC3\xA3o reconhecida";
+            result.notice = {NoticeCode::UnknownDirective, {word}};
             return result;
         }
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "config_block_codec.h"
+#include "notice.h"
 #include "reader_settings.h"
 
 #include <array>
@@ -31,7 +32,7 @@ struct ScriptRange {
 
 struct ScriptValidation {
     bool ok = false;
-    std::string message; // the text to show when !ok
+    Notice notice; // what to show when !ok
     ScriptRange range;
 };
 

@@ -16,7 +16,7 @@ struct Sentinels {
     std::string_view end;
 };
 
-std::uint8_t TrackOptions(const ReaderSettings& s, std::vector<std::string>& messages) {
+std::uint8_t TrackOptions(const ReaderSettings& s, std::vector<Notice>& notices) {
     std::uint8_t options = s.sequenceRow & SequenceIndexMask;
     for (int track = 1; track <= 3; ++track) {
         if (TrackSent(s, track)) {
@@ -24,7 +24,7 @@ std::uint8_t TrackOptions(const ReaderSettings& s, std::vector<std::string>& mes
         }
     }
     if ((options & (Track1EnabledBit | Track2EnabledBit | Track3EnabledBit)) == 0) {
-        messages.emplace_back("Sem trilhas ativadas o leitor não funcionará corretamente");
+        notices.push_back({NoticeCode::NoTrackEnabled, {}});
     }
     if (s.standardDelimiters) {
         options |= StandardDelimitersBit;
@@ -32,10 +32,10 @@ std::uint8_t TrackOptions(const ReaderSettings& s, std::vector<std::string>& mes
     return options;
 }
 
-// Nothing, with the refusal among the messages, when the firmware takes neither English nor
+// Nothing, with the refusal among the notices, when the firmware takes neither English nor
 // Mac mode.
 std::optional<std::uint8_t> InterfaceOptions(const ReaderSettings& s, bool oldFirmware,
-                                             std::vector<std::string>& messages) {
+                                             std::vector<Notice>& notices) {
     std::uint8_t options = 0;
     const std::array<std::pair<bool, std::uint8_t>, 5> bits = {{
         {s.readerHid, ReaderHidBit},
@@ -51,14 +51,14 @@ std::optional<std::uint8_t> InterfaceOptions(const ReaderSettings& s, bool oldFi
     }
     if (s.english) {
         if (oldFirmware) {
-            messages.emplace_back("VRN418 com Firmware Versão<1.4 não aceita modo inglês");
+            notices.push_back({NoticeCode::OldFirmwareEnglishMode, {}});
             return std::nullopt;
         }
         options |= EnglishModeBit;
     }
     if (s.mac) {
         if (oldFirmware) {
-            messages.emplace_back("VRN418 com Firmware Versão<1.4 não aceita modo MAC");
+            notices.push_back({NoticeCode::OldFirmwareMacMode, {}});
             return std::nullopt;
         }
         options |= MacModeBit;
@@ -67,13 +67,13 @@ std::optional<std::uint8_t> InterfaceOptions(const ReaderSettings& s, bool oldFi
 }
 
 std::optional<Sentinels> SentinelsOf(SentinelMode mode, bool oldFirmware,
-                                     std::vector<std::string>& messages) {
+                                     std::vector<Notice>& notices) {
     switch (mode) {
     case SentinelMode::QuestionMark:
         return Sentinels{"%", ";", "?"};
     case SentinelMode::Colon:
         if (oldFirmware) {
-            messages.emplace_back("VRN418 com Firmware Versão<1.4 não aceita Ç");
+            notices.push_back({NoticeCode::OldFirmwareCedilla, {}});
             return std::nullopt;
         }
         return Sentinels{"%", "Ç", ":"};
@@ -114,13 +114,13 @@ BlockBuild BuildConfigBlock(const ReaderSettings& settings, std::uint16_t firmwa
     ConfigBuffer image;
     image.fill(0xFF);
     const bool oldFirmware = firmwareRevision < EnglishMacColonRevision;
-    image[TConfigBlock::TrackOptions] = TrackOptions(settings, built.messages);
-    const auto interfaceOptions = InterfaceOptions(settings, oldFirmware, built.messages);
+    image[TConfigBlock::TrackOptions] = TrackOptions(settings, built.notices);
+    const auto interfaceOptions = InterfaceOptions(settings, oldFirmware, built.notices);
     if (!interfaceOptions) {
         return built;
     }
     image[TConfigBlock::InterfaceOptions] = *interfaceOptions;
-    const auto sentinels = SentinelsOf(settings.sentinels, oldFirmware, built.messages);
+    const auto sentinels = SentinelsOf(settings.sentinels, oldFirmware, built.notices);
     if (!sentinels) {
         return built;
     }

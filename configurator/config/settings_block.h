@@ -3,11 +3,11 @@
 #pragma once
 
 #include "config_block_codec.h"
+#include "notice.h"
 #include "reader_settings.h"
 
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <vector>
 
 namespace kardiv {
@@ -15,7 +15,7 @@ namespace kardiv {
 struct BlockBuild {
     std::optional<ConfigBuffer> image; // nothing when a firmware gate refuses the settings
     // What the window shows on the way, in order: the no-track warning, a gate's refusal.
-    std::vector<std::string> messages;
+    std::vector<Notice> notices;
 };
 
 BlockBuild BuildConfigBlock(const ReaderSettings& settings, std::uint16_t firmwareRevision);

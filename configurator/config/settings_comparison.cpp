@@ -21,8 +21,8 @@ struct Words {
 constexpr Words EnglishWords{"on", "off", "sent", "not sent", "none"};
 constexpr Words PortugueseWords{"sim", "não", "envia", "não envia", "nenhum"};
 
-const Words& WordsOf(SettingsLanguage language) {
-    return language == SettingsLanguage::English ? EnglishWords : PortugueseWords;
+const Words& WordsOf(Language language) {
+    return language == Language::English ? EnglishWords : PortugueseWords;
 }
 
 std::string Interface(bool hid) {
@@ -143,8 +143,7 @@ ReaderSettings ProgrammedSettings(ReaderSettings settings) {
 }
 
 std::vector<SettingDifference> CompareSettings(const ReaderSettings& reader,
-                                               const ReaderSettings& other,
-                                               SettingsLanguage language) {
+                                               const ReaderSettings& other, Language language) {
     const Words& w = WordsOf(language);
     std::vector<SettingDifference> differences;
     for (const Setting& setting : Settings()) {
@@ -152,8 +151,7 @@ std::vector<SettingDifference> CompareSettings(const ReaderSettings& reader,
         std::string inOther = setting.value(other, w);
         if (inReader != inOther) {
             differences.push_back(
-                {std::string(language == SettingsLanguage::English ? setting.english
-                                                                   : setting.portuguese),
+                {std::string(language == Language::English ? setting.english : setting.portuguese),
                  std::move(inReader), std::move(inOther)});
         }
     }

@@ -3,6 +3,7 @@
 // English for the command line, the window's captions for the window.
 #pragma once
 
+#include "notice.h"
 #include "reader_settings.h"
 
 #include <cstdint>
@@ -15,8 +16,6 @@ namespace kardiv {
 // What the settings would program: their delimiter texts as the reader would give them back.
 ReaderSettings ProgrammedSettings(ReaderSettings settings);
 
-enum class SettingsLanguage { English, Portuguese };
-
 struct SettingDifference {
     std::string setting;
     std::string inReader;
@@ -25,8 +24,7 @@ struct SettingDifference {
 
 // The settings that differ, in the order the window shows them.
 std::vector<SettingDifference> CompareSettings(const ReaderSettings& reader,
-                                               const ReaderSettings& other,
-                                               SettingsLanguage language);
+                                               const ReaderSettings& other, Language language);
 
 // "track 2 end delimiter: CR LF in the reader, CR in the file" with the two sides' words.
 std::string DifferenceLine(const SettingDifference& difference, std::string_view readerSide,

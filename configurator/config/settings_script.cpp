@@ -11,7 +11,7 @@ ScriptValidation Validated(const ScriptLines& lines) {
     try {
         return ValidateScript(lines);
     } catch (const std::exception&) {
-        return {false, "Arquivo não identificado", {}};
+        return {false, {NoticeCode::NotAScript, {}}, {}};
     }
 }
 
@@ -57,10 +57,10 @@ void ApplyTracks(ReaderSettings& s, const ScriptLines& lines, const ScriptRange&
 } // namespace
 
 bool ApplyScript(ReaderSettings& settings, const ScriptLines& lines, std::uint16_t firmwareRevision,
-                 std::string& refusal, const InterfaceSet& interfaceSet) {
+                 Notice& refusal, const InterfaceSet& interfaceSet) {
     const ScriptValidation validation = Validated(lines);
     if (!validation.ok) {
-        refusal = validation.message;
+        refusal = validation.notice;
         return false;
     }
     const ScriptRange& range = validation.range;

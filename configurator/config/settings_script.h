@@ -3,21 +3,21 @@
 // it clears before the script's own values go in.
 #pragma once
 
+#include "notice.h"
 #include "reader_settings.h"
 #include "script_text.h"
 
 #include <cstdint>
 #include <functional>
-#include <string>
 
 namespace kardiv {
 
 // Called with each reader interface the script sets, in the order set (a line can name both).
 using InterfaceSet = std::function<void(bool hid)>;
 
-// False, with the text to show in refusal and the settings untouched, when the lines fail the
+// False, with what to show in refusal and the settings untouched, when the lines fail the
 // script's check.
 bool ApplyScript(ReaderSettings& settings, const ScriptLines& lines, std::uint16_t firmwareRevision,
-                 std::string& refusal, const InterfaceSet& interfaceSet = {});
+                 Notice& refusal, const InterfaceSet& interfaceSet = {});
 
 } // namespace kardiv

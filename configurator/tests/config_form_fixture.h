@@ -21,7 +21,10 @@ public:
     std::uint16_t FirmwareRevision() const override { return revision; }
     void SetSynced(bool on) override { synced = on; }
     void SetTwoTrackHead(bool on) override { twoTrackHead = on; }
-    void ShowMessage(std::string_view text) override { messages.emplace_back(text); }
+    // As the window shows them.
+    void ShowNotice(const Notice& notice) override {
+        messages.push_back(NoticeText(notice, Language::Portuguese));
+    }
 };
 
 // The form as the window's set-up leaves it: HID interface, "Usuário", all tracks, row 0.

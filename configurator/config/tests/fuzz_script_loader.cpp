@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace kardiv;
     const std::uint16_t revision = size > 0 && (data[0] & 1) ? 0x0150 : 0x0130;
     ReaderSettings settings = StartSettings();
-    std::string refusal;
+    Notice refusal;
     std::string_view content(reinterpret_cast<const char*>(data), size);
     if (ApplyScript(settings, SplitScriptLines(content), revision, refusal)) {
         BuildConfigBlock(settings, revision);

@@ -32,7 +32,7 @@ inline bool ValueFitsItsColumns(const std::string& line) {
 // characters), never the window's fields or a reader's block.
 inline void CheckScriptLoadsBack(std::uint16_t revision, const ReaderSettings& written) {
     ReaderSettings loaded = StartSettings();
-    std::string refusal;
+    Notice refusal;
     const ScriptLines lines = WriteScriptLines(written);
     if (!ApplyScript(loaded, SplitScriptLines(JoinScriptLines(lines)), revision, refusal)) {
         std::abort();

@@ -85,7 +85,7 @@ TEST(ValidateScript, FindsTheLabelsAndRejectsUnknownDirectives) {
     for (const ValidationCase& c : cases) {
         ScriptValidation v = ValidateScript(c.lines);
         EXPECT_EQ(v.ok, std::string(c.message).empty()) << c.name;
-        EXPECT_EQ(v.message, c.message) << c.name;
+        EXPECT_EQ(v.ok ? "" : NoticeText(v.notice, Language::Portuguese), c.message) << c.name;
     }
 }
 
@@ -247,7 +247,7 @@ TEST(ScriptText, TextsALineCannotCarryAreWrittenByNameAndReadBack) {
             }
         }
         ScriptValidation v = ValidateScript(lines);
-        ASSERT_TRUE(v.ok) << v.message;
+        ASSERT_TRUE(v.ok) << NoticeText(v.notice, Language::Portuguese);
         // A text never passes for a directive of its own.
         EXPECT_FALSE(HasDirective(lines, v.range, "&MAC")) << file;
         EXPECT_EQ(DirectiveValue(lines, v.range, "&M2S"), "") << file;
@@ -275,7 +275,7 @@ TEST(ScriptText, AWrittenScriptReadsBackToTheSameSettings) {
 
     ScriptLines lines = SplitScriptLines(JoinScriptLines(WriteScriptLines(settings)));
     ScriptValidation v = ValidateScript(lines);
-    ASSERT_TRUE(v.ok) << v.message;
+    ASSERT_TRUE(v.ok) << NoticeText(v.notice, Language::Portuguese);
     EXPECT_TRUE(HasDirective(lines, v.range, "&HID"));
     EXPECT_FALSE(HasDirective(lines, v.range, "&INGLES"));
     EXPECT_EQ(DirectiveValue(lines, v.range, "&SEQ"), "321");

@@ -86,10 +86,9 @@ TEST(SettingsComparison, SettingsMatchTheImageTheyBuild) {
         const auto block = bench.Block();
         ASSERT_TRUE(block) << c.what;
         const ReaderSettings held = SettingsOfBlock(*block, c.revision);
-        EXPECT_EQ(
-            Lines(CompareSettings(held, ProgrammedSettings(bench.s), SettingsLanguage::English),
-                  "in the reader", "in the file"),
-            std::vector<std::string>{})
+        EXPECT_EQ(Lines(CompareSettings(held, ProgrammedSettings(bench.s), Language::English),
+                        "in the reader", "in the file"),
+                  std::vector<std::string>{})
             << c.what;
     }
 }
@@ -113,17 +112,16 @@ TEST(SettingsComparison, DifferencesAreNamedInTheSettingsOwnWords) {
 
     const ReaderSettings held = SettingsOfBlock(*block, 0x0150);
     const ReaderSettings wanted = ProgrammedSettings(file.s);
-    EXPECT_EQ(Lines(CompareSettings(held, wanted, SettingsLanguage::English), "in the reader",
-                    "in the file"),
-              (std::vector<std::string>{
-                  "send order: T1 > T2 > T3 in the reader, T2 > T3 > T1 in the file",
-                  "track 1: sent in the reader, not sent in the file",
-                  "standard delimiters: % ; ? in the reader, off in the file",
-                  "track 2 end delimiter: CR LF in the reader, CR in the file",
-                  "global start delimiter: none in the reader, STX in the file",
-              }));
-    EXPECT_EQ(Lines(CompareSettings(held, wanted, SettingsLanguage::Portuguese), "no leitor",
-                    "na janela"),
+    EXPECT_EQ(
+        Lines(CompareSettings(held, wanted, Language::English), "in the reader", "in the file"),
+        (std::vector<std::string>{
+            "send order: T1 > T2 > T3 in the reader, T2 > T3 > T1 in the file",
+            "track 1: sent in the reader, not sent in the file",
+            "standard delimiters: % ; ? in the reader, off in the file",
+            "track 2 end delimiter: CR LF in the reader, CR in the file",
+            "global start delimiter: none in the reader, STX in the file",
+        }));
+    EXPECT_EQ(Lines(CompareSettings(held, wanted, Language::Portuguese), "no leitor", "na janela"),
               (std::vector<std::string>{
                   "Sequência de envio: T1 > T2 > T3 no leitor, T2 > T3 > T1 na janela",
                   "Trilha 1: envia no leitor, não envia na janela",
@@ -149,7 +147,7 @@ TEST(SettingsComparison, OptionsAndInterfacesDiffer) {
     file.s.english = true;
     file.s.mac = true;
     EXPECT_EQ(Lines(CompareSettings(SettingsOfBlock(twoTrackHead, 0x0150),
-                                    ProgrammedSettings(file.s), SettingsLanguage::English),
+                                    ProgrammedSettings(file.s), Language::English),
                     "in the reader", "in the file"),
               (std::vector<std::string>{
                   "reader interface: USB HID in the reader, USB VCP in the file",

@@ -17,7 +17,7 @@ ScriptLines Script(std::vector<std::string> directives) {
 
 TEST(SettingsScript, DirectivesSetTheSettingsTheyName) {
     ReaderSettings s = StartSettings();
-    std::string refusal;
+    Notice refusal;
     ASSERT_TRUE(ApplyScript(s,
                             Script({"&CDC", "&TCDC", "&SEQ 312", "&M1L", "&M3L", "&DLI", "&SER",
                                     "&BCC", "&M2E CR LF", "&MGS STX"}),
@@ -52,7 +52,7 @@ TEST(SettingsScript, InterfacesAreSetHidFirst) {
     };
     for (const auto& c : cases) {
         ReaderSettings s = DesignedSettings();
-        std::string refusal;
+        Notice refusal;
         std::vector<bool> interfaces;
         ASSERT_TRUE(ApplyScript(s, Script(c.directives), 0x0150, refusal,
                                 [&](bool hid) { interfaces.push_back(hid); }));
@@ -66,7 +66,7 @@ TEST(SettingsScript, InterfacesAreSetHidFirst) {
 // a send order outside the six rows keeps the row.
 TEST(SettingsScript, WhatTheScriptLeavesOutStays) {
     ReaderSettings s = DesignedSettings();
-    std::string refusal;
+    Notice refusal;
     ASSERT_TRUE(ApplyScript(s, Script({"&M2L", "&SEQ 321"}), 0x0150, refusal));
     EXPECT_FALSE(s.readerHid);
     EXPECT_EQ(s.Sequence(), (std::array<std::uint8_t, 3>{3, 2, 1}));
@@ -77,42 +77,41 @@ TEST(SettingsScript, WhatTheScriptLeavesOutStays) {
 
 TEST(SettingsScript, ARefusedScriptChangesNothingAndSaysWhy) {
     ReaderSettings s = StartSettings();
-    std::string refusal;
+    Notice refusal;
     bool interfaceSet = false;
     EXPECT_FALSE(
         ApplyScript(s, {"&CDC", "[FIM]"}, 0x0150, refusal, [&](bool) { interfaceSet = true; }));
-    EXPECT_EQ(refusal, "Falta rótulo [QVKDV]");
+    EXPECT_EQ(refusal, (Notice{NoticeCode::MissingStartLabel, {}}));
     EXPECT_EQ(s, StartSettings());
     EXPECT_FALSE(interfaceSet);
     EXPECT_FALSE(ApplyScript(s, Script({"&XYZ"}), 0x0150, refusal));
-    EXPECT_EQ(refusal, "Diretiva &XYZ não reconhecida");
+    EXPECT_EQ(refusal, (Notice{NoticeCode::UnknownDirective, {"&XYZ"}}));
 }
 
 // The firmware gates refuse the block, after the no-track warning, and build nothing.
 TEST(SettingsScript, TheFirmwareGatesRefuseWhatOldFirmwareLacks) {
     const struct {
         std::vector<std::string> directives;
-        std::vector<std::string> messages;
+        std::vector<Notice> notices;
     } cases[] = {
-        {{"&HID", "&INGLES", "&M1L"}, {"VRN418 com Firmware Versão<1.4 não aceita modo inglês"}},
+        {{"&HID", "&INGLES", "&M1L"}, {{NoticeCode::OldFirmwareEnglishMode, {}}}},
         {{"&HID", "&MAC"},
-         {"Sem trilhas ativadas o leitor não funcionará corretamente",
-          "VRN418 com Firmware Versão<1.4 não aceita modo MAC"}},
+         {{NoticeCode::NoTrackEnabled, {}}, {NoticeCode::OldFirmwareMacMode, {}}}},
     };
     for (const auto& c : cases) {
         ReaderSettings s = StartSettings();
-        std::string refusal;
+        Notice refusal;
         ASSERT_TRUE(ApplyScript(s, Script(c.directives), 0x0130, refusal));
         const BlockBuild old = BuildConfigBlock(s, 0x0130);
         EXPECT_FALSE(old.image) << c.directives[1];
-        EXPECT_EQ(old.messages, c.messages) << c.directives[1];
+        EXPECT_EQ(old.notices, c.notices) << c.directives[1];
         EXPECT_TRUE(BuildConfigBlock(s, 0x0140).image) << c.directives[1];
     }
     ReaderSettings colon = StartSettings();
     colon.standardDelimiters = true;
     colon.sentinels = SentinelMode::Colon;
-    EXPECT_EQ(BuildConfigBlock(colon, 0x0130).messages,
-              std::vector<std::string>{"VRN418 com Firmware Versão<1.4 não aceita Ç"});
+    EXPECT_EQ(BuildConfigBlock(colon, 0x0130).notices,
+              (std::vector<Notice>{{NoticeCode::OldFirmwareCedilla, {}}}));
     EXPECT_TRUE(BuildConfigBlock(colon, 0x0140).image);
 }
 

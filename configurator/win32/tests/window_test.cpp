@@ -299,10 +299,10 @@ TEST_F(Win32WindowTest, DroppedScriptsAcceptedByExtensionOnly) {
     fs::create_directories(folder);
     Click("C_Tb");
     ASSERT_FALSE(Checked("C_Tb"));
-    std::string error;
+    Notice error;
     const std::string script = (folder / "CARTAO.TVK").string();
     ASSERT_TRUE(WriteScriptFile(script, WriteScriptLines(form.Model().Config().Settings()), error))
-        << error;
+        << NoticeText(error, Language::Portuguese);
     fs::copy_file(script, folder / "cartao.txt", fs::copy_options::overwrite_existing);
     Click("C_Tb");
     ASSERT_TRUE(Checked("C_Tb"));
@@ -365,11 +365,11 @@ TEST_F(Win32WindowTest, ScriptDialogsOpenInTheDocumentsThenTheLastScriptsFolder)
     const fs::path scripts = fs::temp_directory_path() / L"kardiv-win32 Scripts çá";
     fs::create_directories(started);
     fs::create_directories(scripts);
-    std::string error;
+    Notice error;
     for (const fs::path& script : {started / "sample.tvk", scripts / "loaded.tvk"}) {
         ASSERT_TRUE(WriteScriptFile(Utf8(script.wstring()),
                                     WriteScriptLines(form.Model().Config().Settings()), error))
-            << error;
+            << NoticeText(error, Language::Portuguese);
     }
     wchar_t documents[MAX_PATH] = L"";
     ASSERT_EQ(SHGetFolderPathW(nullptr, CSIDL_PERSONAL | CSIDL_FLAG_CREATE, nullptr,
