@@ -29,19 +29,6 @@ public:
     virtual void ShowNotice(const Notice& notice) = 0;
 };
 
-// The host of a form no one sees (a read-back copy, a fuzzer's form): it only knows the firmware.
-class SilentConfigHost : public ConfigHost {
-public:
-    explicit SilentConfigHost(std::uint16_t revision) : revision_(revision) {}
-    std::uint16_t FirmwareRevision() const override { return revision_; }
-    void SetSynced(bool) override {}
-    void SetTwoTrackHead(bool) override {}
-    void ShowNotice(const Notice&) override {}
-
-private:
-    std::uint16_t revision_;
-};
-
 // The sixteen delimiter fields in the order a captured key looks for the focused one.
 inline constexpr std::array<std::string_view, 16> DelimiterFieldNames = {
     "E_DiG1",  "E_DiG2",  "E_DfG1",  "E_DfG2",  "E_DiT11", "E_DiT12", "E_DfT11", "E_DfT12",
