@@ -248,6 +248,14 @@ TEST_F(ConfigFormTest, SettingsShownAreReadBackAndDrawn) {
     EXPECT_EQ(controls["L_DT2"].left, 98);
     EXPECT_TRUE(controls["C_DLP"].checked);
     EXPECT_EQ(form.CurrentSentinelMode(), SentinelMode::Colon);
+
+    form.ClearDelimiters();
+    for (std::string_view field : DelimiterFieldNames) {
+        EXPECT_EQ(Field(field), "") << field;
+    }
+    EXPECT_FALSE(controls["I_EUA"].visible);
+    EXPECT_FALSE(controls["MI_Ingles"].checked);
+    EXPECT_EQ(form.CurrentSentinelMode(), SentinelMode::Colon);
 }
 
 } // namespace
