@@ -241,20 +241,30 @@ void RunAction(TF_VRN418& window, const Action& a) {
     }
 }
 
+// The window as it opens for a reader of this model and firmware, no reader attached.
+void StartWindow(TF_VRN418& window, std::uint16_t pid, std::uint16_t firmware) {
+    window.FormCreate();
+    window.CurrentReader.Pid = pid;
+    window.CurrentReader.Revision = firmware;
+    window.IdentifyModel();
+}
+
+std::string WindowJson(TF_VRN418& window) {
+    return SettingsJson(window.Controls(), window.Config(), {window.TwoTrackHead, window.Synced});
+}
+
 int Print(TF_VRN418& window, PrintFormat format, std::ostream& out) {
     switch (format) {
     case PrintFormat::Json:
-        out << SettingsJson(window.Controls(), window.Config(),
-                            {window.TwoTrackHead, window.Synced})
-            << '\n';
+        out << WindowJson(window) << '\n';
         return 0;
     case PrintFormat::Settings:
-        out << ReaderSettingsJson(window.Config(), window.CurrentReader.Pid,
+        out << ReaderSettingsJson(window.Config().Settings(), window.CurrentReader.Pid,
                                   window.FirmwareRevision())
             << '\n';
         return 0;
     case PrintFormat::Tvk:
-        out << JoinScriptLines(WriteScriptLines(window.Config().CurrentScriptSettings()));
+        out << JoinScriptLines(WriteScriptLines(window.Config().Settings()));
         return 0;
     case PrintFormat::Block:
         break;
@@ -279,10 +289,7 @@ int RunEditCommand(std::span<const std::string_view> args, std::ostream& out, st
     }
     ConsoleServices services(err);
     TF_VRN418 window(services);
-    window.FormCreate();
-    window.CurrentReader.Pid = options.pid;
-    window.CurrentReader.Revision = options.firmware;
-    window.IdentifyModel();
+    StartWindow(window, options.pid, options.firmware);
     try {
         for (const Action& action : options.actions) {
             RunAction(window, action);
@@ -295,6 +302,15 @@ int RunEditCommand(std::span<const std::string_view> args, std::ostream& out, st
         return 2;
     }
     return Print(window, *options.print, out);
+}
+
+std::string WindowJsonOfReply(std::uint16_t pid, std::uint16_t firmware, const ConfigBuffer& reply,
+                              std::ostream& err) {
+    ConsoleServices services(err);
+    TF_VRN418 window(services);
+    StartWindow(window, pid, firmware);
+    window.ApplyReadBack(reply.data(), static_cast<int>(ConfigBlockSize));
+    return WindowJson(window);
 }
 
 } // namespace kardiv

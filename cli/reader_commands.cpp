@@ -1,9 +1,9 @@
 #include "reader_commands.h"
 
-#include "block_settings.h"
 #include "card_lines.h"
 #include "check_command.h"
 #include "chosen_reader.h"
+#include "edit_command.h"
 #include "end_request.h"
 #include "hex_text.h"
 #include "preview_command.h"
@@ -12,6 +12,7 @@
 #include "reader_options.h"
 #include "reader_settings_json.h"
 #include "script_file.h"
+#include "settings_block.h"
 #include "settings_json.h"
 #include "terminal.h"
 #include "terminal_monitor.h"
@@ -27,16 +28,18 @@
 namespace kardiv {
 namespace {
 
-void Print(ReaderForm& form, const ConfigBuffer& reply, PrintFormat format, std::ostream& out) {
+void Print(const ReaderForm& form, const ConfigBuffer& reply, PrintFormat format, std::ostream& out,
+           std::ostream& err) {
     switch (format) {
     case PrintFormat::Json:
-        out << SettingsJson(form.Controls(), form.Config(), form.Flags()) << '\n';
+        // The window's controls: the window itself reads the reply.
+        out << WindowJsonOfReply(form.Pid(), form.FirmwareRevision(), reply, err) << '\n';
         break;
     case PrintFormat::Settings:
-        out << ReaderSettingsJson(form.Config(), form.Pid(), form.FirmwareRevision()) << '\n';
+        out << ReaderSettingsJson(form.Settings(), form.Pid(), form.FirmwareRevision()) << '\n';
         break;
     case PrintFormat::Tvk:
-        out << JoinScriptLines(WriteScriptLines(form.Config().CurrentScriptSettings()));
+        out << JoinScriptLines(WriteScriptLines(form.Settings()));
         break;
     case PrintFormat::Block:
         out << HexBytes(std::span(reply.data(), ConfigBlockSize)) << '\n';
@@ -174,7 +177,7 @@ int RunReadCommand(std::span<const std::string_view> args, std::ostream& out, st
         ConfigBuffer reply{};
         const ReaderResult result = ReadInto(reader, form, reply);
         if (result.outcome == ReaderOutcome::Done) {
-            Print(form, reply, o.print, out);
+            Print(form, reply, o.print, out, err);
         }
         return Reported(result, reader, err);
     });
@@ -207,8 +210,8 @@ int RunCheckCommand(std::span<const std::string_view> args, std::ostream& out, s
                 return Reported(reader.ResultOf(held), reader, err);
             }
             const int status = ReportScriptComparison(
-                SettingsOfBlock(held.reply, form.FirmwareRevision()), SettingsOfForm(form.Config()),
-                o.script, reader.Prefix(), out, err);
+                SettingsOfBlock(held.reply, form.FirmwareRevision()),
+                ProgrammedSettings(form.Settings()), o.script, reader.Prefix(), out, err);
             WarnOfThisLayout(held.reply, reader.Prefix(), err);
             return status;
         });
@@ -229,7 +232,7 @@ int RunMonitorCommand(std::span<const std::string_view> args, std::ostream& out,
             read.outcome != ReaderOutcome::Done) {
             return Reported(read, reader, err);
         }
-        if (form.Controls()["RB_KDV_HID"].checked) {
+        if (form.Settings().readerHid) {
             return Reported({ReaderOutcome::KeyboardReader, {}}, reader, err);
         }
         reader.Session().DrainInput();

@@ -1,30 +1,35 @@
 #include "reader_form.h"
 
-#include "main_window_layout.h"
+#include "settings_block.h"
+#include "settings_script.h"
 
 #include <algorithm>
 #include <utility>
 
 namespace kardiv {
 
-ReaderForm::Layout::Layout() {
-    CreateMainWindowLayout(controls);
-}
-
 ReaderForm::ReaderForm(std::uint16_t pid, std::uint16_t firmwareRevision)
-    : pid_(pid), revision_(firmwareRevision), form_(layout_.controls, *this) {
-    // The design checks the VCP interface; the window starts in HID, its rules run by the
-    // change, and so does this form.
-    Controls().SetChecked(Controls()["RB_KDV_HID"], true);
-}
+    : pid_(pid), revision_(firmwareRevision) {}
 
 bool ReaderForm::LoadScript(const ScriptLines& lines) {
-    return form_.ApplyScript(lines);
+    Notice refusal;
+    if (!ApplyScript(settings_, lines, revision_, refusal)) {
+        ShowNotice(refusal);
+        return false;
+    }
+    return true;
+}
+
+std::optional<ConfigBuffer> ReaderForm::BuildBlock() {
+    const BlockBuild built = BuildConfigBlock(settings_, revision_);
+    for (const Notice& notice : built.notices) {
+        ShowNotice(notice);
+    }
+    return built.image;
 }
 
 void ReaderForm::ApplyReply(const ConfigBuffer& reply) {
-    form_.ApplyConfigBlock(reply);
-    flags_.synced = true;
+    settings_ = SettingsOfBlock(reply, revision_);
 }
 
 void ReaderForm::ShowNotice(const Notice& notice) {

@@ -22,7 +22,7 @@ constexpr std::array<std::string_view, 8> DelimiterKeys = {
 
 // The order the reader keeps under send-order index 6 and 7: no track is sent.
 constexpr std::array<std::uint8_t, 3> NoSendOrder = {0, 0, 0};
-constexpr int NoSendOrderIndex = 6;
+constexpr std::uint8_t NoSendOrderIndex = 6;
 
 struct BadSettings {
     std::string message;
@@ -101,16 +101,16 @@ std::array<std::uint8_t, 3> ReadSendOrder(const JsonValue& json) {
     return sequence;
 }
 
-ScriptSettings ReadSettings(const JsonValue& json, std::string& sentinels) {
+ReaderSettings ReadSettings(const JsonValue& json, std::string& sentinels) {
     if (!json.is_object()) {
         throw BadSettings{"not a settings object"};
     }
-    ScriptSettings s;
+    ReaderSettings s;
     s.readerHid = NeedChoice(json, "interface", {"HID", "VCP"}) == "HID";
     s.keyboardHid = NeedChoice(json, "keyboard", {"HID", "VCP"}) == "HID";
     s.english = NeedBool(json, "english");
     s.mac = NeedBool(json, "mac");
-    s.sequence = ReadSendOrder(json);
+    s.sequenceRow = SequenceRowOf(ReadSendOrder(json)).value_or(NoSendOrderIndex);
     const auto& tracks = NeedArray(json, "tracks", 3);
     for (std::size_t i = 0; i < 3; ++i) {
         if (!tracks[i].is_boolean()) {
@@ -151,8 +151,7 @@ bool ClickReaches(const ControlSet& controls, const Control& control) {
 
 } // namespace
 
-std::string ReaderSettingsJson(const ConfigForm& form, std::uint16_t pid, std::uint16_t firmware) {
-    const ScriptSettings s = form.CurrentScriptSettings();
+std::string ReaderSettingsJson(const ReaderSettings& s, std::uint16_t pid, std::uint16_t firmware) {
     JsonValue delimiters = JsonValue::object();
     for (std::size_t i = 0; i < DelimiterKeys.size(); ++i) {
         delimiters[std::string(DelimiterKeys[i])] = {
@@ -166,9 +165,9 @@ std::string ReaderSettingsJson(const ConfigForm& form, std::uint16_t pid, std::u
         {"keyboard", s.keyboardHid ? "HID" : "VCP"},
         {"english", s.english},
         {"mac", s.mac},
-        {"sendOrder", s.sequence},
+        {"sendOrder", s.Sequence()},
         {"tracks", s.trackEnabled},
-        {"sentinels", SentinelModeName(form.CurrentSentinelMode())},
+        {"sentinels", SentinelModeName(s.sentinels)},
         {"options",
          {{"sendError", s.sendError}, {"forceCapitals", s.forceCapitals}, {"sendBcc", s.sendBcc}}},
         {"delimiters", delimiters}};
@@ -182,7 +181,7 @@ bool ApplyReaderSettingsJson(ConfigForm& form, ControlSet& controls, std::string
         return false;
     }
     std::string sentinels;
-    ScriptSettings settings;
+    ReaderSettings settings;
     try {
         settings = ReadSettings(*json, sentinels);
     } catch (const BadSettings& bad) {
@@ -195,7 +194,7 @@ bool ApplyReaderSettingsJson(ConfigForm& form, ControlSet& controls, std::string
         return false;
     }
     // A script has no word for the order of index 6 and 7 and leaves the order as it was.
-    if (settings.sequence == NoSendOrder &&
+    if (settings.Sequence() == NoSendOrder &&
         SendSequenceTable[form.SequenceIndex & SequenceIndexMask] != NoSendOrder) {
         form.SequenceIndex = NoSendOrderIndex;
         form.ShowSequence();

@@ -28,7 +28,8 @@
 namespace kardiv {
 
 // The form's settings, for a reader of the product id and firmware given.
-std::string ReaderSettingsJson(const ConfigForm& form, std::uint16_t pid, std::uint16_t firmware);
+std::string ReaderSettingsJson(const ReaderSettings& settings, std::uint16_t pid,
+                               std::uint16_t firmware);
 
 // Applies a settings object to the form as a script would be applied; false, with the reason
 // in error and nothing applied, when the text is not such an object.

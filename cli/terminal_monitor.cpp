@@ -2,19 +2,21 @@
 
 #include "console_services.h"
 #include "main_window_layout.h"
+#include "settings_rules.h"
 
 #include <ostream>
 
 namespace kardiv {
 
-TerminalMonitor::TerminalMonitor(ReaderForm& form, std::ostream& out)
-    : monitor_(*this), out_(out), width_(form.Controls()[MainWindowName].width) {
+TerminalMonitor::TerminalMonitor(const ReaderForm& form, std::ostream& out)
+    : monitor_(*this), out_(out), width_(DesignWindowWidth) {
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-        lines_[i] = &form.Controls()[MonitorLineNames[i]];
-        lines_[i]->caption = ".";
+        lineControls_[i].name = MonitorLineNames[i];
+        lineControls_[i].caption = ".";
+        lines_[i] = &lineControls_[i];
     }
     for (int track = 1; track <= 3; ++track) {
-        enabledTracks_ += form.Config().IsTrackEnabled(track) ? 1 : 0;
+        enabledTracks_ += TrackSent(form.Settings(), track) ? 1 : 0;
     }
     monitor_.SetLines(lines_);
 }

@@ -14,8 +14,9 @@ namespace kardiv {
 
 class TerminalMonitor final : private MonitorHost {
 public:
-    // The lines are the form's monitor labels; the tracks it enables decide the line breaks.
-    TerminalMonitor(ReaderForm& form, std::ostream& out);
+    // The lines are the window's monitor labels; the tracks the settings send decide the line
+    // breaks.
+    TerminalMonitor(const ReaderForm& form, std::ostream& out);
     TerminalMonitor(const TerminalMonitor&) = delete;
     TerminalMonitor& operator=(const TerminalMonitor&) = delete;
 
@@ -35,6 +36,7 @@ private:
     int TextWidth(std::string_view caption) const override;
     void FocusWindow() override {}
 
+    std::array<Control, 5> lineControls_{};
     std::array<Control*, 5> lines_{};
     CardMonitor monitor_;
     std::ostream& out_;

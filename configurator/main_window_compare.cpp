@@ -1,7 +1,8 @@
 // The reader compared with the window: read back into a copy and the differences shown in a box,
 // the window's own settings left as they are.
 #include "U_Kardiv.h"
-#include "block_settings.h"
+#include "settings_block.h"
+#include "settings_comparison.h"
 
 namespace kardiv {
 
@@ -10,8 +11,9 @@ void TF_VRN418::MI_CompararClick() {
     if (!copy) {
         return;
     }
-    const std::vector<SettingDifference> differences = CompareSettings(
-        SettingsOfBlock(*copy, FirmwareRevision()), SettingsOfForm(config_), Language::Portuguese);
+    const std::vector<SettingDifference> differences =
+        CompareSettings(SettingsOfBlock(*copy, FirmwareRevision()),
+                        ProgrammedSettings(config_.Settings()), Language::Portuguese);
     if (differences.empty()) {
         services_.ShowMessage(NoDifferencesText);
         return;

@@ -1,10 +1,10 @@
 // "Testar layout do teclado": what a swipe of the sample card will type on this computer, from
 // the window's settings as a reader would hold them, shown in a box.
 #include "U_Kardiv.h"
-#include "block_settings.h"
 #include "layout_preview.h"
 #include "preview_lines.h"
 #include "reader_keys.h"
+#include "settings_block.h"
 
 #include <set>
 #include <utility>
@@ -81,7 +81,9 @@ void TF_VRN418::MI_LayoutClick() {
         services_.ShowMessage("Não foi possível ler o layout do teclado: " + opened.error);
         return;
     }
-    const ConfigBuffer block = BlockOfWindow(controls_, config_.SequenceIndex);
+    // The check is of the settings as the window shows them, whatever a reader's firmware takes.
+    const ConfigBuffer block =
+        BuildConfigBlock(config_.Settings(), 0xFFFF).image.value_or(ConfigBuffer{});
     services_.ShowMessage(LayoutCheckText(block, PreviewLayout(block, SampleCard(), *opened.layout),
                                           opened.layout->Name()));
 }

@@ -105,13 +105,13 @@ void AddInterfaceGroup(ControlSet& set, const char* group, int top, const char* 
     set.Add(std::move(g));
     const std::string prefix = std::string(group) == "GB_KDV" ? "RB_KDV_" : "RB_KBD_";
     Control vcp = Make(prefix + "VCP", ControlKind::RadioButton, group, 16, 0);
-    vcp.caption = "USB VCP";
-    vcp.hint = "Dados são enviados como COM Virtual";
+    vcp.caption = VcpChoice.caption;
+    vcp.hint = VcpChoice.hint;
     vcp.checked = !hidCheckedAtDesign;
     set.Add(std::move(vcp));
     Control hid = Make(prefix + "HID", ControlKind::RadioButton, group, 16, 16);
-    hid.caption = "USB HID";
-    hid.hint = "Dados são enviados como Teclado HID";
+    hid.caption = HidChoice.caption;
+    hid.hint = HidChoice.hint;
     hid.checked = hidCheckedAtDesign;
     set.Add(std::move(hid));
 }
@@ -240,7 +240,7 @@ void CreateMainWindowLayout(ControlSet& controls) {
     AddSequenceGroup(controls);
     AddProtocolGroup(controls);
     AddInterfaceGroup(controls, "GB_KDV", 8, "Interface", false);
-    AddInterfaceGroup(controls, "GB_KBD", 64, "Interface KBD", true);
+    AddInterfaceGroup(controls, "GB_KBD", 64, KeyboardGroupCaption.data(), true);
     controls["GB_KBD"].visible = false;
     AddDelimiterGroup(controls);
     AddButtonsAndLabels(controls);

@@ -30,6 +30,15 @@ inline constexpr std::array<std::string_view, 2> PhotosOnTop = {"I_VRK652", "I_V
 inline constexpr std::array<std::string_view, 5> MonitorLineNames = {
     "L_L1Read", "L_L2Read", "L_L3Read", "L_L4Read", "L_L5Read"};
 
+// The two choices of an interface group, as their radio buttons show them.
+struct InterfaceChoice {
+    std::string_view caption;
+    std::string_view hint;
+};
+inline constexpr InterfaceChoice VcpChoice{"USB VCP", "Dados são enviados como COM Virtual"};
+inline constexpr InterfaceChoice HidChoice{"USB HID", "Dados são enviados como Teclado HID"};
+inline constexpr std::string_view KeyboardGroupCaption = "Interface KBD";
+
 // Adds the window and all its controls, menus, dialogs and timers, parents before children.
 void CreateMainWindowLayout(ControlSet& controls);
 

@@ -87,7 +87,7 @@ void TF_VRN418::MI_SaveClick() {
         return;
     }
     Notice error;
-    if (!WriteScriptFile(name, WriteScriptLines(config_.CurrentScriptSettings()), error)) {
+    if (!WriteScriptFile(name, WriteScriptLines(config_.Settings()), error)) {
         ShowNotice(error);
         return;
     }

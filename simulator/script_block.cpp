@@ -1,33 +1,21 @@
 #include "script_block.h"
 
-#include "config_form.h"
-#include "control.h"
-#include "main_window_layout.h"
+#include "reader_settings.h"
 #include "script_file.h"
+#include "settings_block.h"
+#include "settings_script.h"
 
 namespace kardiv {
 namespace {
 
-// The window's side of the settings, reduced to what building a block asks of it.
-class ScriptHost final : public ConfigHost {
-public:
-    explicit ScriptHost(std::uint16_t revision) : revision_(revision) {}
-    std::uint16_t FirmwareRevision() const override { return revision_; }
-    void SetSynced(bool) override {}
-    void SetTwoTrackHead(bool) override {}
-    // In the window's words, as the simulator has always reported them.
-    void ShowNotice(const Notice& notice) override {
-        if (!message.empty()) {
-            message += "; ";
-        }
-        message += NoticeText(notice, Language::Portuguese);
+// In the window's words, as the simulator has always reported them.
+std::string Joined(const std::vector<Notice>& notices) {
+    std::string text;
+    for (const Notice& notice : notices) {
+        text += (text.empty() ? "" : "; ") + NoticeText(notice, Language::Portuguese);
     }
-
-    std::string message;
-
-private:
-    std::uint16_t revision_;
-};
+    return text;
+}
 
 } // namespace
 
@@ -36,15 +24,15 @@ ScriptBlock LoadScriptBlock(const std::string& path, std::uint16_t firmwareRevis
     if (!read.lines) {
         return {std::nullopt, path + ": " + NoticeText(read.error, Language::Portuguese)};
     }
-    ControlSet controls;
-    CreateMainWindowLayout(controls);
-    ScriptHost host(firmwareRevision);
-    ConfigForm form(controls, host);
-    if (!form.ApplyScript(*read.lines)) {
-        return {std::nullopt, path + ": " + host.message};
+    // The settings of a window that has not been set up: what a script leaves alone stays as
+    // designed.
+    ReaderSettings settings = DesignedSettings();
+    Notice refusal;
+    if (!ApplyScript(settings, *read.lines, firmwareRevision, refusal)) {
+        return {std::nullopt, path + ": " + Joined({refusal})};
     }
-    const auto block = form.BuildConfigBlock();
-    return {block, block ? std::string() : path + ": " + host.message};
+    const BlockBuild built = BuildConfigBlock(settings, firmwareRevision);
+    return {built.image, built.image ? std::string() : path + ": " + Joined(built.notices)};
 }
 
 } // namespace kardiv

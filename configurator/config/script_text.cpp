@@ -12,10 +12,6 @@ const std::array<std::string_view, 22> DirectiveTable = {
     "&BCC",  "&M1S",  "&M1E", "&M2S", "&M2E", "&M3S", "&M3E", "&MGS", "&MGE", "&INGL", "&MAC",
 };
 
-const std::array<std::string_view, 8> DelimiterDirectives = {
-    "&M1S", "&M1E", "&M2S", "&M2E", "&M3S", "&M3E", "&MGS", "&MGE",
-};
-
 namespace {
 
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
@@ -186,14 +182,14 @@ DelimiterPair SplitDelimiterValue(std::string_view value) {
     return pair;
 }
 
-ScriptLines WriteScriptLines(const ScriptSettings& settings) {
+ScriptLines WriteScriptLines(const ReaderSettings& settings) {
     ScriptLines lines = {"{TVK gerado por Kardiv V1.5}", "[QVKDV]"};
     lines.emplace_back(settings.readerHid ? "&HID" : "&CDC");
     lines.emplace_back(settings.keyboardHid ? "&THID" : "&TCDC");
     lines.emplace_back(settings.english ? "&INGLES" : "");
     lines.emplace_back(settings.mac ? "&MAC" : "");
     std::string sequence = "&SEQ ";
-    for (std::uint8_t track : settings.sequence) {
+    for (std::uint8_t track : settings.Sequence()) {
         sequence += static_cast<char>('0' + track);
     }
     lines.push_back(sequence);
@@ -214,8 +210,8 @@ ScriptLines WriteScriptLines(const ScriptSettings& settings) {
             lines.emplace_back(directive);
         }
     }
-    for (std::size_t d = 0; d < DelimiterDirectives.size(); ++d) {
-        lines.push_back(std::string(DelimiterDirectives[d]) + " " +
+    for (std::size_t d = 0; d < DelimiterGroups.size(); ++d) {
+        lines.push_back(std::string(DelimiterGroups[d].directive) + " " +
                         DelimiterValueText(settings.delimiters[d]));
     }
     lines.emplace_back("[FIM]");

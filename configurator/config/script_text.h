@@ -1,9 +1,10 @@
 // The text side of a .tvk script: lines in and out, the labels and directives between them, and
-// the lines the writer produces. Applying a script to the window is ConfigForm's.
+// the lines the writer produces. Applying a script to settings is settings_script's.
 #pragma once
 
 #include "config_block_codec.h"
 #include "notice.h"
+#include "reader_settings.h"
 
 #include <array>
 #include <cstdint>
@@ -48,25 +49,7 @@ std::string DirectiveValue(const ScriptLines& lines, const ScriptRange& range,
 // writer put for a byte the line cannot carry counts as one character and reads as its byte.
 DelimiterPair SplitDelimiterValue(std::string_view value);
 
-// What the writer records. Delimiters are in directive order: &M1S &M1E &M2S &M2E &M3S &M3E
-// &MGS &MGE, each with the texts of its first and second field.
-struct ScriptSettings {
-    bool readerHid = true;
-    bool keyboardHid = true;
-    bool english = false;
-    bool mac = false;
-    std::array<std::uint8_t, 3> sequence{1, 2, 3}; // track numbers in the order sent
-    std::array<bool, 3> trackEnabled{};            // by track number 1, 2, 3
-    bool standardDelimiters = false;
-    bool sendError = false;
-    bool forceCapitals = false;
-    bool sendBcc = false;
-    std::array<DelimiterPair, 8> delimiters{};
-    bool operator==(const ScriptSettings&) const = default;
-};
-
-extern const std::array<std::string_view, 8> DelimiterDirectives;
-
-ScriptLines WriteScriptLines(const ScriptSettings& settings);
+// The settings as the writer records them; the sentinels are the window's, not a script's.
+ScriptLines WriteScriptLines(const ReaderSettings& settings);
 
 } // namespace kardiv

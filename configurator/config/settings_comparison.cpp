@@ -42,7 +42,7 @@ std::string SendOrder(const std::array<std::uint8_t, 3>& sequence) {
 }
 
 std::string StandardDelimiters(const ReaderSettings& s, const Words& w) {
-    if (!s.script.standardDelimiters) {
+    if (!s.standardDelimiters) {
         return std::string(w.off);
     }
     switch (s.sentinels) {
@@ -67,7 +67,7 @@ std::string ProgrammedText(const std::string& text, bool hid) {
 }
 
 std::string DelimiterPairText(const ReaderSettings& s, std::size_t directive, const Words& w) {
-    const DelimiterPair& pair = s.script.delimiters[directive];
+    const DelimiterPair& pair = s.delimiters[directive];
     std::string text;
     for (const std::string* field : {&pair.first, &pair.second}) {
         if (!field->empty()) {
@@ -92,7 +92,7 @@ Setting DelimiterSetting(std::string_view english, std::string_view portuguese,
 
 Setting TrackSetting(std::string_view english, std::string_view portuguese, int track) {
     return {english, portuguese, [track](const ReaderSettings& s, const Words& w) {
-                return std::string(s.script.trackEnabled[track - 1] ? w.sent : w.notSent);
+                return std::string(s.trackEnabled[track - 1] ? w.sent : w.notSent);
             }};
 }
 
@@ -101,25 +101,25 @@ Setting TrackSetting(std::string_view english, std::string_view portuguese, int 
 const std::vector<Setting>& Settings() {
     static const std::vector<Setting> table = {
         {"reader interface", "Interface",
-         [](const ReaderSettings& s, const Words&) { return Interface(s.script.readerHid); }},
+         [](const ReaderSettings& s, const Words&) { return Interface(s.readerHid); }},
         {"keyboard interface", "Interface KBD",
-         [](const ReaderSettings& s, const Words&) { return Interface(s.script.keyboardHid); }},
+         [](const ReaderSettings& s, const Words&) { return Interface(s.keyboardHid); }},
         {"send order", "Sequência de envio",
-         [](const ReaderSettings& s, const Words&) { return SendOrder(s.script.sequence); }},
+         [](const ReaderSettings& s, const Words&) { return SendOrder(s.Sequence()); }},
         TrackSetting("track 1", "Trilha 1", 1),
         TrackSetting("track 2", "Trilha 2", 2),
         TrackSetting("track 3", "Trilha 3", 3),
         {"standard delimiters", "Delimit. Padrão", StandardDelimiters},
         {"send error", "Envia Erro",
-         [](const ReaderSettings& s, const Words& w) { return Switch(s.script.sendError, w); }},
+         [](const ReaderSettings& s, const Words& w) { return Switch(s.sendError, w); }},
         {"force capitals", "Força Maiúsculo",
-         [](const ReaderSettings& s, const Words& w) { return Switch(s.script.forceCapitals, w); }},
+         [](const ReaderSettings& s, const Words& w) { return Switch(s.forceCapitals, w); }},
         {"send BCC", "Envia BCC",
-         [](const ReaderSettings& s, const Words& w) { return Switch(s.script.sendBcc, w); }},
+         [](const ReaderSettings& s, const Words& w) { return Switch(s.sendBcc, w); }},
         {"English mode", "Modo Inglês",
-         [](const ReaderSettings& s, const Words& w) { return Switch(s.script.english, w); }},
+         [](const ReaderSettings& s, const Words& w) { return Switch(s.english, w); }},
         {"Mac mode", "Modo MAC",
-         [](const ReaderSettings& s, const Words& w) { return Switch(s.script.mac, w); }},
+         [](const ReaderSettings& s, const Words& w) { return Switch(s.mac, w); }},
         DelimiterSetting("track 1 start delimiter", "Delimitador Inicial Trilha 1", 0),
         DelimiterSetting("track 1 end delimiter", "Delimitador Final Trilha 1", 1),
         DelimiterSetting("track 2 start delimiter", "Delimitador Inicial Trilha 2", 2),
@@ -134,11 +134,10 @@ const std::vector<Setting>& Settings() {
 
 } // namespace
 
-ReaderSettings SettingsOfForm(const ConfigForm& form) {
-    ReaderSettings settings{form.CurrentScriptSettings(), form.CurrentSentinelMode()};
-    for (DelimiterPair& pair : settings.script.delimiters) {
-        pair.first = ProgrammedText(pair.first, settings.script.readerHid);
-        pair.second = ProgrammedText(pair.second, settings.script.readerHid);
+ReaderSettings ProgrammedSettings(ReaderSettings settings) {
+    for (DelimiterPair& pair : settings.delimiters) {
+        pair.first = ProgrammedText(pair.first, settings.readerHid);
+        pair.second = ProgrammedText(pair.second, settings.readerHid);
     }
     return settings;
 }

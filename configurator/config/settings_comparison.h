@@ -1,12 +1,10 @@
-// Two copies of a reader's settings side by side: the ones a form (or a script loaded into it)
-// would program, and the ones a reader holds. Differences are named in the settings' own words,
+// Two copies of a reader's settings side by side: the ones the window (or a script) would
+// program, and the ones a reader holds. Differences are named in the settings' own words,
 // English for the command line, the window's captions for the window.
 #pragma once
 
-#include "config_block_codec.h"
-#include "config_form.h"
 #include "notice.h"
-#include "script_text.h"
+#include "reader_settings.h"
 
 #include <cstdint>
 #include <string>
@@ -15,15 +13,8 @@
 
 namespace kardiv {
 
-// Everything of a reader's settings: what a script records, and the sentinels of the standard
-// delimiters, which the window keeps in its track labels rather than in scripts.
-struct ReaderSettings {
-    ScriptSettings script;
-    SentinelMode sentinels = SentinelMode::Off;
-};
-
-// What the form would program: its delimiter texts as the reader would give them back.
-ReaderSettings SettingsOfForm(const ConfigForm& form);
+// What the settings would program: their delimiter texts as the reader would give them back.
+ReaderSettings ProgrammedSettings(ReaderSettings settings);
 
 struct SettingDifference {
     std::string setting;

@@ -145,7 +145,7 @@ TEST_P(ExchangeFailureTest, EndsWithItsMessageAndLeavesTheSettings) {
     const FailureCase& c = GetParam();
     Plug(c.options);
     window.Click("C_Capital");
-    const auto before = window.Config().CurrentScriptSettings().forceCapitals;
+    const auto before = window.Config().Settings().forceCapitals;
     // A failed exchange leaves the window as in sync as it was: start from in sync, which a
     // failure wrongly ending out of sync would change.
     window.SetSynced(true);
@@ -159,7 +159,7 @@ TEST_P(ExchangeFailureTest, EndsWithItsMessageAndLeavesTheSettings) {
     EXPECT_EQ(window.LastExchange, c.outcome);
     EXPECT_TRUE(window.Synced);
     EXPECT_EQ(C("F_VRN418").caption, caption);
-    EXPECT_EQ(window.Config().CurrentScriptSettings().forceCapitals, before);
+    EXPECT_EQ(window.Config().Settings().forceCapitals, before);
     EXPECT_EQ(keyboard.state[CapsLockVk], 1);
     EXPECT_EQ(keyboard.state[NumLockVk], 0);
     EXPECT_FALSE(services.busy);
@@ -211,7 +211,7 @@ TEST_F(ExchangeTest, CompareShowsTheDifferencesAndChangesNothing) {
     C("E_DfT22").caption = "";
     window.Click("C_SendError");
     window.Click("C_DLP");
-    const ScriptSettings shown = window.Config().CurrentScriptSettings();
+    const ReaderSettings shown = window.Config().Settings();
     const SentinelMode sentinels = window.Config().CurrentSentinelMode();
     const std::string caption = C("F_VRN418").caption;
     ASSERT_TRUE(window.Click("MI_Comparar"));
@@ -221,7 +221,7 @@ TEST_F(ExchangeTest, CompareShowsTheDifferencesAndChangesNothing) {
                                      "Delimit. Padrão: não no leitor, % ; ? na janela\r\n"
                                      "Envia Erro: não no leitor, sim na janela\r\n"
                                      "Delimitador Final Trilha 2: CR LF no leitor, CR na janela"}));
-    EXPECT_EQ(window.Config().CurrentScriptSettings(), shown);
+    EXPECT_EQ(window.Config().Settings(), shown);
     EXPECT_EQ(window.Config().CurrentSentinelMode(), sentinels);
     EXPECT_EQ(C("F_VRN418").caption, caption);
     EXPECT_FALSE(window.Synced);
@@ -246,11 +246,11 @@ TEST_F(ExchangeTest, CompareThatCannotReadShowsOnlyTheReadsMessage) {
         window.ReaderRemoved({});
         Plug(c.options);
         window.Click("C_Capital");
-        const ScriptSettings shown = window.Config().CurrentScriptSettings();
+        const ReaderSettings shown = window.Config().Settings();
         services.messages.clear();
         window.MI_CompararClick();
         EXPECT_EQ(services.messages, (std::vector<std::string>{c.message}));
-        EXPECT_EQ(window.Config().CurrentScriptSettings(), shown);
+        EXPECT_EQ(window.Config().Settings(), shown);
         EXPECT_FALSE(services.busy);
     }
     services.messages.clear();

@@ -2,10 +2,10 @@
 
 #include "U_Kardiv.h"
 #include "config_block_codec.h"
-#include "config_form.h"
 #include "main_window_layout.h"
 #include "reader_ids.h"
 #include "reader_revisions.h"
+#include "reader_settings.h"
 
 #include <cstdio>
 
@@ -27,19 +27,17 @@ std::string HexId(std::uint16_t id) {
 
 // "Teclado HID" from "Dados são enviados como Teclado HID": what a radio button's hint says
 // the data become.
-std::string InterfaceChoice(const ControlSet& controls, const std::string& name) {
-    const Control& button = controls[name];
+std::string ChoiceText(const InterfaceChoice& choice) {
     constexpr std::string_view sent = "enviados como ";
-    const std::size_t at = button.hint.find(sent);
-    const std::string what =
-        at == std::string::npos ? button.hint : button.hint.substr(at + sent.size());
-    return button.caption + " (dados como " + what + ")";
+    const std::size_t at = choice.hint.find(sent);
+    const std::string_view what =
+        at == std::string_view::npos ? choice.hint : choice.hint.substr(at + sent.size());
+    return std::string(choice.caption) + " (dados como " + std::string(what) + ")";
 }
 
-std::string InterfaceRow(const ControlSet& controls, std::string_view caption, const char* prefix) {
-    return "| " + std::string(caption) + " | " +
-           InterfaceChoice(controls, std::string(prefix) + "VCP") + "; " +
-           InterfaceChoice(controls, std::string(prefix) + "HID") + " |\n";
+std::string InterfaceRow(std::string_view caption) {
+    return "| " + std::string(caption) + " | " + ChoiceText(VcpChoice) + "; " +
+           ChoiceText(HidChoice) + " |\n";
 }
 
 std::string FileName(std::string_view windowPath) {
@@ -47,7 +45,7 @@ std::string FileName(std::string_view windowPath) {
     return std::string(slash == std::string_view::npos ? windowPath : windowPath.substr(slash + 1));
 }
 
-std::string Sheet(std::uint16_t vid, std::uint16_t pid, const ControlSet& controls) {
+std::string Sheet(std::uint16_t vid, std::uint16_t pid) {
     const ReaderModel& model = ModelForPid(pid);
     const std::string name(model.ModelName);
     std::string text = "# Especificação " + name + "\n\n";
@@ -61,9 +59,9 @@ std::string Sheet(std::uint16_t vid, std::uint16_t pid, const ControlSet& contro
     text += "| Porta | COM virtual (USB VCP), também no modo teclado, para a programação |\n\n";
 
     text += "## Interfaces\n\n| Grupo na janela | Escolhas |\n|---|---|\n";
-    text += InterfaceRow(controls, model.KdvCaption, "RB_KDV_");
+    text += InterfaceRow(model.KdvCaption);
     if (model.KeyboardGroup) {
-        text += InterfaceRow(controls, controls["GB_KBD"].caption, "RB_KBD_");
+        text += InterfaceRow(KeyboardGroupCaption);
     }
     text += "\n";
 
@@ -90,14 +88,11 @@ std::string Sheet(std::uint16_t vid, std::uint16_t pid, const ControlSet& contro
 } // namespace
 
 std::vector<ModelSheet> ModelSheets(std::uint16_t vid) {
-    ControlSet controls;
-    CreateMainWindowLayout(controls);
     std::vector<ModelSheet> sheets;
     for (const std::uint16_t pid : ReaderPids) {
         const ReaderModel& model = ModelForPid(pid);
         sheets.push_back({FileName(model.SpecificationDocument),
-                          "Especificação " + std::string(model.ModelName),
-                          Sheet(vid, pid, controls)});
+                          "Especificação " + std::string(model.ModelName), Sheet(vid, pid)});
     }
     return sheets;
 }

@@ -1,36 +1,19 @@
-// Complete images in data/blocks: each NAME.hex holds the 60 bytes, NAME.txt the delimiter
-// settings they carry. The groups are encoded from the settings and must give the image byte for
-// byte (CRC included); decoding the image must give the settings back.
+// Complete images in data/blocks: each NAME.hex holds the 60 bytes, NAME.txt the interface,
+// sentinels and delimiter settings they carry. Reading the image must give those settings, and
+// building a block from what was read must give the image byte for byte (CRC included).
 #include "config_block_codec.h"
+#include "reader_settings.h"
+#include "settings_block.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 
 namespace kardiv {
 namespace {
-
-struct GroupSpec {
-    std::size_t offset;
-    const char* first;
-    const char* second;
-    const char* sentinel; // "start1", "start23", "end", or "" for none
-    bool sentinelFirst;
-};
-
-// Start groups carry the start sentinel last, end groups the end sentinel first.
-constexpr GroupSpec Groups[] = {
-    {TConfigBlock::Track1Start, "E_DiT11", "E_DiT12", "start1", false},
-    {TConfigBlock::Track1End, "E_DfT11", "E_DfT12", "end", true},
-    {TConfigBlock::Track2Start, "E_DiT21", "E_DiT22", "start23", false},
-    {TConfigBlock::Track2End, "E_DfT21", "E_DfT22", "end", true},
-    {TConfigBlock::Track3Start, "E_DiT31", "E_DiT32", "start23", false},
-    {TConfigBlock::Track3End, "E_DfT31", "E_DfT32", "end", true},
-    {TConfigBlock::GlobalStart, "E_DiG1", "E_DiG2", "", false},
-    {TConfigBlock::GlobalEnd, "E_DfG1", "E_DfG2", "", false},
-};
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -66,51 +49,36 @@ std::map<std::string, std::string> ReadSettings(const std::string& path) {
     return settings;
 }
 
-std::string SentinelText(const std::string& role, const std::string& mode) {
-    if (mode == "off" || role.empty()) {
-        return "";
+SentinelMode SentinelsNamed(const std::string& name) {
+    if (name == "question") {
+        return SentinelMode::QuestionMark;
     }
-    bool colon = mode == "colon";
-    if (role == "start1") {
-        return "%";
-    }
-    if (role == "start23") {
-        return colon ? "\xC3\x87" : ";";
-    }
-    return colon ? ":" : "?";
+    return name == "colon" ? SentinelMode::Colon : SentinelMode::Off;
 }
 
 class BlockGolden : public testing::TestWithParam<const char*> {};
 
-TEST_P(BlockGolden, GroupsEncodeToTheImageAndDecodeBack) {
+TEST_P(BlockGolden, TheImageReadsAsItsSettingsAndTheyBuildItAgain) {
     std::string base = std::string(KARDIV_BLOCKS_DIR) + "/" + GetParam();
     ConfigBuffer golden = ReadImage(base + ".hex");
     auto settings = ReadSettings(base + ".txt");
-    bool hid = settings["interface"] == "hid";
     ASSERT_TRUE(BlockCrcMatches(golden));
 
-    ConfigBuffer built;
-    built.fill(0xFF);
-    built[0] = golden[0];
-    built[1] = golden[1];
-    for (const GroupSpec& g : Groups) {
-        std::string sentinel = SentinelText(g.sentinel, settings["sentinels"]);
-        std::string first = settings[g.first];
-        std::string second = settings[g.second];
-        if (g.sentinelFirst) {
-            EncodeDelimiterGroup(built, sentinel, first, second, g.offset, hid);
-        } else {
-            EncodeDelimiterGroup(built, first, second, sentinel, g.offset, hid);
-        }
+    const ReaderSettings held = SettingsOfBlock(golden, 0x0150);
+    EXPECT_EQ(held.readerHid, settings["interface"] == "hid");
+    EXPECT_EQ(held.sentinels, SentinelsNamed(settings["sentinels"]));
+    for (std::size_t g = 0; g < DelimiterGroups.size(); ++g) {
+        const DelimiterGroup& group = DelimiterGroups[g];
+        EXPECT_EQ(held.delimiters[g].first, settings[std::string(group.firstField)])
+            << group.firstField;
+        EXPECT_EQ(held.delimiters[g].second, settings[std::string(group.secondField)])
+            << group.secondField;
     }
-    StoreBlockCrc(built);
-    EXPECT_EQ(built, golden);
+    EXPECT_EQ(BuildConfigBlock(held, 0x0150).image, std::optional<ConfigBuffer>(golden));
 
     bool colonSeen = false;
-    for (const GroupSpec& g : Groups) {
-        DelimiterPair pair = DecodeDelimiterGroup(golden, g.offset, hid, colonSeen);
-        EXPECT_EQ(pair.first, settings[g.first]) << g.first;
-        EXPECT_EQ(pair.second, settings[g.second]) << g.second;
+    for (const DelimiterGroup& group : DelimiterGroups) {
+        DecodeDelimiterGroup(golden, group.offset, held.readerHid, colonSeen);
     }
     EXPECT_EQ(colonSeen, settings["colon_seen"] == "1");
 }

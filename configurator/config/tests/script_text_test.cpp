@@ -162,9 +162,9 @@ TEST(SplitDelimiterValue, FillsTheTwoFieldsFromTheFirstBlank) {
 }
 
 TEST(WriteScriptLines, WritesTheDirectivesInOrder) {
-    ScriptSettings settings;
+    ReaderSettings settings;
     settings.english = true;
-    settings.sequence = {2, 3, 1};
+    settings.sequenceRow = SequenceRowOf({2, 3, 1}).value();
     settings.trackEnabled = {true, true, true};
     settings.standardDelimiters = true;
     settings.delimiters[1] = {"ENTER", ""};
@@ -196,7 +196,7 @@ TEST(WriteScriptLines, WritesTheDirectivesInOrder) {
 }
 
 TEST(WriteScriptLines, WritesTheOtherChoices) {
-    ScriptSettings settings;
+    ReaderSettings settings;
     settings.readerHid = false;
     settings.keyboardHid = false;
     settings.mac = true;
@@ -236,7 +236,7 @@ TEST(ScriptText, TextsALineCannotCarryAreWrittenByNameAndReadBack) {
         {"&MAC", "x&m2s"}, {"&", "&1"},
     };
     for (const DelimiterPair& texts : cases) {
-        ScriptSettings settings;
+        ReaderSettings settings;
         settings.delimiters[0] = texts;
         const std::string file = JoinScriptLines(WriteScriptLines(settings));
         ScriptLines lines = SplitScriptLines(file);
@@ -257,7 +257,7 @@ TEST(ScriptText, TextsALineCannotCarryAreWrittenByNameAndReadBack) {
         EXPECT_EQ(read.first, expected.first) << file;
         EXPECT_EQ(read.second, expected.second) << file;
     }
-    ScriptSettings settings;
+    ReaderSettings settings;
     settings.delimiters[0] = {"^\n", "STX"};
     const ScriptLines lines = WriteScriptLines(settings);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "&M1S ^<0A> STX"), lines.end());
@@ -265,8 +265,8 @@ TEST(ScriptText, TextsALineCannotCarryAreWrittenByNameAndReadBack) {
 
 // What the window would read back from a written script, through the same text functions.
 TEST(ScriptText, AWrittenScriptReadsBackToTheSameSettings) {
-    ScriptSettings settings;
-    settings.sequence = {3, 2, 1};
+    ReaderSettings settings;
+    settings.sequenceRow = SequenceRowOf({3, 2, 1}).value();
     settings.trackEnabled = {true, false, true};
     settings.sendBcc = true;
     settings.delimiters[0] = {"STX", "^A"};
@@ -283,16 +283,16 @@ TEST(ScriptText, AWrittenScriptReadsBackToTheSameSettings) {
     EXPECT_FALSE(HasDirective(lines, v.range, "&M2L"));
     EXPECT_TRUE(HasDirective(lines, v.range, "&BCC"));
     EXPECT_FALSE(HasDirective(lines, v.range, "&DLI"));
-    for (std::size_t d = 0; d < DelimiterDirectives.size(); ++d) {
+    for (std::size_t d = 0; d < DelimiterGroups.size(); ++d) {
         DelimiterPair pair =
-            SplitDelimiterValue(DirectiveValue(lines, v.range, DelimiterDirectives[d]));
+            SplitDelimiterValue(DirectiveValue(lines, v.range, DelimiterGroups[d].directive));
         const DelimiterPair& written = settings.delimiters[d];
         if (written.first.empty()) {
-            EXPECT_EQ(pair.first, written.second) << DelimiterDirectives[d];
-            EXPECT_EQ(pair.second, "") << DelimiterDirectives[d];
+            EXPECT_EQ(pair.first, written.second) << DelimiterGroups[d].directive;
+            EXPECT_EQ(pair.second, "") << DelimiterGroups[d].directive;
         } else {
-            EXPECT_EQ(pair.first, written.first) << DelimiterDirectives[d];
-            EXPECT_EQ(pair.second, written.second) << DelimiterDirectives[d];
+            EXPECT_EQ(pair.first, written.first) << DelimiterGroups[d].directive;
+            EXPECT_EQ(pair.second, written.second) << DelimiterGroups[d].directive;
         }
     }
 }

@@ -1,9 +1,10 @@
-#include "block_settings.h"
-#include "config_form_fixture.h"
+#include "settings_block.h"
 #include "settings_comparison.h"
+#include "settings_rules.h"
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,59 +20,73 @@ std::vector<std::string> Lines(const std::vector<SettingDifference>& differences
     return lines;
 }
 
-// Whatever a form programs reads back as the same settings: the comparison finds nothing
-// between a form and the image it builds, whichever spelling its fields use.
-TEST(SettingsComparison, AFormMatchesTheImageItBuilds) {
+// Settings as the window's set-up leaves them, changed through the rules a user's clicks run.
+struct Bench {
+    explicit Bench(std::uint16_t firmware = 0x0150) : revision(firmware) {}
+    void Vcp() { SetReaderInterface(s, false, revision); }
+    void Pick(std::string_view preset) { ApplyPreset(s, preset, revision); }
+    void ToggleStandard() { SetStandardDelimiters(s, !s.standardDelimiters, revision); }
+    std::string& First(std::size_t group) { return s.delimiters[group].first; }
+    // The track shown in a place of the send order.
+    bool& TrackAt(std::size_t place) { return s.trackEnabled[s.Sequence()[place] - 1]; }
+    std::optional<ConfigBuffer> Block() const { return BuildConfigBlock(s, revision).image; }
+
+    std::uint16_t revision;
+    ReaderSettings s = StartSettings();
+};
+
+// Whatever settings program read back as the same settings: the comparison finds nothing
+// between settings and the image they build, whichever spelling its fields use.
+TEST(SettingsComparison, SettingsMatchTheImageTheyBuild) {
     const struct {
         const char* what;
         std::uint16_t revision;
-        std::function<void(FormBench&)> set;
+        std::function<void(Bench&)> set;
     } cases[] = {
-        {"the set-up's form", 0x0150, [](FormBench&) {}},
+        {"the set-up's settings", 0x0150, [](Bench&) {}},
         {"VCP with the CR LF preset", 0x0150,
-         [](FormBench& b) {
-             b.Check("RB_KDV_VCP", true);
+         [](Bench& b) {
+             b.Vcp();
              b.Pick("CR LF");
          }},
         {"HID colon sentinels and ENTER", 0x0150,
-         [](FormBench& b) {
-             b.Toggle("C_DLP");
-             b.Toggle("C_DLP");
-             b.Field("E_DfT21") = "ENTER";
-             b.Field("E_DiT11") = "^A";
+         [](Bench& b) {
+             b.ToggleStandard();
+             b.ToggleStandard();
+             b.First(3) = "ENTER";
+             b.First(0) = "^A";
          }},
         {"question-mark sentinels, lower-case names", 0x0130,
-         [](FormBench& b) {
-             b.Toggle("C_DLP");
-             b.Field("E_DfT31") = "tab";
-             b.Field("E_DiG1") = "stx";
+         [](Bench& b) {
+             b.ToggleStandard();
+             b.First(5) = "tab";
+             b.First(6) = "stx";
          }},
         {"English and Mac, swapped order, tracks off", 0x0150,
-         [](FormBench& b) {
-             b.form.SetEnglishMode(true);
-             b.form.SetMacMode(true);
-             b.form.SB_SwapClick();
-             b.form.SB_SwapClick();
-             b.Check("C_Tb", false);
-             b.Check("C_Capital", true);
-             b.Check("C_SendError", true);
+         [](Bench& b) {
+             b.s.english = true;
+             b.s.mac = true;
+             SwapSequence(b.s);
+             SwapSequence(b.s);
+             b.TrackAt(1) = false;
+             b.s.forceCapitals = true;
+             b.s.sendError = true;
          }},
         {"VCP with BCC and a cedilla", 0x0150,
-         [](FormBench& b) {
-             b.Check("RB_KDV_VCP", true);
-             b.Check("C_SendBCC", true);
-             b.Check("RB_KBD_VCP", true);
-             b.Field("E_DfG1") = "Ç";
+         [](Bench& b) {
+             b.Vcp();
+             b.s.sendBcc = true;
+             b.s.keyboardHid = false;
+             b.First(7) = "Ç";
          }},
     };
     for (const auto& c : cases) {
-        FormBench bench;
-        bench.host.revision = c.revision;
+        Bench bench(c.revision);
         c.set(bench);
-        const auto block = bench.form.BuildConfigBlock();
+        const auto block = bench.Block();
         ASSERT_TRUE(block) << c.what;
         const ReaderSettings held = SettingsOfBlock(*block, c.revision);
-        EXPECT_EQ(Lines(CompareSettings(held, SettingsOfForm(bench.form), Language::English),
+        EXPECT_EQ(Lines(CompareSettings(held, ProgrammedSettings(bench.s), Language::English),
                         "in the reader", "in the file"),
                   std::vector<std::string>{})
             << c.what;
@@ -80,23 +95,23 @@ TEST(SettingsComparison, AFormMatchesTheImageItBuilds) {
 
 // Each differing setting is named once, in the window's order, with both values.
 TEST(SettingsComparison, DifferencesAreNamedInTheSettingsOwnWords) {
-    FormBench reader;
-    reader.Check("RB_KDV_VCP", true);
+    Bench reader;
+    reader.Vcp();
     reader.Pick("CR LF");
-    reader.Toggle("C_DLP");
-    const auto block = reader.form.BuildConfigBlock();
+    reader.ToggleStandard();
+    const auto block = reader.Block();
     ASSERT_TRUE(block);
 
-    FormBench file;
-    file.Check("RB_KDV_VCP", true);
+    Bench file;
+    file.Vcp();
     file.Pick("CR LF");
-    file.Field("E_DfT22") = "";
-    file.Field("E_DiG1") = "STX";
-    file.form.SB_SwapClick();
-    file.Check("C_Tc", false);
+    file.s.delimiters[3].second = "";
+    file.First(6) = "STX";
+    SwapSequence(file.s);
+    file.TrackAt(2) = false;
 
     const ReaderSettings held = SettingsOfBlock(*block, 0x0150);
-    const ReaderSettings wanted = SettingsOfForm(file.form);
+    const ReaderSettings wanted = ProgrammedSettings(file.s);
     EXPECT_EQ(
         Lines(CompareSettings(held, wanted, Language::English), "in the reader", "in the file"),
         (std::vector<std::string>{
@@ -118,21 +133,21 @@ TEST(SettingsComparison, DifferencesAreNamedInTheSettingsOwnWords) {
 
 // The options and interfaces each have their own line; the reader's head bit is not a setting.
 TEST(SettingsComparison, OptionsAndInterfacesDiffer) {
-    FormBench reader;
-    const auto block = reader.form.BuildConfigBlock();
+    Bench reader;
+    const auto block = reader.Block();
     ASSERT_TRUE(block);
     ConfigBuffer twoTrackHead = *block;
     twoTrackHead[TConfigBlock::TrackOptions] |= TwoTrackHeadBit;
     StoreBlockCrc(twoTrackHead);
 
-    FormBench file;
-    file.Check("RB_KDV_VCP", true);
-    file.Check("RB_KBD_VCP", true);
-    file.Check("C_SendBCC", true);
-    file.form.SetEnglishMode(true);
-    file.form.SetMacMode(true);
+    Bench file;
+    file.Vcp();
+    file.s.keyboardHid = false;
+    file.s.sendBcc = true;
+    file.s.english = true;
+    file.s.mac = true;
     EXPECT_EQ(Lines(CompareSettings(SettingsOfBlock(twoTrackHead, 0x0150),
-                                    SettingsOfForm(file.form), Language::English),
+                                    ProgrammedSettings(file.s), Language::English),
                     "in the reader", "in the file"),
               (std::vector<std::string>{
                   "reader interface: USB HID in the reader, USB VCP in the file",

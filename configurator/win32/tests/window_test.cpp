@@ -301,8 +301,7 @@ TEST_F(Win32WindowTest, DroppedScriptsAcceptedByExtensionOnly) {
     ASSERT_FALSE(Checked("C_Tb"));
     Notice error;
     const std::string script = (folder / "CARTAO.TVK").string();
-    ASSERT_TRUE(WriteScriptFile(
-        script, WriteScriptLines(form.Model().Config().CurrentScriptSettings()), error))
+    ASSERT_TRUE(WriteScriptFile(script, WriteScriptLines(form.Model().Config().Settings()), error))
         << NoticeText(error, Language::Portuguese);
     fs::copy_file(script, folder / "cartao.txt", fs::copy_options::overwrite_existing);
     Click("C_Tb");
@@ -369,8 +368,7 @@ TEST_F(Win32WindowTest, ScriptDialogsOpenInTheDocumentsThenTheLastScriptsFolder)
     Notice error;
     for (const fs::path& script : {started / "sample.tvk", scripts / "loaded.tvk"}) {
         ASSERT_TRUE(WriteScriptFile(Utf8(script.wstring()),
-                                    WriteScriptLines(form.Model().Config().CurrentScriptSettings()),
-                                    error))
+                                    WriteScriptLines(form.Model().Config().Settings()), error))
             << NoticeText(error, Language::Portuguese);
     }
     wchar_t documents[MAX_PATH] = L"";

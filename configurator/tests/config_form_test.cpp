@@ -211,5 +211,52 @@ TEST_F(ConfigFormTest, CaptureFillsTheFocusedFieldOnlyInHidUserMode) {
     EXPECT_EQ(Field("E_DfT11"), "ENTER");
 }
 
+// The fronts without a window (the command line, the stand-in, the fuzzers) start from these
+// named settings; they are what the window's controls hold.
+TEST(ConfigFormBinding, TheWindowHoldsTheDesignedAndTheStartSettings) {
+    ControlSet controls;
+    CreateMainWindowLayout(controls);
+    RecordingHost host;
+    ConfigForm form(controls, host);
+    EXPECT_EQ(form.Settings(), DesignedSettings());
+    controls.SetChecked(controls["RB_KDV_HID"], true);
+    EXPECT_EQ(form.Settings(), StartSettings());
+}
+
+TEST_F(ConfigFormTest, SettingsShownAreReadBackAndDrawn) {
+    ReaderSettings shown = StartSettings();
+    shown.keyboardHid = false;
+    shown.english = true;
+    shown.sequenceRow = 4; // 2-1-3
+    shown.trackEnabled = {true, false, true};
+    shown.standardDelimiters = true;
+    shown.sentinels = SentinelMode::Colon;
+    shown.sendError = true;
+    shown.forceCapitals = true;
+    for (std::size_t g = 0; g < shown.delimiters.size(); ++g) {
+        shown.delimiters[g] = {"^" + std::string(1, static_cast<char>('A' + g)), g % 2 ? "CR" : ""};
+    }
+    form.Show(shown);
+    EXPECT_EQ(form.Settings(), shown);
+    EXPECT_EQ(Labels(controls), (std::vector<std::string>{"T2", "T1", "T3"}));
+    EXPECT_EQ(controls["L_Ta"].font.color, Red); // track 2 is not sent
+    EXPECT_TRUE(controls["RB_KBD_VCP"].checked);
+    EXPECT_TRUE(controls["I_EUA"].visible);
+    EXPECT_EQ(Field("E_DfT32"), "CR");
+    EXPECT_EQ(Field("E_DiG1"), "^G");
+    EXPECT_EQ(controls["L_DT2"].caption, "Ç[trilha 2]:");
+    EXPECT_EQ(controls["L_DT2"].left, 98);
+    EXPECT_TRUE(controls["C_DLP"].checked);
+    EXPECT_EQ(form.CurrentSentinelMode(), SentinelMode::Colon);
+
+    form.ClearDelimiters();
+    for (std::string_view field : DelimiterFieldNames) {
+        EXPECT_EQ(Field(field), "") << field;
+    }
+    EXPECT_FALSE(controls["I_EUA"].visible);
+    EXPECT_FALSE(controls["MI_Ingles"].checked);
+    EXPECT_EQ(form.CurrentSentinelMode(), SentinelMode::Colon);
+}
+
 } // namespace
 } // namespace kardiv

@@ -1,5 +1,7 @@
 #include "config_form.h"
 
+#include "settings_rules.h"
+
 #include <array>
 
 namespace kardiv {
@@ -33,10 +35,6 @@ const SentinelLook& LookOf(SentinelMode mode) {
 
 } // namespace
 
-std::string_view TrackOneCaption(SentinelMode mode) {
-    return LookOf(mode).captions[0];
-}
-
 ConfigForm::ConfigForm(ControlSet& controls, ConfigHost& host) : controls_(controls), host_(host) {
     WireHandlers();
 }
@@ -56,6 +54,53 @@ void ConfigForm::WireHandlers() {
     controls_["MI_Ingles"].handler = [this] { MI_InglesClick(); };
     controls_["MI_MAC"].handler = [this] { MI_MACClick(); };
     controls_["CB_Deli"].handler = [this] { CB_DeliChange(); };
+}
+
+ReaderSettings ConfigForm::Settings() const {
+    ReaderSettings s;
+    s.readerHid = ReaderHid();
+    s.keyboardHid = controls_["RB_KBD_HID"].checked;
+    s.english = EnglishMode();
+    s.mac = MacMode();
+    s.sequenceRow = static_cast<std::uint8_t>(SequenceIndex & SequenceIndexMask);
+    for (int track = 1; track <= 3; ++track) {
+        s.trackEnabled[track - 1] = IsTrackEnabled(track);
+    }
+    s.standardDelimiters = controls_["C_DLP"].checked;
+    s.sentinels = sentinels_;
+    s.sendError = controls_["C_SendError"].checked;
+    s.forceCapitals = controls_["C_Capital"].checked;
+    s.sendBcc = controls_["C_SendBCC"].checked;
+    for (std::size_t g = 0; g < DelimiterGroups.size(); ++g) {
+        s.delimiters[g] = {controls_[DelimiterGroups[g].firstField].caption,
+                           controls_[DelimiterGroups[g].secondField].caption};
+    }
+    return s;
+}
+
+void ConfigForm::Show(const ReaderSettings& s) {
+    // Writing the two interface buttons directly keeps the interface rule from running again:
+    // whoever changes the interface has run it.
+    controls_["RB_KDV_HID"].checked = s.readerHid;
+    controls_["RB_KDV_VCP"].checked = !s.readerHid;
+    controls_.SetChecked(controls_[s.keyboardHid ? "RB_KBD_HID" : "RB_KBD_VCP"], true);
+    SetEnglishMode(s.english);
+    SetMacMode(s.mac);
+    SequenceIndex = s.sequenceRow;
+    ShowSequence();
+    for (int track = 1; track <= 3; ++track) {
+        SetTrackEnabled(track, s.trackEnabled[track - 1]);
+    }
+    // Likewise the switch: the sentinel cycle has already had its say.
+    controls_["C_DLP"].checked = s.standardDelimiters;
+    ShowSentinels(s.sentinels);
+    controls_.SetChecked(controls_["C_SendError"], s.sendError);
+    controls_.SetChecked(controls_["C_Capital"], s.forceCapitals);
+    controls_.SetChecked(controls_["C_SendBCC"], s.sendBcc);
+    for (std::size_t g = 0; g < DelimiterGroups.size(); ++g) {
+        controls_[DelimiterGroups[g].firstField].caption = s.delimiters[g].first;
+        controls_[DelimiterGroups[g].secondField].caption = s.delimiters[g].second;
+    }
 }
 
 bool ConfigForm::ReaderHid() const {
@@ -98,55 +143,26 @@ void ConfigForm::TrackChanged(Control& label, const Control& box) {
 }
 
 void ConfigForm::SB_SwapClick() {
-    for (std::string_view box : TrackBoxes) {
-        controls_.SetChecked(controls_[box], true);
-    }
-    // A read-back can leave one of the two unused rows selected; the next press starts over.
-    SequenceIndex = SequenceIndex + 1 >= 6 ? 0 : SequenceIndex + 1;
-    ShowSequence();
+    ReaderSettings s = Settings();
+    SwapSequence(s);
+    Show(s);
     host_.SetSynced(false);
 }
 
 // ---- sentinels
 
-SentinelMode ConfigForm::CurrentSentinelMode() const {
-    const std::string& caption = controls_["L_DT1"].caption;
-    if (caption == TrackOneCaption(SentinelMode::QuestionMark)) {
-        return SentinelMode::QuestionMark;
-    }
-    if (caption == TrackOneCaption(SentinelMode::Colon)) {
-        return SentinelMode::Colon;
-    }
-    return SentinelMode::Off;
-}
-
 void ConfigForm::SentinelCycle() {
-    const std::string& caption = controls_["L_DT1"].caption;
-    if (caption == TrackOneCaption(SentinelMode::Off)) {
-        GoToSentinelMode(SentinelMode::QuestionMark);
-        return;
-    }
-    if (EnglishMode() || host_.FirmwareRevision() < EnglishMacColonRevision ||
-        controls_["RB_KDV_VCP"].checked) {
-        GoToSentinelMode(SentinelMode::Off);
-    }
-    if (caption == TrackOneCaption(SentinelMode::QuestionMark)) {
-        GoToSentinelMode(SentinelMode::Colon);
-    } else if (caption == TrackOneCaption(SentinelMode::Colon)) {
-        GoToSentinelMode(SentinelMode::Off);
-    }
+    ReaderSettings s = Settings();
+    kardiv::SentinelCycle(s, host_.FirmwareRevision());
+    Show(s);
 }
 
-void ConfigForm::GoToSentinelMode(SentinelMode mode) {
-    // The check mark goes first: a click handler it re-enters still sees the old caption and
-    // takes the same step, so re-entry changes nothing.
-    controls_.SetChecked(controls_["C_DLP"], mode != SentinelMode::Off);
+void ConfigForm::ShowSentinels(SentinelMode mode) {
+    sentinels_ = mode;
     const SentinelLook& look = LookOf(mode);
     const std::array<std::string_view, 3> labels = {"L_DT1", "L_DT2", "L_DT3"};
     for (std::size_t i = 0; i < labels.size(); ++i) {
         controls_[labels[i]].caption = look.captions[i];
-    }
-    for (std::size_t i = 0; i < labels.size(); ++i) {
         controls_[labels[i]].left = look.lefts[i];
     }
 }
@@ -183,42 +199,43 @@ void ConfigForm::MI_MACClick() {
 }
 
 void ConfigForm::ClearDelimiters() {
-    for (std::string_view field : DelimiterFieldNames) {
-        controls_[field].caption.clear();
-    }
-    SetEnglishMode(false);
-    SetMacMode(false);
+    ReaderSettings s = Settings();
+    kardiv::ClearDelimiters(s);
+    Show(s);
 }
 
 // ---- interface rule and presets
 
 void ConfigForm::InterfaceRule() {
-    ClearDelimiters();
-    if (controls_["C_DLP"].checked) {
-        SentinelCycle();
-    }
     const bool hid = ReaderHid();
+    ReaderSettings s = Settings();
+    InterfaceChanged(s, host_.FirmwareRevision());
+    Show(s);
     Control& capital = controls_["C_Capital"];
     Control& bcc = controls_["C_SendBCC"];
-    Control& lockedOut = hid ? bcc : capital;
     (hid ? capital : bcc).enabled = true;
-    controls_.SetChecked(lockedOut, false);
-    lockedOut.enabled = false;
+    (hid ? bcc : capital).enabled = false;
     controls_["MI_Ingles"].enabled = hid;
     controls_["MI_MAC"].enabled = hid;
     for (std::string_view field : SecondStartFields) {
         controls_[field].visible = hid;
     }
     FillPresetList(hid, 0);
-    ApplyPreset();
+    ShowPreset(SelectedText(controls_["CB_Deli"]));
+    host_.SetSynced(false);
+}
+
+void ConfigForm::ShowInterface(bool hid) {
+    if (ReaderHid() != hid) {
+        controls_.SetChecked(controls_[hid ? "RB_KDV_HID" : "RB_KDV_VCP"], true);
+    }
 }
 
 void ConfigForm::FillPresetList(bool hid, int index) {
     Control& combo = controls_["CB_Deli"];
-    if (hid) {
-        combo.items = {"Usuário", "Enter", "^A..^B Enter"};
-    } else {
-        combo.items = {"_", "CR", "CR LF", "STX..ETX"};
+    combo.items.clear();
+    for (std::string_view name : PresetNames(hid)) {
+        combo.items.emplace_back(name);
     }
     combo.itemIndex = index;
 }
@@ -234,77 +251,30 @@ void ConfigForm::CB_DeliChange() {
 }
 
 void ConfigForm::ApplyPreset() {
-    UserDelimiterMode = false;
-    ClearDelimiters();
-    SetGlobalFieldsVisible(false);
     const std::string preset = SelectedText(controls_["CB_Deli"]);
-    auto fill = [this](std::initializer_list<std::string_view> fields, std::string_view text) {
-        for (std::string_view field : fields) {
-            controls_[field].caption = text;
-        }
-    };
-    auto lockStandardDelimiters = [this] {
-        Control& dlp = controls_["C_DLP"];
-        controls_.SetChecked(dlp, true);
-        dlp.enabled = false;
-    };
-    if (preset == "Usuário") {
-        UserDelimiterMode = true;
-        controls_["C_DLP"].enabled = true;
-        SetGlobalFieldsVisible(true);
-    } else if (preset == "Enter") {
-        fill({"E_DfT11", "E_DfT21", "E_DfT31"}, "ENTER");
-        lockStandardDelimiters();
-    } else if (preset == "^A..^B Enter") {
-        fill({"E_DiT21", "E_DiT31"}, "^A");
-        fill({"E_DfT21", "E_DfT31"}, "^B");
-        fill({"E_DfT11", "E_DfT22", "E_DfT32"}, "ENTER");
-        lockStandardDelimiters();
-    } else if (preset == "CR" || preset == "CR LF") {
-        fill({"E_DfT11", "E_DfT21", "E_DfT31"}, "CR");
-        if (preset == "CR LF") {
-            fill({"E_DfT12", "E_DfT22", "E_DfT32"}, "LF");
-        }
-    } else if (preset == "STX..ETX") {
-        fill({"E_DiT11", "E_DiT21", "E_DiT31"}, "STX");
-        fill({"E_DfT11", "E_DfT21", "E_DfT31"}, "ETX");
-    }
+    ReaderSettings s = Settings();
+    kardiv::ApplyPreset(s, preset, host_.FirmwareRevision());
+    Show(s);
+    ShowPreset(preset);
     host_.SetSynced(false);
 }
 
+void ConfigForm::ShowPreset(std::string_view preset) {
+    UserDelimiterMode = preset == "Usuário";
+    SetGlobalFieldsVisible(UserDelimiterMode);
+    if (UserDelimiterMode) {
+        controls_["C_DLP"].enabled = true;
+    } else if (preset == "Enter" || preset == "^A..^B Enter") {
+        // These presets are the standard delimiters plus their own; the switch stays on.
+        controls_["C_DLP"].enabled = false;
+    }
+}
+
 void ConfigForm::RecognisePreset() {
-    if (ReaderHid()) {
-        FillPresetList(true, 0);
+    const ReaderSettings s = Settings();
+    FillPresetList(s.readerHid, RecognisedPreset(s));
+    if (s.readerHid) {
         UserDelimiterMode = true;
-        return;
-    }
-    FillPresetList(false, 0);
-    auto all = [this](std::initializer_list<std::string_view> fields, std::string_view text) {
-        for (std::string_view field : fields) {
-            if (controls_[field].caption != text) {
-                return false;
-            }
-        }
-        return true;
-    };
-    if (!all({"E_DiG1", "E_DiG2", "E_DfG1", "E_DfG2", "E_DiT12", "E_DiT22", "E_DiT32"}, "")) {
-        return;
-    }
-    const bool crEnds = all({"E_DfT11", "E_DfT21", "E_DfT31"}, "CR");
-    const bool noSecondEnds = all({"E_DfT12", "E_DfT22", "E_DfT32"}, "");
-    if (all({"E_DiT11", "E_DiT21", "E_DiT31"}, "")) {
-        if (noSecondEnds && crEnds) {
-            controls_["CB_Deli"].itemIndex = 1;
-            return;
-        }
-        if (all({"E_DfT12", "E_DfT22", "E_DfT32"}, "LF") && crEnds) {
-            controls_["CB_Deli"].itemIndex = 2;
-            return;
-        }
-    }
-    if (all({"E_DiT11", "E_DiT21", "E_DiT31"}, "STX") && noSecondEnds &&
-        all({"E_DfT11", "E_DfT21", "E_DfT31"}, "ETX")) {
-        controls_["CB_Deli"].itemIndex = 3;
     }
 }
 

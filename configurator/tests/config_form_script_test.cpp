@@ -52,13 +52,13 @@ TEST(ConfigFormScript, AScriptSavedFromAReadBackLoadsBackToTheSameSettings) {
         SCOPED_TRACE(image.what);
         FormBench read;
         read.form.ApplyConfigBlock(Buffer(image));
-        const ScriptSettings saved = read.form.CurrentScriptSettings();
+        const ReaderSettings saved = read.form.Settings();
         const std::string file = JoinScriptLines(WriteScriptLines(saved));
 
         FormBench loaded;
         ASSERT_TRUE(loaded.form.ApplyScript(SplitScriptLines(file))) << file;
         EXPECT_TRUE(loaded.host.messages.empty());
-        EXPECT_TRUE(loaded.form.CurrentScriptSettings() == saved) << file;
+        EXPECT_TRUE(loaded.form.Settings() == saved) << file;
         EXPECT_EQ(loaded.form.BuildConfigBlock(), read.form.BuildConfigBlock()) << file;
     }
 }

@@ -1,13 +1,14 @@
-// The reader configuration as the main window holds it, with the rules that tie its controls
-// together: send order and tracks, the three-state sentinels, the interface rule, English and Mac
-// mode, the delimiter presets, key capture, the block built from it and applied to it, and
-// scripts loaded into it.
+// The binding between the main window's controls and a reader's settings: the settings read from
+// the controls and shown in them, the handlers that run the settings' rules on the user's actions
+// (send order and tracks, the three-state sentinels, the interface rule, English and Mac mode, the
+// delimiter presets), key capture, and blocks and scripts going through the settings.
 #pragma once
 
 #include "abnt_key_table.h"
 #include "config_block_codec.h"
 #include "control.h"
 #include "notice.h"
+#include "reader_settings.h"
 #include "script_text.h"
 
 #include <array>
@@ -27,26 +28,6 @@ public:
     virtual void SetTwoTrackHead(bool on) = 0;
     virtual void ShowNotice(const Notice& notice) = 0;
 };
-
-// The host of a form no one sees (a read-back copy, a fuzzer's form): it only knows the firmware.
-class SilentConfigHost : public ConfigHost {
-public:
-    explicit SilentConfigHost(std::uint16_t revision) : revision_(revision) {}
-    std::uint16_t FirmwareRevision() const override { return revision_; }
-    void SetSynced(bool) override {}
-    void SetTwoTrackHead(bool) override {}
-    void ShowNotice(const Notice&) override {}
-
-private:
-    std::uint16_t revision_;
-};
-
-enum class SentinelMode { Off, QuestionMark, Colon };
-
-// L_DT1's caption, which is where the window keeps the sentinel mode.
-std::string_view TrackOneCaption(SentinelMode mode);
-
-inline constexpr std::uint16_t EnglishMacColonRevision = 0x0140;
 
 // The sixteen delimiter fields in the order a captured key looks for the focused one.
 inline constexpr std::array<std::string_view, 16> DelimiterFieldNames = {
@@ -68,7 +49,7 @@ public:
     void SetTrackEnabled(int track, bool on);
     void ShowSequence();
 
-    SentinelMode CurrentSentinelMode() const; // read from L_DT1's caption, where it is kept
+    SentinelMode CurrentSentinelMode() const { return sentinels_; }
     void SentinelCycle();
 
     bool EnglishMode() const;
@@ -92,7 +73,10 @@ public:
     // A returned image (length and CRC already checked) put back into the settings.
     void ApplyConfigBlock(const ConfigBuffer& buffer);
 
-    ScriptSettings CurrentScriptSettings() const;
+    // The settings the controls show, and the settings put into them (the window's own state,
+    // what is enabled or listed, stays as the rules left it).
+    ReaderSettings Settings() const;
+    void Show(const ReaderSettings& settings);
     // Applies validated script lines; false (with the message shown) when they do not validate.
     bool ApplyScript(const ScriptLines& lines);
 
@@ -106,12 +90,15 @@ private:
     void WireHandlers();
     void TrackChanged(Control& label, const Control& box);
     void C_DLPClick();
-    void GoToSentinelMode(SentinelMode mode);
+    void ShowSentinels(SentinelMode mode);
+    void ShowInterface(bool hid);
+    void ShowPreset(std::string_view preset);
     void SetGlobalFieldsVisible(bool visible);
     bool ReaderHid() const;
 
     ControlSet& controls_;
     ConfigHost& host_;
+    SentinelMode sentinels_ = SentinelMode::Off;
 };
 
 } // namespace kardiv
