@@ -1,7 +1,7 @@
 // What --db names: an SQLite file, or a PostgreSQL server given as a postgresql:// URI or a
-// libpq connection string ("host=... dbname=..."). Builds with libpq ask its own parser; the
-// Windows builds, which have none, keep a portable rule that takes every text libpq would read
-// as a connection text for a server, so that none becomes an SQLite file named after it.
+// libpq connection string ("host=... dbname=..."). Builds with libpq ask its own parser; a
+// Windows build without it keeps a portable rule that takes every text libpq would read as a
+// connection text for a server, so that none becomes an SQLite file named after it.
 #pragma once
 
 #include <string>
@@ -16,8 +16,12 @@ bool IsServerTarget(std::string_view db);
 std::string MaskedTarget(std::string_view target);
 
 // Why a server target is refused, empty when the station may use it: a password held in the
-// text (which the process list shows every user), a text libpq cannot read, or a build that
-// reaches no server. The reason never quotes the target.
+// text (which the process list shows every user), a text libpq cannot read, a build that
+// reaches no server, or TLS required (by the text or the environment) of a libpq without it.
+// The reason never quotes the target.
 std::string ServerTargetFault(std::string_view db);
+
+// Whether this build's libpq speaks TLS.
+bool ServerTlsBuilt();
 
 } // namespace kardiv
