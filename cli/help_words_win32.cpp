@@ -23,7 +23,7 @@ constexpr std::string_view FileRecordNotes =
 )";
 
 #ifdef KARDIV_HAVE_LIBPQ
-// libpq's own places on Windows: the password file in %APPDATA%, no TLS in this build's libpq.
+// libpq's own place for the password file on Windows: %APPDATA%.
 constexpr std::string_view ServerRecordNotes =
     R"(  --db postgresql://USER@HOST/DB (or a libpq string, "host=... dbname=...")
   keeps one record for the whole line on a PostgreSQL server, each unit with
@@ -31,16 +31,16 @@ constexpr std::string_view ServerRecordNotes =
   (one it cannot read is refused); a password in --db is refused (exit 2), as
   other programs read the command line: keep it in libpq's password file,
   %APPDATA%\postgresql\pgpass.conf (or the file PGPASSFILE names), in a service
-  file (service=NAME, PGSERVICEFILE) or in PGPASSWORD. This build has no TLS:
-  an sslmode that requires it (require, verify-ca, verify-full), given in --db
-  or by PGSSLMODE, is refused (exit 2). The record is shown as libpq reads it,
-  any password as ***. There --once-per-serial is the server's decision: of
-  stations taking readers with one serial number, one programs it, the others
-  record claimed-elsewhere. While the server does not answer, at the start too,
-  the station goes on and keeps each unit in its spool (--spool FILE, by
-  default station-spool.sqlite beside the default record; report --db FILE
-  reads it), and sends them on, each once, when the server answers again. A
-  server that refuses the station (password, user, database) ends it at once.
+  file (service=NAME, PGSERVICEFILE) or in PGPASSWORD. Across a network add
+  sslmode=verify-full (and sslrootcert=FILE for a private authority). The
+  record is shown as libpq reads it, any password as ***. There
+  --once-per-serial is the server's decision: of stations taking readers with
+  one serial number, one programs it, the others record claimed-elsewhere.
+  While the server does not answer, at the start too, the station goes on and
+  keeps each unit in its spool (--spool FILE, by default station-spool.sqlite
+  beside the default record; report --db FILE reads it), and sends them on,
+  each once, when the server answers again. A server that refuses the station
+  (password, user, database, TLS) ends it at once.
   Exit status: 0 every reader was done or skipped, 1 the system does not
   report devices, 2 bad arguments or a script that fails its check, 3 a
   reader was not done (failed or interrupted), 6 the record could not be

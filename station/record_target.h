@@ -16,12 +16,8 @@ bool IsServerTarget(std::string_view db);
 std::string MaskedTarget(std::string_view target);
 
 // Why a server target is refused, empty when the station may use it: a password held in the
-// text (which the process list shows every user), a text libpq cannot read, a build that
-// reaches no server, or TLS required (by the text or the environment) of a libpq without it.
-// The reason never quotes the target.
+// text (which the process list shows every user), a text libpq cannot read, or a build that
+// reaches no server. The reason never quotes the target.
 std::string ServerTargetFault(std::string_view db);
-
-// Whether this build's libpq speaks TLS.
-bool ServerTlsBuilt();
 
 } // namespace kardiv

@@ -64,30 +64,6 @@ bool AnySet(const PQconninfoOption* options) {
     return false;
 }
 
-const char* Value(const PQconninfoOption* options, std::string_view keyword) {
-    for (const PQconninfoOption* option = options; option->keyword; ++option) {
-        if (option->keyword == keyword) {
-            return option->val;
-        }
-    }
-    return nullptr;
-}
-
-// The text's sslmode (libpq reads requiressl=1 as sslmode=require), else the one libpq takes
-// from the environment (PGSSLMODE, PGREQUIRESSL, the service PGSERVICE names).
-std::string SslMode(const PQconninfoOption* options) {
-    if (const char* mode = Value(options, "sslmode")) {
-        return mode;
-    }
-    const Options defaults(PQconndefaults());
-    const char* mode = defaults ? Value(defaults.get(), "sslmode") : nullptr;
-    return mode ? mode : "";
-}
-
-bool RequiresTls(std::string_view mode) {
-    return mode == "require" || mode == "verify-ca" || mode == "verify-full";
-}
-
 bool HoldsSecret(const PQconninfoOption* options) {
     for (const PQconninfoOption* option = options; option->keyword; ++option) {
         if (option->val && option->val[0] != '\0' && IsSecret(*option)) {
@@ -128,16 +104,7 @@ std::string ServerTargetFault(std::string_view db) {
                "file (service=NAME in --db, the file PGSERVICEFILE names), or in the environment "
                "(PGPASSWORD)";
     }
-    if (const std::string mode = SslMode(options.get()); RequiresTls(mode) && !ServerTlsBuilt()) {
-        return "the connection asks for TLS (sslmode=" + mode +
-               "), and this build's libpq has none: the station does not talk to the server "
-               "without it";
-    }
     return {};
-}
-
-bool ServerTlsBuilt() {
-    return PQsslAttribute(nullptr, "library") != nullptr;
 }
 
 } // namespace kardiv

@@ -17,8 +17,4 @@ std::string ServerTargetFault(std::string_view) {
            "SQLite file here (one whose name reads as a connection text is to be renamed)";
 }
 
-bool ServerTlsBuilt() {
-    return false;
-}
-
 } // namespace kardiv

@@ -108,32 +108,6 @@ TEST(RecordTargetTest, ServersWithAPasswordOrUnreadAreRefused) {
     }
 }
 
-// A libpq without TLS would fail such a connection only when it is made, where the station
-// takes a failed connection for a server away: the text is refused at once instead. One that
-// lets the connection go without TLS is not. Without libpq every server is refused anyway.
-TEST(RecordTargetTest, TlsRequiredOfALibpqWithoutItIsRefused) {
-    const struct {
-        const char* db;
-        bool tls;
-    } cases[] = {
-        {"host=db sslmode=require", true},
-        {"host=db sslmode=verify-ca", true},
-        {"postgresql://db/line?sslmode=verify-full", true},
-        {"host=db requiressl=1", true},
-        {"host=db sslmode=prefer", false},
-        {"host=db sslmode=allow", false},
-        {"host=db sslmode=disable", false},
-    };
-    for (const auto& c : cases) {
-        const std::string fault = ServerTargetFault(c.db);
-        EXPECT_EQ(!fault.empty(), !ServerRecordBuilt() || (c.tls && !ServerTlsBuilt()))
-            << c.db << ": " << fault;
-        if (ServerRecordBuilt() && !fault.empty()) {
-            EXPECT_NE(fault.find("has none"), std::string::npos) << c.db << ": " << fault;
-        }
-    }
-}
-
 TEST(RecordTargetTest, UnitIdsAreVersion4UuidsAndDiffer) {
     // x: a hex digit; 4: the version; v: the variant (8, 9, a or b).
     const std::string form = "xxxxxxxx-xxxx-4xxx-vxxx-xxxxxxxxxxxx";

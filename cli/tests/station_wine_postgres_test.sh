@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The Windows station on the line's shared record: Debian's PostgreSQL 15 started by the test (as
 # nobody when the test runs as root) on 127.0.0.1 and a free port, since a Wine program reaches no
-# Unix socket, taking TCP connections with a password only (scram-sha-256). kardiv-cli.exe, with
+# Unix socket, with ssl=on and a certificate the test makes for localhost, taking TCP connections
+# over TLS with a password only (scram-sha-256). kardiv-cli.exe, with sslmode=verify-full and
 # its password from the file PGPASSFILE names, records a unit of the reader stand-in behind COM8
 # there; report reads it with the password from libpq's own place on Windows
-# (%APPDATA%\postgresql\pgpass.conf); a wrong password, a password in --db and TLS asked of this
-# build are refused with their statuses.
-#   wine_server_record_test.sh WINE-RUN CLI ANNOUNCE-DEVICE READERSIM SAMPLES
+# (%APPDATA%\postgresql\pgpass.conf); a wrong or missing password, a password in --db, an
+# address the certificate does not name and a connection without TLS are refused.
+#   station_wine_postgres_test.sh WINE-RUN CLI ANNOUNCE-DEVICE READERSIM SAMPLES
 set -uo pipefail
 wine_run=$1
 cli=$2
@@ -86,18 +87,26 @@ sql() {
     psql -X -q -A -t -h "$sock" -p "$port" -U kardiv -d "${2:-line}" -c "$1"
 }
 
-# The cluster: its superuser trusted on the socket for the test's own look, TCP by password.
+# The cluster: its superuser trusted on the socket for the test's own look, TCP over TLS by
+# password.
 mkdir -p "$work/pg" "$sock"
 [ "$(id -u)" -eq 0 ] && chown -R nobody:nogroup "$work/pg"
-as_server "$pgbin/initdb" -D "$pgdata" -U kardiv --auth-local=trust --auth-host=scram-sha-256 \
-    -E UTF8 >"$work/pg/initdb.log" 2>&1 || fail "initdb: $(tail -n5 "$work/pg/initdb.log")"
+as_server "$pgbin/initdb" -D "$pgdata" -U kardiv --auth=trust -E UTF8 >"$work/pg/initdb.log" 2>&1 ||
+    fail "initdb: $(tail -n5 "$work/pg/initdb.log")"
+as_server openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=localhost \
+    -addext subjectAltName=DNS:localhost -keyout "$pgdata/server.key" -out "$pgdata/server.crt" \
+    >"$work/openssl.log" 2>&1 || fail "the certificate: $(cat "$work/openssl.log")"
+as_server chmod 600 "$pgdata/server.key"
+cp "$pgdata/server.crt" "$work/root.crt"
+printf 'local all all trust\nhostssl all all 127.0.0.1/32 scram-sha-256\n' |
+    as_server tee "$pgdata/pg_hba.conf" >/dev/null
 port=""
 for _ in $(seq 20); do
     try=$((55400 + RANDOM % 100))
     (exec 3<>"/dev/tcp/127.0.0.1/$try") 2>/dev/null && continue
-    if as_server "$pgbin/pg_ctl" -D "$pgdata" -l "$work/pg/log" -w -t 30 -o "-c \
-        listen_addresses=127.0.0.1 -c port=$try -c unix_socket_directories='$sock'" \
-        start >/dev/null; then
+    if as_server "$pgbin/pg_ctl" -D "$pgdata" -l "$work/pg/log" -w -t 30 -o "-c ssl=on \
+        -c listen_addresses=127.0.0.1 -c port=$try -c unix_socket_directories='$sock' \
+        -c log_connections=on" start >/dev/null; then
         port=$try
         break
     fi
@@ -105,9 +114,11 @@ done
 [ -n "$port" ] || fail "the server did not start on the loopback: $(tail -n5 "$work/pg/log")"
 sql "CREATE ROLE line LOGIN PASSWORD '$password'" postgres >/dev/null || fail "the role"
 sql "CREATE DATABASE line OWNER line" postgres >/dev/null || fail "the database"
-db="host=127.0.0.1 port=$port dbname=line user=line"
-printf '127.0.0.1:%s:line:line:%s\n' "$port" "$password" >"$work/pgpass.conf"
-printf '127.0.0.1:%s:line:line:not-%s\n' "$port" "$password" >"$work/wrong.conf"
+db="host=localhost port=$port dbname=line user=line sslmode=verify-full"
+# A connection text takes a backslash for an escape: Windows reads the path with slashes too.
+db+=" sslrootcert=Z:$work/root.crt"
+printf '*:%s:line:line:%s\n' "$port" "$password" >"$work/pgpass.conf"
+printf '*:%s:line:line:not-%s\n' "$port" "$password" >"$work/wrong.conf"
 pgpass=$(windows_path "$work/pgpass.conf")
 
 # A VRK-652 on COM8 as the system lists it, the stand-in behind the port, and its arrival
@@ -134,13 +145,15 @@ spool=$(windows_path "$work/spool.sqlite")
 run PGPASSFILE="$pgpass" provision "$(windows_path "$samples/vcp-crlf.tvk")" \
     --db "$db" --station win-1 --count 1 --spool "$spool"
 [ "$status" -eq 0 ] || fail "the station ended with $status: $out $err"
-[[ $out == *"record user=line dbname=line host=127.0.0.1 port=$port (spool $spool)"* ]] ||
+[[ $out == *"record user=line dbname=line host=localhost port=$port sslmode=verify-full"* ]] ||
     fail "the station's first line: $out"
 [[ $out == *"[Port_#0001.Hub_#0001] COM8 VRK-652 01.50 $serial done"* ]] ||
     fail "no unit done: $out $err"
 [[ "$out$err" != *"$password"* ]] || fail "the password was shown: $out $err"
 [ "$(sql "SELECT count(*) FROM units WHERE serial = '$serial' AND station = 'win-1' AND result = 'done'")" = 1 ] ||
     fail "the unit on the server: $(sql 'SELECT serial, station, result FROM units')"
+grep -q 'connection authorized: user=line database=line application_name=kardiv-cli SSL enabled' \
+    "$work/pg/log" || fail "the station's connection was not over TLS: $(tail -n5 "$work/pg/log")"
 touch "$work/announced"
 
 # libpq's own place for the password file on Windows, with no PGPASSFILE.
@@ -160,7 +173,9 @@ refusals=(
     "6|password authentication failed for user \"line\"|$(windows_path "$work/wrong.conf")|"
     "6|no password supplied|$(windows_path "$work/none.conf")|"
     "2|--db holds a password|$pgpass| password=$password"
-    "2|the connection asks for TLS (sslmode=require), and this build's libpq has none|$pgpass| sslmode=require"
+    "2|on Windows %APPDATA%\\postgresql\\pgpass.conf, or the file PGPASSFILE names|$pgpass| password=x"
+    "6|does not match host name \"127.0.0.1\"|$pgpass| host=127.0.0.1"
+    "6|no encryption|$pgpass| sslmode=disable"
 )
 for refusal in "${refusals[@]}"; do
     IFS='|' read -r want says file extra <<<"$refusal"
