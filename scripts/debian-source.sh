@@ -1,4 +1,3 @@
-#!/usr/bin/env bash
 # Sourced by the scripts that build a Windows tree's dependency from Debian's own source package.
 # debian_source PACKAGE FOLDER: unpacks the package's source (apt-get source) into FOLDER, a new
 # folder, and prints the source tree's path. Adds a deb-src entry for the machine's Debian mirror

@@ -48,7 +48,8 @@ as_server() {
         "$@"
     fi
 }
-wineserver=$(dirname "$(readlink -f "$(command -v wine64 || echo /usr/lib/wine/wine64)")")/wineserver
+wine=$(readlink -f "$(command -v wine64 || echo /usr/lib/wine/wine64)")
+wineserver=$(dirname "$wine")/wineserver
 cleanup() {
     touch "$work/announced"
     [ -n "${announcer:-}" ] && wait "$announcer"
@@ -69,8 +70,8 @@ windows_path() {
     local path=${1//\//\\}
     echo "Z:$path"
 }
-# run [VAR=VALUE...] ARGS...: kardiv-cli.exe under Wine (2 minutes at most), its output in $out and $err, its status
-# in $status; the password reaches it from no variable but those given.
+# run [VAR=VALUE...] ARGS...: kardiv-cli.exe under Wine (2 minutes at most), its output in $out
+# and $err, its status in $status; the password reaches it from no variable but those given.
 run() {
     local vars=()
     while [[ ${1:-} == *=* ]]; do
@@ -137,8 +138,8 @@ ASAN_OPTIONS=detect_leaks=0 timeout -k 5 240 "$readersim" --model VRK-652 --seri
 pids+=($!)
 for _ in $(seq 50); do [ -e "$prefix/dosdevices/com8" ] && break; sleep 0.1; done
 [ -e "$prefix/dosdevices/com8" ] || fail "the stand-in did not start: $(cat "$work/sim.out")"
-"$wine_run" "$announce" '\\?\USB#VID_F0CA&PID_0652#'"$serial"'#{a5dcbf10-6530-11d2-901f-00c04fb951ed}' \
-    120 "$(windows_path "$work/announced")" >/dev/null 2>&1 &
+interface='\\?\USB#VID_F0CA&PID_0652#'$serial'#{a5dcbf10-6530-11d2-901f-00c04fb951ed}'
+"$wine_run" "$announce" "$interface" 120 "$(windows_path "$work/announced")" >/dev/null 2>&1 &
 announcer=$!
 
 spool=$(windows_path "$work/spool.sqlite")
@@ -150,7 +151,8 @@ run PGPASSFILE="$pgpass" provision "$(windows_path "$samples/vcp-crlf.tvk")" \
 [[ $out == *"[Port_#0001.Hub_#0001] COM8 VRK-652 01.50 $serial done"* ]] ||
     fail "no unit done: $out $err"
 [[ "$out$err" != *"$password"* ]] || fail "the password was shown: $out $err"
-[ "$(sql "SELECT count(*) FROM units WHERE serial = '$serial' AND station = 'win-1' AND result = 'done'")" = 1 ] ||
+done_here="SELECT count(*) FROM units WHERE serial = '$serial' AND station = 'win-1'"
+[ "$(sql "$done_here AND result = 'done'")" = 1 ] ||
     fail "the unit on the server: $(sql 'SELECT serial, station, result FROM units')"
 grep -q 'connection authorized: user=line database=line application_name=kardiv-cli SSL enabled' \
     "$work/pg/log" || fail "the station's connection was not over TLS: $(tail -n5 "$work/pg/log")"
@@ -169,11 +171,12 @@ run report --db "$db" --csv
 rm -f "$appdata_pgpass"
 
 # The refusals: status, what the message says, the password file, and what --db adds.
+windows_place="which the process list shows every user of this machine: keep it in libpq's \
+password file (~/.pgpass, on Windows %APPDATA%\\postgresql\\pgpass.conf"
 refusals=(
     "6|password authentication failed for user \"line\"|$(windows_path "$work/wrong.conf")|"
     "6|no password supplied|$(windows_path "$work/none.conf")|"
-    "2|--db holds a password|$pgpass| password=$password"
-    "2|on Windows %APPDATA%\\postgresql\\pgpass.conf, or the file PGPASSFILE names|$pgpass| password=x"
+    "2|--db holds a password, $windows_place|$pgpass| password=$password"
     "6|does not match host name \"127.0.0.1\"|$pgpass| host=127.0.0.1"
     "6|no encryption|$pgpass| sslmode=disable"
 )
