@@ -15,3 +15,14 @@ add_test(NAME xp_imports.probe_refused
 set_tests_properties(xp_imports.probe_refused PROPERTIES
     PASS_REGULAR_EXPRESSION "KERNEL32.dll!GetTickCount64.*ADVAPI32.dll!RegGetValueA|ADVAPI32.dll!RegGetValueA.*KERNEL32.dll!GetTickCount64")
 set_tests_properties(xp_imports xp_imports.probe_refused PROPERTIES LABELS windows-xp)
+
+# The line's shared record as an x86 program of XP's would link it: libpq and OpenSSL, built from
+# Debian's sources, import nothing that XP lacks, so Kardiv.exe may take the record up.
+if(TARGET kardiv_libpq)
+    add_executable(libpq_xp_probe ${PROJECT_SOURCE_DIR}/cmake/xp_runtime/libpq_probe.c)
+    target_link_libraries(libpq_xp_probe PRIVATE kardiv_libpq kardiv_options)
+    kardiv_windows_xp(libpq_xp_probe)
+    add_test(NAME xp_imports.libpq
+             COMMAND ${check} ${CMAKE_OBJDUMP} $<TARGET_FILE:libpq_xp_probe>)
+    set_tests_properties(xp_imports.libpq PROPERTIES LABELS windows-xp)
+endif()

@@ -5,6 +5,8 @@
 # i386 architecture. The faces the window tests measure captions in come as packages of their
 # own: DejaVu Sans Condensed (fonts-dejavu-extra) for the Linux window and Kardiv.exe under Wine,
 # Wine's Tahoma (fonts-wine, only a recommendation of Wine's, which is installed without them).
+# The Windows trees' SQLite, libpq and OpenSSL are built from Debian's source packages (tcl makes
+# SQLite's amalgamation, perl configures OpenSSL).
 set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config git
@@ -15,7 +17,7 @@ packages=(
     mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 wine32:i386
     binutils-mingw-w64-i686
     qt6-translations-l10n desktop-file-utils xdg-utils file man-db lintian
-    libsqlite3-dev sqlite3 tcl dpkg-dev libpq-dev postgresql openssl nlohmann-json3-dev
+    libsqlite3-dev sqlite3 tcl dpkg-dev libpq-dev postgresql openssl perl nlohmann-json3-dev
     poppler-utils debootstrap qt6-svg-dev
     chromium fonts-dejavu-core fonts-dejavu-extra fonts-wine
 )

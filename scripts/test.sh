@@ -158,10 +158,14 @@ stage "Windows builds (x64, x86)"
 # The station's SQLite for the Windows trees, from Debian's sqlite3 source package; without it
 # they build kardiv-cli without the station.
 sqlite_source=$(scripts/fetch-sqlite-source.sh) || sqlite_source=""
+# The line's shared record for them: libpq built from Debian's postgresql-15 source package, one
+# for each tree; without it a tree's station keeps the SQLite record alone.
 windows_tree() { # DIR ARCH CMAKE-ARGS...: configures and builds a Windows tree.
-    local dir=$1 arch=$2
+    local dir=$1 arch=$2 libpq
     shift 2
+    libpq=$(scripts/fetch-libpq-source.sh "$arch-w64-mingw32") || libpq=""
     build "$dir" all -DCMAKE_BUILD_TYPE=Release -DKARDIV_SQLITE_SOURCE="$sqlite_source" \
+        -DKARDIV_LIBPQ="$libpq" \
         -DKARDIV_NATIVE_TREE="$root/build/asan" -DKARDIV_WINE_SLOTS="$wine_slots" \
         -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-$arch.cmake" "$@"
 }

@@ -3,13 +3,13 @@
 #include "end_request.h"
 #include "pg_counts.h"
 #include "record_target.h"
+#include "socket_wait.h"
 #include "unit_columns.h"
 
 #include <algorithm>
 #include <chrono>
 #include <libpq-fe.h>
 #include <optional>
-#include <poll.h>
 #include <string>
 #include <vector>
 
@@ -268,9 +268,9 @@ int PgRecord::AwaitConnection() {
             throw RecordUnreachable(shown_ + ": the server does not answer: no connection within " +
                                     Int(CallSeconds) + " s");
         }
-        pollfd socket{PQsocket(conn),
-                      static_cast<short>(step == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
-        if (poll(&socket, 1, 100) > 0) {
+        if (SocketReady(PQsocket(conn),
+                        step == PGRES_POLLING_READING ? SocketWait::Read : SocketWait::Write,
+                        100)) {
             last = PQstatus(conn);
             step = PQconnectPoll(conn);
         }
@@ -360,8 +360,7 @@ void PgRecord::AwaitAnswer() const {
             throw RecordUnreachable(shown_ + ": the server did not answer within " +
                                     Int(statementSeconds_) + " s, nor heed its cancel");
         }
-        pollfd socket{PQsocket(conn), POLLIN, 0};
-        if (poll(&socket, 1, 100) > 0 && !PQconsumeInput(conn)) {
+        if (SocketReady(PQsocket(conn), SocketWait::Read, 100) && !PQconsumeInput(conn)) {
             return;
         }
     }

@@ -10,7 +10,7 @@
 
 namespace kardiv {
 
-// Whether this build reaches PostgreSQL servers (the Windows builds do not link libpq).
+// Whether this build reaches PostgreSQL servers (a Windows build made without libpq does not).
 bool ServerRecordBuilt();
 
 struct RecordPlace {

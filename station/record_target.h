@@ -1,7 +1,7 @@
 // What --db names: an SQLite file, or a PostgreSQL server given as a postgresql:// URI or a
-// libpq connection string ("host=... dbname=..."). Builds with libpq ask its own parser; the
-// Windows builds, which have none, keep a portable rule that takes every text libpq would read
-// as a connection text for a server, so that none becomes an SQLite file named after it.
+// libpq connection string ("host=... dbname=..."). Builds with libpq ask its own parser; a
+// Windows build without it keeps a portable rule that takes every text libpq would read as a
+// connection text for a server, so that none becomes an SQLite file named after it.
 #pragma once
 
 #include <string>

@@ -99,9 +99,10 @@ std::string ServerTargetFault(std::string_view db) {
     }
     if (HoldsSecret(options.get())) {
         return "--db holds a password, which the process list shows every user of this "
-               "machine: keep it in libpq's password file (~/.pgpass, or the file PGPASSFILE "
-               "names), in a service file (service=NAME in --db, the file PGSERVICEFILE names), "
-               "or in the environment (PGPASSWORD)";
+               "machine: keep it in libpq's password file (~/.pgpass, on Windows "
+               "%APPDATA%\\postgresql\\pgpass.conf, or the file PGPASSFILE names), in a service "
+               "file (service=NAME in --db, the file PGSERVICEFILE names), or in the environment "
+               "(PGPASSWORD)";
     }
     return {};
 }
