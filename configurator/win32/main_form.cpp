@@ -3,6 +3,7 @@
 #include "control_ids.h"
 #include "main_window_layout.h"
 #include "picture_button.h"
+#include "program_icon.h"
 #include "wide_text.h"
 #include "window_dpi.h"
 #include "window_fonts.h"
@@ -103,7 +104,7 @@ bool MainForm::RegisterClasses(HINSTANCE instance) {
     windowClass.lpfnWndProc = WindowProc;
     windowClass.hInstance = instance;
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    SetProgramIcons(windowClass);
     windowClass.lpszClassName = WindowClass;
     return RegisterClassExW(&windowClass) != 0;
 }
