@@ -94,7 +94,8 @@ int main(int argc, char** argv) {
     kardiv::DeferredLockLights lights;
     kardiv::MainForm window;
     instance.Serve(nullptr, [&window] { window.BringToFront(); });
-    window.Start(kardiv::LockKeysOf(lights), options.vid, true);
+    window.Start(kardiv::LockKeysOf(lights), options.vid, false);
+    window.WatchReadersOnceDrawn(options.vid);
     QTimer endWatch;
     QObject::connect(&endWatch, &QTimer::timeout, [] {
         if (kardiv::EndRequested()) {

@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,11 @@ public:
     // The set-up: lock keys for the knock, the device watch of this vendor id (none when
     // watchReaders is false), FormCreate, then the window centred on the desktop and shown.
     void Start(LockKeys lockKeys, std::uint16_t readerVid, bool watchReaders);
+    // What the program does after a Start without the watch: the device watch of this vendor id
+    // starts once the window has been drawn, so that the look for readers, and the pause that
+    // lets a found reader's port settle, do not hold the window back. A reader already plugged
+    // in shows a moment later.
+    void WatchReadersOnceDrawn(std::uint16_t readerVid);
 
     // Draws every control as the model holds it now.
     void Refresh();
@@ -61,6 +67,7 @@ private:
     void RefreshAction(const Control& control, QAction* action);
     void RefreshTimer(const Control& control, QTimer* timer);
     void StartDeviceWatch(const T_Watch_Config& config);
+    void WatchReadersNow(std::uint16_t readerVid);
     bool KeyPreview(QObject* watched, QEvent* event);
     void TrackFocus(QWidget* now);
 
@@ -73,6 +80,7 @@ private:
     std::map<std::string, QTimer*, std::less<>> timers_;
     std::unique_ptr<QSocketNotifier> deviceEvents_;
     QMetaObject::Connection focusWatch_;
+    std::optional<std::uint16_t> watchOnceDrawn_;
 };
 
 } // namespace kardiv

@@ -13,7 +13,9 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QUrl>
+#include <utility>
 
 namespace kardiv {
 
@@ -30,6 +32,16 @@ void MainForm::Start(LockKeys lockKeys, std::uint16_t readerVid, bool watchReade
     show();
 }
 
+void MainForm::WatchReadersOnceDrawn(std::uint16_t readerVid) {
+    watchOnceDrawn_ = readerVid;
+}
+
+void MainForm::WatchReadersNow(std::uint16_t readerVid) {
+    model_.SetDeviceWatch(readerVid,
+                          [this](const T_Watch_Config& config) { StartDeviceWatch(config); });
+    Forward([this] { StartDeviceWatch(model_.WatchConfig()); });
+}
+
 void MainForm::StartDeviceWatch(const T_Watch_Config& config) {
     Start_Device_Watch(config);
     const int handle = Device_Watch_Handle();
@@ -42,7 +54,13 @@ void MainForm::StartDeviceWatch(const T_Watch_Config& config) {
 }
 
 bool MainForm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
+    // The client area fills itself, so it is painted whenever the window is first drawn; the
+    // watch waits for the end of that paint, its pixels on the screen.
+    if (event->type() == QEvent::Paint && watched == client_ && watchOnceDrawn_) {
+        QTimer::singleShot(0, this, [this, vid = *std::exchange(watchOnceDrawn_, std::nullopt)] {
+            WatchReadersNow(vid);
+        });
+    } else if (event->type() == QEvent::KeyPress) {
         KeyPreview(watched, event);
     } else if (event->type() == QEvent::MouseButtonPress) {
         auto* edit = qobject_cast<QLineEdit*>(watched);

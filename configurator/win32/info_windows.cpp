@@ -1,5 +1,6 @@
 #include "info_windows.h"
 
+#include "program_icon.h"
 #include "wide_text.h"
 #include "window_dpi.h"
 
@@ -155,7 +156,7 @@ bool RegisterInfoWindowClasses(HINSTANCE instance) {
         windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
         windowClass.lpszClassName = name;
-        windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+        SetProgramIcons(windowClass);
         if (RegisterClassExW(&windowClass) == 0) {
             return false;
         }

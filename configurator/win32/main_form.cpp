@@ -3,6 +3,7 @@
 #include "control_ids.h"
 #include "main_window_layout.h"
 #include "picture_button.h"
+#include "program_icon.h"
 #include "wide_text.h"
 #include "window_dpi.h"
 #include "window_fonts.h"
@@ -103,7 +104,7 @@ bool MainForm::RegisterClasses(HINSTANCE instance) {
     windowClass.lpfnWndProc = WindowProc;
     windowClass.hInstance = instance;
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    SetProgramIcons(windowClass);
     windowClass.lpszClassName = WindowClass;
     return RegisterClassExW(&windowClass) != 0;
 }
@@ -200,8 +201,9 @@ void MainForm::BuildChild(Item& item, int id, bool groupStart) {
     const Control& control = *item.control;
     const wchar_t* windowClass = L"BUTTON";
     // Overlapping siblings (a group and its controls, the sliding photo) paint in z-order.
-    // Made visible, enabled and empty, as Shown starts: the first drawing then only changes what
-    // differs, and the window is not on the screen yet.
+    // Made visible and enabled, as Shown starts, with the design's text at the design's place:
+    // the first drawing then changes only what the set-up changed. Under Wine each move or text
+    // of a child afterwards is a round trip to its server, most of the first drawing's time.
     DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_VISIBLE | (groupStart ? WS_GROUP : 0);
     DWORD extended = 0;
     // Pictures are decoded when first in view (PictureOf); this only asks whether there is one.
@@ -241,11 +243,18 @@ void MainForm::BuildChild(Item& item, int id, bool groupStart) {
     default:
         return;
     }
-    item.handle = CreateWindowExW(extended, windowClass, L"", style, 0, 0, 0, 0, window_,
-                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                  GetModuleHandleW(nullptr), nullptr);
-    if (item.handle == nullptr) {
-        return;
+    // A picture's and a drop-down list's texts are not shown: those stay empty.
+    const bool shownText =
+        control.kind != ControlKind::Picture && control.kind != ControlKind::ComboBox;
+    Shown made;
+    made.text = shownText ? Wide(DisplayText(control)) : std::wstring();
+    made.place = Place(control);
+    item.handle = CreateWindowExW(
+        extended, windowClass, made.text.c_str(), style, made.place.left, made.place.top,
+        made.place.right - made.place.left, made.place.bottom - made.place.top, window_,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+    if (item.handle != nullptr) {
+        item.shown = std::move(made);
     }
 }
 
@@ -542,7 +551,7 @@ void MainForm::RefreshChild(Item& item) {
             lostFocus_.Enabled(handle);
         }
     }
-    if (first || !EqualRect(&now.place, &was.place)) {
+    if (!EqualRect(&now.place, &was.place)) {
         // Before the window is first shown there is nothing on the screen to repaint.
         MoveWindow(handle, now.place.left, now.place.top, now.place.right - now.place.left,
                    now.place.bottom - now.place.top, IsWindowVisible(window_));

@@ -1,13 +1,16 @@
 // Prints how long the configurator takes from its start to its window on screen, and its
-// resident memory once settled, without and with a reader plugged in, next to a bare Qt window
-// with 40 check boxes started the same way: the floor any Qt Widgets program pays on this
-// display. Each start is a fresh process of the real Kardiv program, timed from the moment it is
-// started to the X server mapping its window; the programs start in turns and the figures are
-// medians. Needs an X display.
+// resident memory once settled, without and with a reader plugged in, next to two programs
+// started the same way: the main window's own widget tree built directly in Qt (bare_tree.h),
+// what Kardiv's start-up costs beyond its widgets is the difference; and a bare Qt window with
+// 40 check boxes, the floor any Qt Widgets program pays on this display. Each start is a fresh
+// process, timed from the moment it is started to the X server mapping its window; the programs
+// start in turns and the figures are medians. Needs an X display.
 //   kardiv_window_bench [--runs N] [--kardiv PATH]...   N starts of each (default 7); each PATH:
 //                                    another build of Kardiv, timed in the same turns as this
 //                                    tree's, for before and after figures from one run
 //   kardiv_window_bench --bare       the bare window alone, until it is ended
+//   kardiv_window_bench --tree       the widget tree alone, until it is ended
+#include "bare_tree.h"
 #include "fake_reader.h"
 #include "window_process.h"
 
@@ -36,6 +39,8 @@ extern char** environ;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+// What Kardiv's start-up may cost against its own widget tree built directly in Qt, at most.
+constexpr double Goal = 1.10;
 
 int RunBare(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -142,6 +147,9 @@ int main(int argc, char** argv) {
     if (argc == 2 && std::string(argv[1]) == "--bare") {
         return RunBare(argc, argv);
     }
+    if (argc == 2 && std::string(argv[1]) == "--tree") {
+        return kardiv::RunBareTree(argc, argv);
+    }
     int runs = 7;
     std::vector<std::string> kardivPrograms{KARDIV_EXE};
     for (int i = 1; i < argc; i += 2) {
@@ -164,7 +172,8 @@ int main(int argc, char** argv) {
     // No running copy answers for Kardiv; the only reader it sees is the stand-in announced here.
     kardiv::RuntimeFolder runtime;
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::vector<std::vector<std::string>> programs{{self, "--bare"}};
+    std::vector<std::vector<std::string>> programs{{self, "--bare"}, {self, "--tree"}};
+    constexpr std::size_t FirstKardiv = 2;
     for (const std::string& kardivProgram : kardivPrograms) {
         programs.push_back({kardivProgram, "--vid", "F0CA"});
     }
@@ -182,15 +191,19 @@ int main(int argc, char** argv) {
             return 1;
         }
         const Figures& bare = medians[0];
-        std::printf("%-46s %7.0f ms  %7.1f MiB\n", "bare Qt window, 40 check boxes", bare.shownMs,
+        const Figures& tree = medians[1];
+        std::printf("%-46s %7.1f ms  %7.1f MiB\n", "bare Qt window, 40 check boxes", bare.shownMs,
                     bare.residentMiB);
-        for (std::size_t p = 1; p < medians.size(); ++p) {
-            const std::string name = (p == 1 ? std::string("Kardiv") : programs[p][0]) +
+        std::printf("%-46s %7.1f ms  %7.1f MiB\n", "Kardiv's widget tree, bare Qt", tree.shownMs,
+                    tree.residentMiB);
+        for (std::size_t p = FirstKardiv; p < medians.size(); ++p) {
+            const std::string name = (p == FirstKardiv ? std::string("Kardiv") : programs[p][0]) +
                                      (withReader ? ", a reader plugged in" : ", no reader");
-            std::printf("%-46s %7.0f ms  %7.1f MiB   %.2fx the time, %+.1f MiB\n", name.c_str(),
-                        medians[p].shownMs, medians[p].residentMiB,
-                        medians[p].shownMs / bare.shownMs,
-                        medians[p].residentMiB - bare.residentMiB);
+            std::printf("%-46s %7.1f ms  %7.1f MiB   %.2fx the tree's time (goal at most %.2fx), "
+                        "%.2fx the check boxes', %+.1f MiB\n",
+                        name.c_str(), medians[p].shownMs, medians[p].residentMiB,
+                        medians[p].shownMs / tree.shownMs, Goal, medians[p].shownMs / bare.shownMs,
+                        medians[p].residentMiB - tree.residentMiB);
         }
     }
     XCloseDisplay(display);

@@ -145,6 +145,21 @@ TEST_F(ReaderWindowTest, AReaderPresentAtStartIsOfferedByTheSetUp) {
     EXPECT_EQ(form->windowTitle(), "Programador VRK-652 V1.5");
 }
 
+TEST_F(ReaderWindowTest, AReaderPresentAtStartIsOfferedOnceTheWindowIsDrawn) {
+    form.reset();
+    reader = std::make_unique<FakeReader>(TestVid, 0x0652, 0x0150);
+    reader->Plug();
+    form = std::make_unique<MainForm>();
+    form->Start(LockKeys{}, TestVid, false);
+    form->WatchReadersOnceDrawn(TestVid);
+    EXPECT_EQ(Model().ModelName, "KDV");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_TRUE(WaitFor([&] { return Model().ModelName == "VRK-652"; })) << "reader not offered";
+    EXPECT_EQ(form->windowTitle(), "Programador VRK-652 V1.5");
+    EXPECT_EQ(Text("SB_Prog"), "Programa\n   VRK-652");
+    EXPECT_TRUE(form->Widget("GB_KBD")->isVisible());
+}
+
 TEST_F(ReaderWindowTest, ProgramsAndReadsBack) {
     Plug(0x0418);
     Click("C_SendError");

@@ -2,7 +2,9 @@
 // for Kardiv.exe and for two bare Win32 windows (this program with --bare): one with 40 check
 // boxes, one with the same controls as Kardiv.exe (kinds and counts, from the window's design),
 // under the same Wine, and Kardiv.exe's cost against each.
-// Run: scripts/wine-run.sh kardiv_win32_window_bench.exe [other Kardiv.exe]
+// Run: scripts/wine-run.sh kardiv_win32_window_bench.exe [other Kardiv.exe]...   each other
+// Kardiv.exe (another build's) is timed in the same turns as this tree's, for before and after
+// figures from one run.
 #include "main_window_layout.h"
 #include "single_instance_win32.h"
 #include "wide_text.h"
@@ -260,7 +262,7 @@ bool Measure(const std::wstring& program, const std::wstring& arguments, Sample&
 }
 
 struct Program {
-    const char* name;
+    std::string name;
     std::wstring path;
     std::wstring arguments;
     std::vector<Sample> samples;
@@ -286,7 +288,7 @@ bool Report(std::vector<Program>& programs) {
     bool all = true;
     for (Program& program : programs) {
         if (program.samples.empty()) {
-            std::printf("%-34s no window\n", program.name);
+            std::printf("%-34s no window\n", program.name.c_str());
             all = false;
             continue;
         }
@@ -298,15 +300,15 @@ bool Report(std::vector<Program>& programs) {
         }
         program.median = {Median(shown), Median(resident)};
         std::printf("%-34s shown after %7.1f ms   resident %8.0f KiB   (median of %zu)\n",
-                    program.name, program.median.shownMs, program.median.residentKb,
+                    program.name.c_str(), program.median.shownMs, program.median.residentKb,
                     program.samples.size());
     }
     return all;
 }
 
 void PrintRatio(const Program& kardiv, const Program& bare, const char* goal) {
-    std::printf("Kardiv.exe / %-30s  shown %.2fx   resident %.2fx%s\n", bare.name,
-                kardiv.median.shownMs / bare.median.shownMs,
+    std::printf("%s / %-30s  shown %.2fx   resident %.2fx%s\n", kardiv.name.c_str(),
+                bare.name.c_str(), kardiv.median.shownMs / bare.median.shownMs,
                 kardiv.median.residentKb / bare.median.residentKb, goal);
 }
 
@@ -318,23 +320,28 @@ int wmain(int argc, wchar_t** argv) {
     }
     wchar_t self[MAX_PATH];
     GetModuleFileNameW(nullptr, self, MAX_PATH);
-    // Another build's Kardiv.exe may be named, to compare one build with another.
-    std::wstring kardiv = argc > 1 ? argv[1] : L"Z:" + kardiv::Wide(KARDIV_EXE);
-    for (wchar_t& c : kardiv) {
-        c = c == L'/' ? L'\\' : c;
+    std::vector<std::wstring> kardivs{L"Z:" + kardiv::Wide(KARDIV_EXE)};
+    kardivs.insert(kardivs.end(), argv + 1, argv + argc);
+    for (std::wstring& kardiv : kardivs) {
+        std::replace(kardiv.begin(), kardiv.end(), L'/', L'\\');
     }
-    const std::wstring same = KardivControlLetters(kardiv);
+    const std::wstring same = KardivControlLetters(kardivs[0]);
     std::printf("Kardiv.exe's controls: %s\n", CountsOf(same).c_str());
     std::vector<Program> programs = {
         {"bare window, 40 check boxes", self, L"--bare " + std::wstring(40, CheckLetter), {}, {}},
-        {"bare window, Kardiv's controls", self, L"--bare " + same, {}, {}},
-        {"Kardiv.exe", kardiv, L"", {}, {}}};
+        {"bare window, Kardiv's controls", self, L"--bare " + same, {}, {}}};
+    for (const std::wstring& kardiv : kardivs) {
+        programs.push_back(
+            {programs.size() == 2 ? "Kardiv.exe" : kardiv::Utf8(kardiv), kardiv, L"", {}, {}});
+    }
     if (!Report(programs)) {
         return 1;
     }
     char goal[64];
     std::snprintf(goal, sizeof goal, "   (goal: at most %.2fx)", Goal);
-    PrintRatio(programs[2], programs[1], goal);
-    PrintRatio(programs[2], programs[0], "");
+    for (std::size_t k = 2; k < programs.size(); ++k) {
+        PrintRatio(programs[k], programs[1], goal);
+        PrintRatio(programs[k], programs[0], "");
+    }
     return 0;
 }
