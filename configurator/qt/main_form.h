@@ -35,7 +35,8 @@ public:
     // What the program does after a Start without the watch: the device watch of this vendor id
     // starts once the window has been drawn, so that the look for readers, and the pause that
     // lets a found reader's port settle, do not hold the window back. A reader already plugged
-    // in shows a moment later.
+    // in shows a moment later. A window that is not drawn (started minimised) watches them a
+    // second after its start all the same.
     void WatchReadersOnceDrawn(std::uint16_t readerVid);
 
     // Draws every control as the model holds it now.
@@ -68,6 +69,7 @@ private:
     void RefreshTimer(const Control& control, QTimer* timer);
     void StartDeviceWatch(const T_Watch_Config& config);
     void WatchReadersNow(std::uint16_t readerVid);
+    void WatchPendingReaders();
     bool KeyPreview(QObject* watched, QEvent* event);
     void TrackFocus(QWidget* now);
 

@@ -34,6 +34,13 @@ void MainForm::Start(LockKeys lockKeys, std::uint16_t readerVid, bool watchReade
 
 void MainForm::WatchReadersOnceDrawn(std::uint16_t readerVid) {
     watchOnceDrawn_ = readerVid;
+    QTimer::singleShot(1000, this, [this] { WatchPendingReaders(); });
+}
+
+void MainForm::WatchPendingReaders() {
+    if (watchOnceDrawn_) {
+        WatchReadersNow(*std::exchange(watchOnceDrawn_, std::nullopt));
+    }
 }
 
 void MainForm::WatchReadersNow(std::uint16_t readerVid) {
@@ -57,9 +64,7 @@ bool MainForm::eventFilter(QObject* watched, QEvent* event) {
     // The client area fills itself, so it is painted whenever the window is first drawn; the
     // watch waits for the end of that paint, its pixels on the screen.
     if (event->type() == QEvent::Paint && watched == client_ && watchOnceDrawn_) {
-        QTimer::singleShot(0, this, [this, vid = *std::exchange(watchOnceDrawn_, std::nullopt)] {
-            WatchReadersNow(vid);
-        });
+        QTimer::singleShot(0, this, [this] { WatchPendingReaders(); });
     } else if (event->type() == QEvent::KeyPress) {
         KeyPreview(watched, event);
     } else if (event->type() == QEvent::MouseButtonPress) {

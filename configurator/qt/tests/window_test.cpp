@@ -160,6 +160,19 @@ TEST_F(ReaderWindowTest, AReaderPresentAtStartIsOfferedOnceTheWindowIsDrawn) {
     EXPECT_TRUE(form->Widget("GB_KBD")->isVisible());
 }
 
+// Started minimised, a window may never be drawn: its readers are watched a moment later anyway.
+TEST_F(ReaderWindowTest, AReaderPresentAtStartIsOfferedThoughTheWindowIsNeverDrawn) {
+    form.reset();
+    reader = std::make_unique<FakeReader>(TestVid, 0x0652, 0x0150);
+    reader->Plug();
+    form = std::make_unique<MainForm>();
+    form->Start(LockKeys{}, TestVid, false);
+    form->hide();
+    form->WatchReadersOnceDrawn(TestVid);
+    ASSERT_TRUE(WaitFor([&] { return Model().ModelName == "VRK-652"; })) << "reader not offered";
+    EXPECT_EQ(form->windowTitle(), "Programador VRK-652 V1.5");
+}
+
 TEST_F(ReaderWindowTest, ProgramsAndReadsBack) {
     Plug(0x0418);
     Click("C_SendError");
