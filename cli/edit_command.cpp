@@ -200,15 +200,47 @@ std::string IgnoredKey(TF_VRN418& window, const KeyPress& press) {
     return {};
 }
 
+// A settings file applied to the settings the window shows, then shown in it as loading shows
+// settings; false, with the reason in error and the window as it was, when it does not apply.
+bool LoadSettingsFile(TF_VRN418& window, WindowServices& services, std::string_view text,
+                      std::string& error) {
+    const std::optional<ReaderSettings> file = ReadReaderSettingsJson(text, error);
+    if (!file) {
+        return false;
+    }
+    ConfigForm& config = window.Config();
+    const ReaderSettings before = config.Settings();
+    ReaderSettings settings = before;
+    Notice refusal;
+    const SettingsFileWindow shown{[&config](bool hid) { config.ShowInterface(hid); },
+                                   [&window] { return window.Usable("C_DLP"); }};
+    if (!ApplySettingsFile(settings, *file, window.FirmwareRevision(), refusal, shown)) {
+        // In the window's words, as the window says a script's refusal.
+        services.ShowMessage(NoticeText(refusal, Language::Portuguese));
+        error = SettingsScriptRefused;
+        return false;
+    }
+    if (!SequenceRowOf(settings.Sequence()) && SequenceRowOf(before.Sequence())) {
+        // An order that sends no track has no box for a track: the boxes keep the file's tracks
+        // as the order before showed them, as its script puts them there.
+        ReaderSettings boxes = settings;
+        boxes.sequenceRow = before.sequenceRow;
+        boxes.trackEnabled = file->trackEnabled;
+        config.Show(boxes);
+    }
+    config.ShowLoaded(settings);
+    return true;
+}
+
 // Runs one action as the user's in the window. An action the window would not take (a file
 // that does not load, a control it would not let be clicked, a preset or key it does not know
 // here) stops the command: a technician's script must not go on from a state it did not ask for.
-void RunAction(TF_VRN418& window, const Action& a) {
+void RunAction(TF_VRN418& window, WindowServices& services, const Action& a) {
     const std::string action = std::string(a.verb) + "=" + std::string(a.value);
     if (a.verb == "load" && a.value.ends_with(".json")) {
         std::string error;
         const std::optional<std::string> text = ReadSettingsFile(std::string(a.value), error);
-        if (!text || !ApplyReaderSettingsJson(window.Config(), window.Controls(), *text, error)) {
+        if (!text || !LoadSettingsFile(window, services, *text, error)) {
             throw BadArgument{action + ": " + error};
         }
     } else if (a.verb == "load") {
@@ -259,8 +291,9 @@ int Print(TF_VRN418& window, PrintFormat format, std::ostream& out) {
         out << WindowJson(window) << '\n';
         return 0;
     case PrintFormat::Settings:
-        out << ReaderSettingsJson(window.Config().Settings(), window.CurrentReader.Pid,
-                                  window.FirmwareRevision())
+        out << ReaderSettingsJson(window.Config().Settings(),
+                                  ReaderModelName(window.CurrentReader.Pid),
+                                  RevisionText(window.FirmwareRevision()))
             << '\n';
         return 0;
     case PrintFormat::Tvk:
@@ -292,7 +325,7 @@ int RunEditCommand(std::span<const std::string_view> args, std::ostream& out, st
     StartWindow(window, options.pid, options.firmware);
     try {
         for (const Action& action : options.actions) {
-            RunAction(window, action);
+            RunAction(window, services, action);
         }
     } catch (const BadArgument& bad) {
         // A script that does not load has said why through the window's message.

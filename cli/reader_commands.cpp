@@ -9,6 +9,7 @@
 #include "preview_command.h"
 #include "program_verify.h"
 #include "reader_form.h"
+#include "reader_ids.h"
 #include "reader_options.h"
 #include "reader_settings_json.h"
 #include "script_file.h"
@@ -36,7 +37,9 @@ void Print(const ReaderForm& form, const ConfigBuffer& reply, PrintFormat format
         out << WindowJsonOfReply(form.Pid(), form.FirmwareRevision(), reply, err) << '\n';
         break;
     case PrintFormat::Settings:
-        out << ReaderSettingsJson(form.Settings(), form.Pid(), form.FirmwareRevision()) << '\n';
+        out << ReaderSettingsJson(form.Settings(), ReaderModelName(form.Pid()),
+                                  RevisionText(form.FirmwareRevision()))
+            << '\n';
         break;
     case PrintFormat::Tvk:
         out << JoinScriptLines(WriteScriptLines(form.Settings()));

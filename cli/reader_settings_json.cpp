@@ -2,11 +2,10 @@
 
 #include "config_block_codec.h"
 #include "delimiter_notation.h"
-#include "device_report.h"
 #include "json_text.h"
-#include "reader_ids.h"
 #include "script_escape.h"
-#include "settings_json.h"
+#include "script_text.h"
+#include "settings_rules.h"
 
 #include <algorithm>
 #include <array>
@@ -101,7 +100,17 @@ std::array<std::uint8_t, 3> ReadSendOrder(const JsonValue& json) {
     return sequence;
 }
 
-ReaderSettings ReadSettings(const JsonValue& json, std::string& sentinels) {
+SentinelMode ReadSentinels(const JsonValue& json) {
+    const std::string name = NeedChoice(json, "sentinels", {"Off", "QuestionMark", "Colon"});
+    for (SentinelMode mode : {SentinelMode::QuestionMark, SentinelMode::Colon}) {
+        if (name == SentinelModeName(mode)) {
+            return mode;
+        }
+    }
+    return SentinelMode::Off;
+}
+
+ReaderSettings ReadSettings(const JsonValue& json) {
     if (!json.is_object()) {
         throw BadSettings{"not a settings object"};
     }
@@ -118,8 +127,8 @@ ReaderSettings ReadSettings(const JsonValue& json, std::string& sentinels) {
         }
         s.trackEnabled[i] = tracks[i].get<bool>();
     }
-    sentinels = NeedChoice(json, "sentinels", {"Off", "QuestionMark", "Colon"});
-    s.standardDelimiters = sentinels != "Off";
+    s.sentinels = ReadSentinels(json);
+    s.standardDelimiters = s.sentinels != SentinelMode::Off;
     const JsonValue& options = Need(json, "options");
     s.sendError = NeedBool(options, "sendError");
     s.forceCapitals = NeedBool(options, "forceCapitals");
@@ -138,20 +147,22 @@ ReaderSettings ReadSettings(const JsonValue& json, std::string& sentinels) {
     return s;
 }
 
-// Whether a click reaches the control: it and every group holding it shown and enabled.
-bool ClickReaches(const ControlSet& controls, const Control& control) {
-    for (const Control* c = &control; c != nullptr;
-         c = c->parent.empty() ? nullptr : controls.Find(c->parent)) {
-        if (!c->visible || !c->enabled) {
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
-std::string ReaderSettingsJson(const ReaderSettings& s, std::uint16_t pid, std::uint16_t firmware) {
+const char* SentinelModeName(SentinelMode mode) {
+    switch (mode) {
+    case SentinelMode::QuestionMark:
+        return "QuestionMark";
+    case SentinelMode::Colon:
+        return "Colon";
+    case SentinelMode::Off:
+        break;
+    }
+    return "Off";
+}
+
+std::string ReaderSettingsJson(const ReaderSettings& s, std::string_view model,
+                               std::string_view firmware) {
     JsonValue delimiters = JsonValue::object();
     for (std::size_t i = 0; i < DelimiterKeys.size(); ++i) {
         delimiters[std::string(DelimiterKeys[i])] = {
@@ -159,8 +170,8 @@ std::string ReaderSettingsJson(const ReaderSettings& s, std::uint16_t pid, std::
             EscapeScriptText(s.delimiters[i].second, false)};
     }
     const JsonValue json = {
-        {"model", ReaderModelName(pid)},
-        {"firmware", RevisionText(firmware)},
+        {"model", model},
+        {"firmware", firmware},
         {"interface", s.readerHid ? "HID" : "VCP"},
         {"keyboard", s.keyboardHid ? "HID" : "VCP"},
         {"english", s.english},
@@ -174,37 +185,54 @@ std::string ReaderSettingsJson(const ReaderSettings& s, std::uint16_t pid, std::
     return JsonText(json);
 }
 
-bool ApplyReaderSettingsJson(ConfigForm& form, ControlSet& controls, std::string_view text,
-                             std::string& error) {
+std::optional<ReaderSettings> ReadReaderSettingsJson(std::string_view text, std::string& error) {
     const std::optional<JsonValue> json = ParseJson(text, error);
     if (!json) {
-        return false;
+        return std::nullopt;
     }
-    std::string sentinels;
-    ReaderSettings settings;
     try {
-        settings = ReadSettings(*json, sentinels);
+        return ReadSettings(*json);
     } catch (const BadSettings& bad) {
         error = bad.message;
+        return std::nullopt;
+    }
+}
+
+bool ApplySettingsFile(ReaderSettings& settings, const ReaderSettings& file,
+                       std::uint16_t firmwareRevision, Notice& refusal,
+                       const SettingsFileWindow& window) {
+    ReaderSettings applied = settings;
+    // Through the script's own path, so the same rules and checks apply.
+    if (!ApplyScript(applied, WriteScriptLines(file), firmwareRevision, refusal,
+                     window.interfaceSet)) {
         return false;
     }
-    // Through the script's own path, so the same setters and checks apply.
-    if (!form.ApplyScript(WriteScriptLines(settings))) {
-        error = "the settings do not make a script that loads";
+    // A script has no word for the order of index 6 and 7 and leaves the order as it was; under
+    // such an order no track is enabled, as a block read back gives none.
+    if (file.Sequence() == NoSendOrder && applied.Sequence() != NoSendOrder) {
+        applied.sequenceRow = NoSendOrderIndex;
+        applied.trackEnabled = {};
+    }
+    // Scripts know standard sentinels only as on; the colon is the switch's next step, a click
+    // on it as the user would give it.
+    if (file.sentinels == SentinelMode::Colon && applied.sentinels != SentinelMode::Colon &&
+        (!window.sentinelSwitchFree || window.sentinelSwitchFree())) {
+        SentinelCycle(applied, firmwareRevision);
+    }
+    settings = applied;
+    return true;
+}
+
+bool ApplyReaderSettingsJson(ReaderSettings& settings, std::uint16_t firmwareRevision,
+                             std::string_view text, std::string& error) {
+    const std::optional<ReaderSettings> file = ReadReaderSettingsJson(text, error);
+    if (!file) {
         return false;
     }
-    // A script has no word for the order of index 6 and 7 and leaves the order as it was.
-    if (settings.Sequence() == NoSendOrder &&
-        SendSequenceTable[form.SequenceIndex & SequenceIndexMask] != NoSendOrder) {
-        form.SequenceIndex = NoSendOrderIndex;
-        form.ShowSequence();
-    }
-    // Scripts know standard sentinels only as on; the window's next step is the colon, a click
-    // on the box as the user would give it.
-    Control& box = controls["C_DLP"];
-    if (sentinels == "Colon" && form.CurrentSentinelMode() != SentinelMode::Colon &&
-        ClickReaches(controls, box)) {
-        controls.SetChecked(box, !box.checked);
+    Notice refusal;
+    if (!ApplySettingsFile(settings, *file, firmwareRevision, refusal)) {
+        error = SettingsScriptRefused;
+        return false;
     }
     return true;
 }

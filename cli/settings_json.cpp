@@ -2,24 +2,13 @@
 
 #include "json_text.h"
 #include "main_window_layout.h"
+#include "reader_settings_json.h"
 
 #include <algorithm>
 #include <utility>
 #include <vector>
 
 namespace kardiv {
-
-const char* SentinelModeName(SentinelMode mode) {
-    switch (mode) {
-    case SentinelMode::QuestionMark:
-        return "QuestionMark";
-    case SentinelMode::Colon:
-        return "Colon";
-    case SentinelMode::Off:
-        break;
-    }
-    return "Off";
-}
 
 std::optional<PrintFormat> ParsePrintFormat(std::string_view name) {
     constexpr std::pair<std::string_view, PrintFormat> formats[] = {

@@ -19,9 +19,6 @@ struct FormFlags {
 // The form's controls as the window shows them.
 std::string SettingsJson(const ControlSet& controls, const ConfigForm& form, FormFlags flags);
 
-// "Off", "QuestionMark" or "Colon".
-const char* SentinelModeName(SentinelMode mode);
-
 // What --print shows: json the window's controls, settings the reader's settings object, tvk the
 // script, block the 60 bytes.
 enum class PrintFormat { Json, Settings, Tvk, Block };

@@ -79,6 +79,12 @@ public:
     void Show(const ReaderSettings& settings);
     // Applies validated script lines; false (with the message shown) when they do not validate.
     bool ApplyScript(const ScriptLines& lines);
+    // The window's side of loading settings (a script's, a settings file's): shown, the global
+    // fields shown while they hold a delimiter, the preset recognised, no longer in sync.
+    void ShowLoaded(const ReaderSettings& settings);
+    // The window's side of the interface rule when settings set the reader's interface; nothing
+    // when it already is the one shown.
+    void ShowInterface(bool hid);
 
     // Handlers of the window's controls, reachable for a front end's own events.
     void SB_SwapClick();
@@ -91,7 +97,6 @@ private:
     void TrackChanged(Control& label, const Control& box);
     void C_DLPClick();
     void ShowSentinels(SentinelMode mode);
-    void ShowInterface(bool hid);
     void ShowPreset(std::string_view preset);
     void SetGlobalFieldsVisible(bool visible);
     bool ReaderHid() const;

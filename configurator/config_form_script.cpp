@@ -14,6 +14,11 @@ bool ConfigForm::ApplyScript(const ScriptLines& lines) {
         host_.ShowNotice(refusal);
         return false;
     }
+    ShowLoaded(settings);
+    return true;
+}
+
+void ConfigForm::ShowLoaded(const ReaderSettings& settings) {
     Show(settings);
     for (std::string_view field : {"E_DiG1", "E_DiG2", "E_DfG1", "E_DfG2"}) {
         // Global fields show only while they hold a delimiter.
@@ -21,7 +26,6 @@ bool ConfigForm::ApplyScript(const ScriptLines& lines) {
     }
     RecognisePreset();
     host_.SetSynced(false);
-    return true;
 }
 
 } // namespace kardiv

@@ -299,6 +299,41 @@ TEST(EditCommand, SettingsJsonThatIsWrongIsNamedAndAppliesNothing) {
     }
 }
 
+// What the window shows after a settings file is what it shows after the file's script and the
+// user's click for the colon: a switch a preset holds locked takes no click, and under an order
+// that sends no track the boxes show the file's tracks as the order before placed them.
+TEST(EditCommand, SettingsJsonShowsInTheWindowAsItsScriptAndClickWould) {
+    const std::string good = Edit({"--print", "settings"}).out;
+    auto with = [&good](const std::string& from, const std::string& to) {
+        std::string text = good;
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    TempFile colon(with("\"sentinels\":\"Off\"", "\"sentinels\":\"Colon\""), ".json");
+    TempFile noOrder(with("\"sendOrder\":[1,2,3],\"tracks\":[true,true,true]",
+                          "\"sendOrder\":[0,0,0],\"tracks\":[true,false,true]"),
+                     ".json");
+    const struct {
+        std::vector<std::string> words;
+        std::vector<std::pair<std::string, std::string>> shown;
+    } cases[] = {
+        {{"load=" + colon.path()}, {{"SentinelMode", "\"Colon\""}, {"C_DLP", "true"}}},
+        {{"preset=Enter", "load=" + colon.path()},
+         {{"SentinelMode", "\"QuestionMark\""}, {"C_DLP_Enabled", "false"}}},
+        {{"load=" + noOrder.path()},
+         {{"SequenceIndex", "6"}, {"C_Ta", "true"}, {"C_Tb", "false"}, {"C_Tc", "true"}}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> words = c.words;
+        words.insert(words.end(), {"--print", "json"});
+        const CliRun r = Edit(words);
+        ASSERT_EQ(r.status, 0) << r.err;
+        for (const auto& [key, value] : c.shown) {
+            EXPECT_EQ(JsonValue(r.out, key), value) << c.words[0] << " " << key;
+        }
+    }
+}
+
 // Text another JSON tool wrote: "Ç" as \u00c7 (the reader's own byte for it, not the byte C7),
 // a byte-order mark in front, blanks and line ends between the values.
 TEST(EditCommand, SettingsJsonRewrittenByAnotherToolProgramsTheSame) {

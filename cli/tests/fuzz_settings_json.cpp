@@ -1,36 +1,27 @@
 // A settings file may come from anywhere (edited by hand, rewritten by another JSON tool): the
 // reader must take arbitrary bytes, and whatever it applies must print as settings that load
 // back to the same settings.
-#include "U_Kardiv.h"
-#include "console_services.h"
 #include "json_text.h"
 #include "reader_settings_json.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <string_view>
 
 namespace {
 
-// A settings file is applied as the edit command applies it, to the window: a VRK-652 on firmware
-// 01.50, which takes every setting. Empty when the text is refused.
+// A settings file applied to the settings a window starts with, for a VRK-652 on firmware 01.50,
+// which takes every setting. Empty when the text is refused.
 std::string AppliedAndPrinted(std::string_view text) {
     using namespace kardiv;
-    std::ostringstream said;
-    ConsoleServices services(said);
-    TF_VRN418 window(services);
-    window.FormCreate();
-    window.CurrentReader.Pid = 0x0652;
-    window.CurrentReader.Revision = 0x0150;
-    window.IdentifyModel();
+    ReaderSettings settings = StartSettings();
     std::string error;
-    if (!ApplyReaderSettingsJson(window.Config(), window.Controls(), text, error)) {
+    if (!ApplyReaderSettingsJson(settings, 0x0150, text, error)) {
         return {};
     }
-    return ReaderSettingsJson(window.Config().Settings(), 0x0652, 0x0150);
+    return ReaderSettingsJson(settings, "VRK-652", "01.50");
 }
 
 } // namespace
