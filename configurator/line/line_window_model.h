@@ -57,7 +57,8 @@ public:
     // Whether the form's fields take edits.
     bool FormEnabled() const { return !running_; }
     LineView View() const { return board_.View(); }
-    // The station's end; kardiv-cli provision's failure when the record could not be opened.
+    // The station's end once the line ended; nothing before, nor when the record could not be
+    // opened (Refusal() says why).
     std::optional<StationEnd> End() const;
 
 private:
