@@ -112,16 +112,17 @@ void LineBoard::Began(const std::string& record) {
 void LineBoard::Step(const UnitRecord& named, UnitStep step) {
     Change([&] {
         LineTile& tile = TileOf(named);
-        const TileState state = StateOfStep(step);
-        if (state == TileState::Knocking && tile.state != TileState::Knocking) {
+        if (tile.state >= TileState::Done) {
             // A reader plugged in again after its unit ended starts a new one on the same tile.
             tile.reason.clear();
             tile.action.clear();
             tile.time.clear();
+        }
+        if (step == UnitStep::Knocking) {
             firstStart_ = firstStart_.value_or(Clock::now());
         }
         tile.held.clear();
-        SetState(tile, state);
+        SetState(tile, StateOfStep(step));
     });
 }
 

@@ -11,6 +11,7 @@
 
 namespace kardiv {
 
+// The states a unit ends in come after the steps of one at work.
 enum class TileState {
     Waiting,
     Knocking,
