@@ -1,11 +1,11 @@
 #include "station_options.h"
 
+#include "batch_field.h"
 #include "command_table.h"
 #include "reader_ids.h"
 #include "record_target.h"
 #include "shift_time.h"
 #include "station_place.h"
-#include "terminal_text.h"
 
 #include <charconv>
 #include <string>
@@ -14,32 +14,18 @@
 namespace kardiv {
 namespace {
 
-// A C0 or C1 control character (the C1 ones as UTF-8), or DEL: each would move a terminal's
-// cursor or break a CSV line when the unit is shown.
-bool HasControl(std::string_view text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        const bool c1 = c == 0xC2 && i + 1 < text.size() &&
-                        static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-                        static_cast<unsigned char>(text[i + 1]) <= 0x9F;
-        if (c < 0x20 || c == 0x7F || c1) {
-            return true;
-        }
-    }
-    return false;
-}
-
 std::string BatchField(std::string_view name, std::string_view value) {
-    if (value.empty()) {
+    switch (BatchFieldFaultOf(value)) {
+    case BatchFieldFault::Empty:
         throw BadArgument{std::string(name) + " needs a text"};
-    }
-    if (HasControl(value)) {
+    case BatchFieldFault::Control:
         throw BadArgument{std::string(name) +
                           " takes no control characters (tab, line break, escape)"};
-    }
-    if (CharacterCount(value) > BatchFieldLength) {
+    case BatchFieldFault::TooLong:
         throw BadArgument{std::string(name) + " takes at most " + std::to_string(BatchFieldLength) +
                           " characters"};
+    case BatchFieldFault::None:
+        break;
     }
     return std::string(value);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "bad_argument.h"
+#include "batch_field.h"
 #include "slot_map.h"
 #include "unit_counts.h"
 
@@ -42,9 +43,6 @@ struct StationOptions {
 // read or has a wrong line is refused with the message naming the file and the line; so is a lot
 // or operator that is empty, longer than BatchFieldLength characters or holds a control character.
 StationOptions ParseStationOptions(std::span<const std::string_view> args, bool provision);
-
-// The longest lot or operator taken: a table's column and the board's start line stay readable.
-inline constexpr std::size_t BatchFieldLength = 64;
 
 // "; lot L, operator O" for what the station was given, empty for neither.
 std::string BatchNote(const StationOptions& o);

@@ -29,6 +29,8 @@ namespace kardiv {
 
 inline constexpr std::string_view ProgramVersion = "1.5";
 inline constexpr std::string_view DisconnectedCaption = "       Leitor\r\nDesconectado";
+// The reader buttons while a production line has the readers.
+inline constexpr std::string_view LineRunningCaption = "Linha de produção\r\n   em andamento";
 // The comparison box: the first line over the differences, one a line, or the text alone.
 inline constexpr std::string_view ComparisonHeading = "O leitor difere da janela em:";
 inline constexpr std::string_view NoDifferencesText = "O leitor tem as configurações da janela";
@@ -97,6 +99,12 @@ public:
     bool ReaderRemoved(const T_Attributes& attributes);
     bool OpenReaderPort(int port);
     void FormDestroy();
+
+    // A production line runs on this machine's readers (the line window): the window lets go of
+    // the reader it held, takes none that arrives, and its reader buttons and entries are
+    // disabled, the buttons saying why, until the line ends.
+    void SetLineRunning(bool running);
+    bool LineRunning() const { return lineRunning_; }
 
     // How the last exchange with the reader ended, as the window saw it (the session's own
     // outcome is kardiv::ExchangeOutcome).
@@ -186,6 +194,8 @@ private:
     void ToggleVcpMonitor();
     void OpenDocument(const std::string& path);
     void SetReaderControlsEnabled(bool enabled);
+    // Holds the reader controls disabled, whatever enabled them, while a line runs.
+    void ShowLineRunning();
 
     // ConfigHost
     void SetTwoTrackHead(bool on) override { TwoTrackHead = on; }
@@ -223,6 +233,7 @@ private:
     TF_Sobre about_;
     const Control* focused_ = nullptr;
     bool focusRequested_ = false;
+    bool lineRunning_ = false;
     ReaderSession session_;
     ConfigBuffer lastBlockSent_{};
     ConfigBuffer lastReply_{};

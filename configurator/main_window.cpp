@@ -105,6 +105,15 @@ void TF_VRN418::SetReaderControlsEnabled(bool enabled) {
     }
 }
 
+void TF_VRN418::ShowLineRunning() {
+    if (!lineRunning_) {
+        return;
+    }
+    SetReaderControlsEnabled(false);
+    controls_["SB_Prog"].caption = LineRunningCaption;
+    controls_["SB_Read"].caption = LineRunningCaption;
+}
+
 void TF_VRN418::IdentifyModel() {
     controls_["SB_Read"].caption = "         Le\r\nProgramação";
     SetReaderControlsEnabled(true);
@@ -127,6 +136,7 @@ void TF_VRN418::IdentifyModel() {
     }
     SetSynced(false);
     controls_[ModelPicture].visible = true;
+    ShowLineRunning();
 }
 
 void TF_VRN418::SetSynced(bool on) {
@@ -201,6 +211,7 @@ void TF_VRN418::TimerProgTimer() {
     controls_["SB_Prog"].enabled = true;
     controls_["SB_Read"].enabled = true;
     controls_["TimerProg"].enabled = false;
+    ShowLineRunning();
 }
 
 // ---- user actions
@@ -307,6 +318,7 @@ void TF_VRN418::CloseMonitorLayout() {
     }
     controls_["MI_Comparar"].enabled = &ModelForPid(CurrentReader.Pid) != &NoModel;
     controls_["TimerProg"].enabled = true;
+    ShowLineRunning();
 }
 
 int TF_VRN418::MonitorView::WindowWidth() const {

@@ -13,7 +13,8 @@ bool TF_VRN418::OpenReaderPort(int port) {
 }
 
 bool TF_VRN418::ReaderInserted(const T_Attributes& attributes) {
-    if (!OpenReaderPort(attributes.Com)) {
+    // The line's readers are the line's: the window's session would hold their ports.
+    if (lineRunning_ || !OpenReaderPort(attributes.Com)) {
         return false;
     }
     CurrentReader = attributes;
@@ -31,6 +32,15 @@ bool TF_VRN418::ReaderRemoved(const T_Attributes&) {
     controls_["TimerSerial"].enabled = false;
     CloseMonitorLayout();
     return true;
+}
+
+void TF_VRN418::SetLineRunning(bool running) {
+    if (running && session_.IsOpen()) {
+        ReaderRemoved({});
+    }
+    lineRunning_ = running;
+    // After the line the window holds no reader: it takes the next one that arrives.
+    IdentifyModel();
 }
 
 void TF_VRN418::TimerSerialTimer() {

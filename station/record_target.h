@@ -20,4 +20,8 @@ std::string MaskedTarget(std::string_view target);
 // reaches no server. The reason never quotes the target.
 std::string ServerTargetFault(std::string_view db);
 
+// The same refusal as a fact, for a front end that words it in its own language.
+enum class ServerTargetFaultKind { None, Unreadable, Password, NotBuilt };
+ServerTargetFaultKind ServerTargetFaultOf(std::string_view db);
+
 } // namespace kardiv

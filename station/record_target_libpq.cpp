@@ -90,19 +90,29 @@ std::string MaskedTarget(std::string_view target) {
     return options ? Shown(options.get()) : std::string(UnshownServer);
 }
 
-std::string ServerTargetFault(std::string_view db) {
+ServerTargetFaultKind ServerTargetFaultOf(std::string_view db) {
     const Options options = Parsed(db);
     if (!options) {
+        return ServerTargetFaultKind::Unreadable;
+    }
+    return HoldsSecret(options.get()) ? ServerTargetFaultKind::Password
+                                      : ServerTargetFaultKind::None;
+}
+
+std::string ServerTargetFault(std::string_view db) {
+    switch (ServerTargetFaultOf(db)) {
+    case ServerTargetFaultKind::Unreadable:
         return "--db reads as a PostgreSQL connection text that libpq cannot read (check its "
                "keywords, its quotes and its %-escapes); it is not shown, as it may hold a "
                "password";
-    }
-    if (HoldsSecret(options.get())) {
+    case ServerTargetFaultKind::Password:
         return "--db holds a password, which the process list shows every user of this "
                "machine: keep it in libpq's password file (~/.pgpass, on Windows "
                "%APPDATA%\\postgresql\\pgpass.conf, or the file PGPASSFILE names), in a service "
                "file (service=NAME in --db, the file PGSERVICEFILE names), or in the environment "
                "(PGPASSWORD)";
+    default:
+        break;
     }
     return {};
 }

@@ -67,7 +67,7 @@ public:
     // Returns as the station ends; the readers at work have finished their units.
     bool Run() {
         UnitThreads units;
-        while (!stopped_ && !EndRequested() && (MoreWanted() || units.Running() > 0)) {
+        while (!stopped_ && !StopAsked(run_.setup) && (MoreWanted() || units.Running() > 0)) {
             // A reader pulled out while it waited is not knocked at.
             arrivals_.Wait(std::chrono::milliseconds(0));
             for (const T_Attributes& arrived : queue_.Follow(arrivals_.Listed())) {

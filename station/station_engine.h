@@ -36,8 +36,10 @@ struct StationEnd {
 };
 
 // Until count readers are taken and done, the record fails, or the station is asked to end
-// (EndRequested): then the readers at work finish their units. Throws StationRecordError when the
-// record refuses the station at its start (its lease, the abandoned units).
+// (EndRequested, or the run's own setup.stop): then the readers at work finish their units; a run
+// stopped by its own request still sends the spool on, its calls to the server not cancelled.
+// Throws StationRecordError when the record refuses the station at its start (its lease, the
+// abandoned units).
 StationEnd RunStation(StationRun run, UnitStore& record, ReaderArrivals& arrivals,
                       StationEvents& events);
 

@@ -75,7 +75,7 @@ constexpr std::chrono::milliseconds HeldPortRetry{100};
 
 // Nothing once the port is open; why it is not otherwise.
 std::optional<OpenFailure> OpenWhenFree(ReaderSession& session, const T_Attributes& reader,
-                                        const UnitWait& wait) {
+                                        const StationSetup& setup, const UnitWait& wait) {
     for (bool waited = false;; waited = true) {
         if (session.OpenDevice(reader.Path)) {
             if (waited && wait.taken) {
@@ -84,7 +84,7 @@ std::optional<OpenFailure> OpenWhenFree(ReaderSession& session, const T_Attribut
             return std::nullopt;
         }
         OpenFailure why = DiagnoseDeviceFailure(reader.Path);
-        if (why.kind != OpenFailureKind::InUse || EndRequested()) {
+        if (why.kind != OpenFailureKind::InUse || StopAsked(setup)) {
             return why;
         }
         if (!waited && wait.waiting) {
@@ -95,6 +95,10 @@ std::optional<OpenFailure> OpenWhenFree(ReaderSession& session, const T_Attribut
 }
 
 } // namespace
+
+bool StopAsked(const StationSetup& setup) {
+    return EndRequested() || (setup.stop && setup.stop->load());
+}
 
 std::string UtcTimeText(std::chrono::system_clock::time_point when) {
     using namespace std::chrono;
@@ -137,7 +141,7 @@ UnitRecord ProvisionUnit(const T_Attributes& reader, const StationSetup& setup, 
     const std::unique_ptr<ReaderSession> owned = SessionFor(setup);
     ReaderSession& session = *owned;
     session.SetStepListener(std::move(onStep));
-    const std::optional<OpenFailure> unopened = OpenWhenFree(session, reader, wait);
+    const std::optional<OpenFailure> unopened = OpenWhenFree(session, reader, setup, wait);
 
     const auto start = std::chrono::steady_clock::now();
     UnitRecord unit = NamedUnit(reader, setup.slots);

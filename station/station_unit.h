@@ -9,6 +9,7 @@
 #include "unit_record.h"
 #include "unit_store.h"
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -47,7 +48,13 @@ struct StationSetup {
     // Set with --once-per-serial: the record's claim on the unit's serial number and block
     // (UnitStore::Claim), asked before the reader is written.
     std::function<SerialClaim(const UnitRecord& unit, bool retake)> claim;
+    // A run's own request to end, beside the program's (Ctrl-C): a window stops its line while
+    // the program goes on. Null for a station that ends with the program.
+    const std::atomic<bool>* stop = nullptr;
 };
+
+// Whether the station was asked to end: by the program's end request or by its run's own.
+bool StopAsked(const StationSetup& setup);
 
 // What a unit tells its station of a wait before its reader is taken: a port held by another
 // program is waited for, and the reader taken once the port frees. Called on the reader's thread.

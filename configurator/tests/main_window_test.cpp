@@ -131,6 +131,37 @@ TEST_F(MainWindowTest, CompareEntryFollowsTheReaderAndTheMonitor) {
     EXPECT_TRUE(services.messages.empty());
 }
 
+// While a production line has the readers the window's reader controls stay disabled, whatever
+// would enable them, and its buttons say why; after the line the window is as without a reader.
+TEST_F(MainWindowTest, ALineRunningHoldsTheReaderControls) {
+    const std::string_view readerControls[] = {"SB_Prog", "SB_Read",    "MI_Info",
+                                               "MI_Espc", "MI_Monitor", "MI_Comparar"};
+    Attach(VRK652Pid);
+    window.SetLineRunning(true);
+    EXPECT_TRUE(window.LineRunning());
+    const std::function<void()> enablers[] = {
+        [&] { Attach(VRK652Pid); }, [&] { window.TimerProgTimer(); },
+        [&] { window.CloseMonitorLayout(); }, [&] { window.ReaderRemoved({}); }};
+    for (const std::function<void()>& enable : enablers) {
+        enable();
+        for (const std::string_view name : readerControls) {
+            SCOPED_TRACE(name);
+            EXPECT_FALSE(window.Usable(name));
+        }
+        EXPECT_EQ(C("SB_Prog").caption, LineRunningCaption);
+        EXPECT_EQ(C("SB_Read").caption, LineRunningCaption);
+    }
+    EXPECT_FALSE(window.Click("SB_Prog"));
+    EXPECT_TRUE(services.messages.empty());
+
+    window.SetLineRunning(false);
+    EXPECT_FALSE(window.LineRunning());
+    EXPECT_EQ(C("SB_Prog").caption, DisconnectedCaption);
+    Attach(VRK652Pid);
+    EXPECT_EQ(C("SB_Prog").caption, "Programa\r\n   VRK-652");
+    EXPECT_TRUE(window.Usable("MI_Comparar"));
+}
+
 TEST_F(MainWindowTest, ClicksOnHiddenOrDisabledControlsAreIgnored) {
     EXPECT_FALSE(window.Click("RB_KBD_VCP")); // GB_KBD hidden without a VRK-652
     window.OpenMonitorLayout();

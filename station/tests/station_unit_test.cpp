@@ -8,6 +8,7 @@
 #include "sim_process.h"
 #include "station_unit.h"
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -194,11 +195,16 @@ TEST(StationUnit, RefusedScriptAndVerifiedReaderAreNotWritten) {
 }
 
 // A port another program holds is waited for, and the reader taken once it frees; a station asked
-// to end stops waiting, and the reader is left as it was.
+// to end (by the program's end request or by its run's own) stops waiting, and the reader is left
+// as it was.
 TEST(StationUnit, AHeldPortIsWaitedForAndTakenWhenItFrees) {
     testing::SimProcess sim(0, {"--model", "652"});
-    for (const bool ended : {false, true}) {
-        SCOPED_TRACE(ended ? "ended while waiting" : "freed");
+    enum class Wait { Freed, Ended, Stopped };
+    for (const Wait how : {Wait::Freed, Wait::Ended, Wait::Stopped}) {
+        const bool ended = how != Wait::Freed;
+        SCOPED_TRACE(how == Wait::Freed   ? "freed"
+                     : how == Wait::Ended ? "ended while waiting"
+                                          : "its run stopped while waiting");
         const int holder = open(sim.path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
         ASSERT_EQ(flock(holder, LOCK_EX), 0);
         std::promise<std::string> waitingFor;
@@ -209,8 +215,11 @@ TEST(StationUnit, AHeldPortIsWaitedForAndTakenWhenItFrees) {
                             },
                             [&] { said.push_back("taken"); }};
         KeptLog log;
+        std::atomic<bool> stop = false;
+        StationSetup setup = SetupFor("vcp-crlf.tvk");
+        setup.stop = &stop;
         auto unit = std::async(std::launch::async, [&] {
-            return ProvisionUnit(Reader(0, sim.path), SetupFor("vcp-crlf.tvk"), log, {}, wait);
+            return ProvisionUnit(Reader(0, sim.path), setup, log, {}, wait);
         });
         auto what = waitingFor.get_future();
         ASSERT_EQ(what.wait_for(std::chrono::seconds(5)), std::future_status::ready);
@@ -218,8 +227,10 @@ TEST(StationUnit, AHeldPortIsWaitedForAndTakenWhenItFrees) {
                   "in use by another program (pid " + std::to_string(getpid()) + "): " + sim.path);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         // The port stays held until the wait is over: freed, it would be taken.
-        if (ended) {
+        if (how == Wait::Ended) {
             RequestEnd(SIGINT);
+        } else if (how == Wait::Stopped) {
+            stop = true;
         } else {
             close(holder);
         }
@@ -227,6 +238,7 @@ TEST(StationUnit, AHeldPortIsWaitedForAndTakenWhenItFrees) {
         if (ended) {
             close(holder);
         }
+        EXPECT_EQ(EndRequested(), how == Wait::Ended);
         ClearEndRequest();
         EXPECT_EQ(done.result, ended ? UnitResult::Failed : UnitResult::Done);
         EXPECT_EQ(done.reasonCode, ended ? "port-unavailable" : "");
