@@ -10,32 +10,13 @@ cli=$1
 readersim=$2
 samples=$3
 source "$(dirname "${BASH_SOURCE[0]}")/shared_record_env.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/tls_server.sh"
 password=Tls-s3cret-9
 
 make_server
 sql "ALTER USER kardiv PASSWORD '$password'" >/dev/null || fail "the user's password"
 stop_server
-as_server openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=localhost \
-    -addext subjectAltName=DNS:localhost -keyout "$pgdata/server.key" -out "$pgdata/server.crt" \
-    >"$work/openssl.log" 2>&1 || fail "the certificate: $(cat "$work/openssl.log")"
-as_server chmod 600 "$pgdata/server.key"
-cp "$pgdata/server.crt" "$work/root.crt"
-# The socket stays trusted for the test's own look at the units; TCP takes TLS and a password.
-printf 'local all all trust\nhostssl all all 127.0.0.1/32 scram-sha-256\n' |
-    as_server tee "$pgdata/pg_hba.conf" >/dev/null
-# A free port on the loopback: one that nothing answers on, and the server's start tells.
-port=""
-for _ in $(seq 20); do
-    try=$((20000 + RANDOM % 40000))
-    (exec 3<>"/dev/tcp/127.0.0.1/$try") 2>/dev/null && continue
-    if as_server "$pgbin/pg_ctl" -D "$pgdata" -l "$work/pg/log" -w -t 30 -o "-c ssl=on \
-        -c listen_addresses=127.0.0.1 -c port=$try -c unix_socket_directories='$sock' \
-        -c log_connections=on" start >/dev/null; then
-        port=$try
-        break
-    fi
-done
-[ -n "$port" ] || fail "the server did not start on the loopback: $(tail -n5 "$work/pg/log")"
+start_tls_server 20000 40000
 # sql() reaches the server on its socket at the port it listens on.
 export PGPORT=$port
 

@@ -15,6 +15,7 @@ announce=$3
 readersim=$4
 samples=$5
 source "$(dirname "$wine_run")/wine-prefix.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/tls_server.sh"
 prefix=$KARDIV_WINEPREFIX
 pgbin=${KARDIV_PG_BIN:-/usr/lib/postgresql/15/bin}
 # Without the server, the stand-in or a display (the device watch's hidden window needs one) the
@@ -94,25 +95,7 @@ mkdir -p "$work/pg" "$sock"
 [ "$(id -u)" -eq 0 ] && chown -R nobody:nogroup "$work/pg"
 as_server "$pgbin/initdb" -D "$pgdata" -U kardiv --auth=trust -E UTF8 >"$work/pg/initdb.log" 2>&1 ||
     fail "initdb: $(tail -n5 "$work/pg/initdb.log")"
-as_server openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=localhost \
-    -addext subjectAltName=DNS:localhost -keyout "$pgdata/server.key" -out "$pgdata/server.crt" \
-    >"$work/openssl.log" 2>&1 || fail "the certificate: $(cat "$work/openssl.log")"
-as_server chmod 600 "$pgdata/server.key"
-cp "$pgdata/server.crt" "$work/root.crt"
-printf 'local all all trust\nhostssl all all 127.0.0.1/32 scram-sha-256\n' |
-    as_server tee "$pgdata/pg_hba.conf" >/dev/null
-port=""
-for _ in $(seq 20); do
-    try=$((55400 + RANDOM % 100))
-    (exec 3<>"/dev/tcp/127.0.0.1/$try") 2>/dev/null && continue
-    if as_server "$pgbin/pg_ctl" -D "$pgdata" -l "$work/pg/log" -w -t 30 -o "-c ssl=on \
-        -c listen_addresses=127.0.0.1 -c port=$try -c unix_socket_directories='$sock' \
-        -c log_connections=on" start >/dev/null; then
-        port=$try
-        break
-    fi
-done
-[ -n "$port" ] || fail "the server did not start on the loopback: $(tail -n5 "$work/pg/log")"
+start_tls_server 55400 100
 sql "CREATE ROLE line LOGIN PASSWORD '$password'" postgres >/dev/null || fail "the role"
 sql "CREATE DATABASE line OWNER line" postgres >/dev/null || fail "the database"
 db="host=localhost port=$port dbname=line user=line sslmode=verify-full"
