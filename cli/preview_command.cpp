@@ -4,6 +4,7 @@
 #include "chosen_reader.h"
 #include "command_table.h"
 #include "hex_text.h"
+#include "outcome_exit.h"
 #include "preview_lines.h"
 #include "reader_commands.h"
 #include "reader_form.h"
@@ -84,7 +85,7 @@ int BlockOfReader(const PreviewOptions& o, ConfigBuffer& block, std::ostream& er
     const ReaderResult result = reader.ResultOf(held);
     if (result.outcome != ReaderOutcome::Done) {
         err << reader.Prefix() << result.Message() << '\n';
-        return result.ExitStatus();
+        return ExitStatusOf(result);
     }
     block = held.reply;
     return ExitOk;

@@ -6,6 +6,7 @@
 #include "edit_command.h"
 #include "end_request.h"
 #include "hex_text.h"
+#include "outcome_exit.h"
 #include "preview_command.h"
 #include "program_verify.h"
 #include "reader_form.h"
@@ -81,7 +82,7 @@ int Reported(const ReaderResult& result, const ChosenReader& reader, std::ostrea
     if (result.outcome != ReaderOutcome::Done && result.outcome != ReaderOutcome::Interrupted) {
         err << reader.Prefix() << result.Message() << '\n';
     }
-    return result.ExitStatus();
+    return ExitStatusOf(result);
 }
 
 // The work runs with the reader's port open and the script loaded into a form for this reader,

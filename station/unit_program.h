@@ -1,7 +1,7 @@
 // What a station writes on each reader and how a unit's record words each way it ends. The
 // station's engine takes readers, records their units and tells of them; the script, the block it
-// gives and the texts of an outcome are the command line's, which fills this from the script it
-// read once.
+// gives and the texts of an outcome are its caller's, which fills this from the script it read
+// once (ScriptProgram, script_program.h).
 #pragma once
 
 #include "reader_session.h"

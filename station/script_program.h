@@ -1,6 +1,6 @@
 // The station's readers written from the script read when it starts: the block its form gives on
 // each reader's model and firmware, written, read back and compared as every command writes a
-// reader, and each outcome in the words of the reader commands' table.
+// reader, and each outcome in the words of the outcome table (reader_outcome.h).
 #pragma once
 
 #include "script_text.h"

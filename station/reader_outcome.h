@@ -1,5 +1,6 @@
 // How a reader command or a station unit ended: its stable reason code (for scripts and the
-// station's record), its English text and the command's exit status, all from one table.
+// station's record) and its English text, from one table. The command line's exit status of each
+// is its own (outcome_exit.h).
 #pragma once
 
 #include "reader_session.h"
@@ -32,7 +33,6 @@ struct OutcomeRow {
     ReaderOutcome outcome;
     std::string_view code; // stable: scripts and the station's record rely on it; "" for Done
     std::string_view text; // English, without the detail a caller adds
-    int exitStatus;        // Interrupted: 128 + the signal's number, given by EndExitStatus
 };
 
 const OutcomeRow& OutcomeRowOf(ReaderOutcome outcome);
@@ -48,8 +48,6 @@ struct ReaderResult {
 
     std::string_view Code() const { return OutcomeRowOf(outcome).code; }
     std::string Message() const { return std::string(OutcomeRowOf(outcome).text) + detail; }
-    // The table's status; 128 + the signal's number for Interrupted.
-    int ExitStatus() const;
 };
 
 // The result of an exchange, with the detail of a short reply.

@@ -1,7 +1,6 @@
 #include "reader_outcome.h"
 
 #include "end_request.h"
-#include "reader_commands.h"
 
 #include <algorithm>
 #include <iterator>
@@ -10,37 +9,31 @@ namespace kardiv {
 namespace {
 
 constexpr OutcomeRow Rows[] = {
-    {ReaderOutcome::Done, "", "done", ExitOk},
-    {ReaderOutcome::NoAnswer, "no-answer", "the reader does not answer", ExitNoReader},
+    {ReaderOutcome::Done, "", "done"},
+    {ReaderOutcome::NoAnswer, "no-answer", "the reader does not answer"},
     // Without a display the knock has no lights to flash: a silent reader may be in keyboard
     // mode, or in serial mode and not answering; nothing tells which.
     {ReaderOutcome::NoLockLights, "no-answer",
      "the reader does not answer; a reader in keyboard mode answers only after the keyboard lights "
-     "of a display have flashed: set DISPLAY",
-     ExitNoReader},
-    {ReaderOutcome::NoAck, "no-ack", "the reader did not acknowledge the block", ExitNoReader},
-    {ReaderOutcome::ShortReply, "bad-reply", "the reader's reply is short", ExitNoReader},
-    {ReaderOutcome::BadCrc, "bad-reply", "the reader's reply fails its CRC check", ExitNoReader},
-    {ReaderOutcome::Unplugged, "unplugged", "the reader was unplugged", ExitNoReader},
-    {ReaderOutcome::Interrupted, "interrupted", "stopped by signal", 0},
-    {ReaderOutcome::GateRefused, "gate-refused", "the reader's firmware refuses the settings",
-     ExitRefused},
-    {ReaderOutcome::Mismatch, "mismatch", "the reader holds other values in", ExitMismatch},
-    {ReaderOutcome::PortUnavailable, "port-unavailable", "cannot open the port",
-     ExitPortUnavailable},
-    {ReaderOutcome::ScriptRefused, "script-refused", "the script does not load", ExitBadArguments},
+     "of a display have flashed: set DISPLAY"},
+    {ReaderOutcome::NoAck, "no-ack", "the reader did not acknowledge the block"},
+    {ReaderOutcome::ShortReply, "bad-reply", "the reader's reply is short"},
+    {ReaderOutcome::BadCrc, "bad-reply", "the reader's reply fails its CRC check"},
+    {ReaderOutcome::Unplugged, "unplugged", "the reader was unplugged"},
+    {ReaderOutcome::Interrupted, "interrupted", "stopped by signal"},
+    {ReaderOutcome::GateRefused, "gate-refused", "the reader's firmware refuses the settings"},
+    {ReaderOutcome::Mismatch, "mismatch", "the reader holds other values in"},
+    {ReaderOutcome::PortUnavailable, "port-unavailable", "cannot open the port"},
+    {ReaderOutcome::ScriptRefused, "script-refused", "the script does not load"},
     {ReaderOutcome::VerifiedBefore, "verified-before",
-     "verified before with this block; the reader holds it", ExitOk},
+     "verified before with this block; the reader holds it"},
     {ReaderOutcome::KeyboardReader, "keyboard-reader",
-     "the reader types its cards as a keyboard (USB HID); its monitor is the window's",
-     ExitNoReader},
+     "the reader types its cards as a keyboard (USB HID); its monitor is the window's"},
     {ReaderOutcome::ClaimedElsewhere, "claimed-elsewhere",
-     "another station is programming a reader with this serial number; this one is not touched",
-     ExitRefused},
+     "another station is programming a reader with this serial number; this one is not touched"},
     {ReaderOutcome::NoClaim, "no-claim",
      "the shared record does not answer, so the serial number cannot be claimed; the reader is "
-     "not touched",
-     ExitNoReader},
+     "not touched"},
 };
 
 } // namespace
@@ -70,11 +63,6 @@ ReaderOutcome OutcomeOfExchange(ExchangeResult result, bool lockLights) {
         break;
     }
     return ReaderOutcome::GateRefused;
-}
-
-int ReaderResult::ExitStatus() const {
-    return outcome == ReaderOutcome::Interrupted ? EndExitStatus(EndRequestSignal())
-                                                 : OutcomeRowOf(outcome).exitStatus;
 }
 
 ReaderResult ResultOfExchange(const ExchangeOutcome& exchange, bool lockLights) {

@@ -1,6 +1,5 @@
-// The reasons scripts and the station's record rely on: each outcome's code and status.
+// The reasons scripts and the station's record rely on: each outcome's code and text.
 #include "notice.h"
-#include "reader_commands.h"
 #include "reader_outcome.h"
 
 #include <gtest/gtest.h>
@@ -8,30 +7,28 @@
 namespace kardiv {
 namespace {
 
-TEST(ReaderOutcome, CodesAndStatusesAreStable) {
+TEST(ReaderOutcome, CodesAreStable) {
     struct Case {
         ReaderOutcome outcome;
         const char* code;
-        int status;
     } cases[] = {
-        {ReaderOutcome::Done, "", ExitOk},
-        {ReaderOutcome::NoAnswer, "no-answer", ExitNoReader},
-        {ReaderOutcome::NoLockLights, "no-answer", ExitNoReader},
-        {ReaderOutcome::NoAck, "no-ack", ExitNoReader},
-        {ReaderOutcome::ShortReply, "bad-reply", ExitNoReader},
-        {ReaderOutcome::BadCrc, "bad-reply", ExitNoReader},
-        {ReaderOutcome::Unplugged, "unplugged", ExitNoReader},
-        {ReaderOutcome::GateRefused, "gate-refused", ExitRefused},
-        {ReaderOutcome::Mismatch, "mismatch", ExitMismatch},
-        {ReaderOutcome::PortUnavailable, "port-unavailable", ExitPortUnavailable},
-        {ReaderOutcome::ScriptRefused, "script-refused", ExitBadArguments},
-        {ReaderOutcome::VerifiedBefore, "verified-before", ExitOk},
-        {ReaderOutcome::KeyboardReader, "keyboard-reader", ExitNoReader},
+        {ReaderOutcome::Done, ""},
+        {ReaderOutcome::NoAnswer, "no-answer"},
+        {ReaderOutcome::NoLockLights, "no-answer"},
+        {ReaderOutcome::NoAck, "no-ack"},
+        {ReaderOutcome::ShortReply, "bad-reply"},
+        {ReaderOutcome::BadCrc, "bad-reply"},
+        {ReaderOutcome::Unplugged, "unplugged"},
+        {ReaderOutcome::GateRefused, "gate-refused"},
+        {ReaderOutcome::Mismatch, "mismatch"},
+        {ReaderOutcome::PortUnavailable, "port-unavailable"},
+        {ReaderOutcome::ScriptRefused, "script-refused"},
+        {ReaderOutcome::VerifiedBefore, "verified-before"},
+        {ReaderOutcome::KeyboardReader, "keyboard-reader"},
     };
     for (const Case& c : cases) {
         const ReaderResult result{c.outcome, {}};
         EXPECT_EQ(result.Code(), c.code);
-        EXPECT_EQ(result.ExitStatus(), c.status) << c.code;
         EXPECT_EQ(OutcomeRowOf(c.outcome).outcome, c.outcome) << c.code;
         EXPECT_FALSE(result.Message().empty()) << c.code;
     }
