@@ -9,6 +9,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kardiv {
 namespace {
@@ -44,19 +46,16 @@ TEST(ReaderLine, NamesControlBytesOfTheDevicesTexts) {
 }
 
 TEST(PortAccessText, SaysWhyAndHowToMendIt) {
-    const struct {
-        PortAccess access;
-        std::string text;
-    } cases[] = {
-        {{}, ""},
-        {{PortFault::NoPermission, "/dev/ttyACM0", EACCES},
+    const std::vector<std::pair<PortAccess, std::string>> cases = {
+        {PortAccess{}, ""},
+        {PortAccess{PortFault::NoPermission, "/dev/ttyACM0", EACCES},
          "this user may not open /dev/ttyACM0; install the udev rule "
          "(scripts/install-udev-rule.sh) and plug the reader in again"},
-        {{PortFault::SystemError, "/dev/ttyACM1", ENOENT},
+        {PortAccess{PortFault::SystemError, "/dev/ttyACM1", ENOENT},
          "/dev/ttyACM1: " + std::string(std::strerror(ENOENT))},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(PortAccessText(c.access), c.text) << c.access.path;
+    for (const auto& [access, text] : cases) {
+        EXPECT_EQ(PortAccessText(access), text) << access.path;
     }
 }
 
