@@ -1,6 +1,7 @@
 // The station's engine without a terminal: readers on pseudo-terminals (the reader stand-in),
 // plugged in through an arrival list the test holds, and what the engine tells of each unit, of
 // the record's trouble, of the spool and of its end.
+#include "plugged_readers.h"
 #include "record_file_test.h"
 #include "record_open.h"
 #include "script_file.h"
@@ -28,29 +29,7 @@ namespace {
 
 const std::string Samples = KARDIV_SAMPLES_DIR;
 
-// The readers plugged in, as the device watch would list them.
-class PluggedReaders : public ReaderArrivals {
-public:
-    void Plug(const testing::SimProcess& sim, int port, const std::string& serial) {
-        T_Attributes reader;
-        reader.Pid = 0x0652;
-        reader.Revision = 0x0150;
-        reader.Com = static_cast<std::uint16_t>(port);
-        reader.Path = sim.path;
-        reader.SerialNumber = serial;
-        const std::lock_guard lock(mutex_);
-        readers_.push_back(reader);
-    }
-    void Wait(std::chrono::milliseconds limit) override { std::this_thread::sleep_for(limit); }
-    std::vector<T_Attributes> Listed() override {
-        const std::lock_guard lock(mutex_);
-        return readers_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<T_Attributes> readers_;
-};
+using testing::PluggedReaders;
 
 // What the engine told, kept in the order it came.
 class KeptEvents : public StationEvents {

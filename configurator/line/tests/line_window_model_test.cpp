@@ -2,6 +2,7 @@
 // arrival list the test holds, written from a script as the command line's station writes them:
 // the tiles, the tally and the record's units as the window would show them.
 #include "line_window_model.h"
+#include "plugged_readers.h"
 #include "record_file_test.h"
 #include "script_program.h"
 #include "sim_process.h"
@@ -22,31 +23,7 @@ namespace {
 
 const std::string Samples = KARDIV_SAMPLES_DIR;
 
-// The readers plugged in, as the device watch would list them.
-class PluggedReaders : public ReaderArrivals {
-public:
-    void Plug(const testing::SimProcess& sim, int port, const std::string& serial,
-              std::uint16_t revision, const std::string& location) {
-        T_Attributes reader;
-        reader.Pid = 0x0652;
-        reader.Revision = revision;
-        reader.Com = static_cast<std::uint16_t>(port);
-        reader.Path = sim.path;
-        reader.SerialNumber = serial;
-        reader.LocationInformation = location;
-        const std::lock_guard lock(mutex_);
-        readers_.push_back(reader);
-    }
-    void Wait(std::chrono::milliseconds limit) override { std::this_thread::sleep_for(limit); }
-    std::vector<T_Attributes> Listed() override {
-        const std::lock_guard lock(mutex_);
-        return readers_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<T_Attributes> readers_;
-};
+using testing::PluggedReaders;
 
 class LineWindowModelTest : public RecordFileTest {
 protected:
