@@ -38,9 +38,9 @@ int ExitStatusOf(const ReaderResult& result) {
     if (result.outcome == ReaderOutcome::Interrupted) {
         return EndExitStatus(EndRequestSignal());
     }
-    return std::find_if(std::begin(Rows), std::end(Rows), [&result](const StatusRow& row) {
-               return row.outcome == result.outcome;
-           })->exitStatus;
+    return std::find_if(std::begin(Rows), std::end(Rows),
+                        [&result](const StatusRow& row) { return row.outcome == result.outcome; })
+        ->exitStatus;
 }
 
 } // namespace kardiv

@@ -4,29 +4,29 @@
 
 namespace kardiv {
 
-std::string_view SlotStateName(SlotState state) {
+std::string_view SocketStateName(SocketState state) {
     switch (state) {
-    case SlotState::Waiting:
+    case SocketState::Waiting:
         return "waiting";
-    case SlotState::Knocking:
+    case SocketState::Knocking:
         return "knocking";
-    case SlotState::Programming:
+    case SocketState::Programming:
         return "programming";
-    case SlotState::Verifying:
+    case SocketState::Verifying:
         return "verifying";
-    case SlotState::Done:
+    case SocketState::Done:
         return "done";
-    case SlotState::Failed:
+    case SocketState::Failed:
         return "failed";
-    case SlotState::Interrupted:
+    case SocketState::Interrupted:
         return "interrupted";
-    case SlotState::Skipped:
+    case SocketState::Skipped:
         return "skipped";
     }
     return "?";
 }
 
-bool SlotBoard::Set(const std::string& place, SlotState state, const std::string& who) {
+bool SlotBoard::Set(const std::string& place, SocketState state, const std::string& who) {
     const auto slot =
         std::find_if(slots_.begin(), slots_.end(), [&](const Slot& s) { return s.place == place; });
     if (slot == slots_.end()) {
@@ -51,7 +51,7 @@ std::vector<std::string> SlotBoard::Lines() const {
     for (const Slot& s : slots_) {
         std::string line = s.place;
         line.resize(width + 2, ' ');
-        line += SlotStateName(s.state);
+        line += SocketStateName(s.state);
         line.resize(width + 2 + StateWidth + 2, ' ');
         line += s.who;
         lines.push_back(std::move(line));

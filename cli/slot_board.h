@@ -3,37 +3,28 @@
 // next reader arrives there, so a hub taken out shows which of its readers were done.
 #pragma once
 
+#include "socket_state.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace kardiv {
 
-enum class SlotState {
-    Waiting,
-    Knocking,
-    Programming,
-    Verifying,
-    Done,
-    Failed,
-    Interrupted,
-    Skipped
-};
-
-std::string_view SlotStateName(SlotState state);
+std::string_view SocketStateName(SocketState state);
 
 class SlotBoard {
 public:
     // The reader at place (a slot's label, or where it is plugged in) is now in state; who names
     // the reader ("VRK-652 S123"), as its line shows it. False when the line is unchanged.
-    bool Set(const std::string& place, SlotState state, const std::string& who);
+    bool Set(const std::string& place, SocketState state, const std::string& who);
     // "slot 3      programming  VRK-652 S123", the states lined up under each other.
     std::vector<std::string> Lines() const;
 
 private:
     struct Slot {
         std::string place;
-        SlotState state;
+        SocketState state;
         std::string who;
     };
     std::vector<Slot> slots_;

@@ -4,14 +4,14 @@ namespace kardiv {
 
 StationView::StationView(std::ostream& out, bool terminal) : live_(out, terminal) {}
 
-void StationView::Set(const std::string& place, SlotState state, const std::string& who) {
+void StationView::Set(const std::string& place, SocketState state, const std::string& who) {
     const std::lock_guard lock(mutex_);
     if (board_.Set(place, state, who)) {
         live_.Draw(board_.Lines());
     }
 }
 
-void StationView::Ended(const std::string& place, SlotState state, const std::string& who,
+void StationView::Ended(const std::string& place, SocketState state, const std::string& who,
                         const std::string& line) {
     const std::lock_guard lock(mutex_);
     board_.Set(place, state, who);

@@ -15,9 +15,9 @@ class StationView {
 public:
     StationView(std::ostream& out, bool terminal);
 
-    void Set(const std::string& place, SlotState state, const std::string& who);
+    void Set(const std::string& place, SocketState state, const std::string& who);
     // The unit's line, and its slot's final state.
-    void Ended(const std::string& place, SlotState state, const std::string& who,
+    void Ended(const std::string& place, SocketState state, const std::string& who,
                const std::string& line);
     // A line with no slot (the station's own).
     void Say(const std::string& line);

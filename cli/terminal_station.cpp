@@ -63,35 +63,6 @@ std::string WhoOf(const UnitRecord& unit) {
     return Shown(unit.model) + ' ' + Shown(unit.serial);
 }
 
-SlotState StateOf(UnitStep step) {
-    switch (step) {
-    case UnitStep::Waiting:
-        return SlotState::Waiting;
-    case UnitStep::Programming:
-        return SlotState::Programming;
-    case UnitStep::Verifying:
-        return SlotState::Verifying;
-    case UnitStep::Knocking:
-        break;
-    }
-    return SlotState::Knocking;
-}
-
-SlotState EndState(UnitResult result) {
-    switch (result) {
-    case UnitResult::Done:
-        return SlotState::Done;
-    case UnitResult::Interrupted:
-        return SlotState::Interrupted;
-    case UnitResult::Skipped:
-        return SlotState::Skipped;
-    case UnitResult::Failed:
-    case UnitResult::Unknown:
-        break;
-    }
-    return SlotState::Failed;
-}
-
 std::string_view AdviceOf(StopReason why) {
     switch (why) {
     case StopReason::KeptInSpool:
@@ -130,17 +101,17 @@ void TerminalStation::Step(const UnitRecord& named, UnitStep step) {
 
 // A reader whose port another program holds waits on the board, and says so in the log.
 void TerminalStation::PortHeld(const UnitRecord& named, const std::string& what) {
-    view_.Set(PlaceOf(named), SlotState::Waiting, WhoOf(named));
+    view_.Set(PlaceOf(named), SocketState::Waiting, WhoOf(named));
     view_.Say(UnitName(named) + " waits for its port, " + Shown(what));
 }
 
 void TerminalStation::PortFreed(const UnitRecord& named) {
     view_.Say(UnitName(named) + " is taken: its port is free");
-    view_.Set(PlaceOf(named), SlotState::Knocking, WhoOf(named));
+    view_.Set(PlaceOf(named), SocketState::Knocking, WhoOf(named));
 }
 
 void TerminalStation::Ended(const UnitRecord& unit, const UnitTally& tally, std::size_t spooled) {
-    view_.Ended(PlaceOf(unit), EndState(unit.result), WhoOf(unit), UnitLine(unit, tally, spooled));
+    view_.Ended(PlaceOf(unit), StateOf(unit.result), WhoOf(unit), UnitLine(unit, tally, spooled));
 }
 
 // A block that makes readers in keyboard mode type other characters under this computer's

@@ -11,11 +11,11 @@ namespace {
 
 TEST(SlotBoard, OneLinePerPlaceInTheOrderReadersFirstCame) {
     SlotBoard board;
-    EXPECT_TRUE(board.Set("slot 2", SlotState::Waiting, "VRK-652 A1"));
-    EXPECT_TRUE(board.Set("1-2.4", SlotState::Knocking, "VRN-418 B2"));
-    EXPECT_TRUE(board.Set("slot 2", SlotState::Programming, "VRK-652 A1"));
-    EXPECT_FALSE(board.Set("slot 2", SlotState::Programming, "VRK-652 A1"));
-    EXPECT_TRUE(board.Set("1-2.4", SlotState::Interrupted, "VRN-418 B2"));
+    EXPECT_TRUE(board.Set("slot 2", SocketState::Waiting, "VRK-652 A1"));
+    EXPECT_TRUE(board.Set("1-2.4", SocketState::Knocking, "VRN-418 B2"));
+    EXPECT_TRUE(board.Set("slot 2", SocketState::Programming, "VRK-652 A1"));
+    EXPECT_FALSE(board.Set("slot 2", SocketState::Programming, "VRK-652 A1"));
+    EXPECT_TRUE(board.Set("1-2.4", SocketState::Interrupted, "VRN-418 B2"));
     const std::vector<std::string> expected = {
         "slot 2  programming  VRK-652 A1",
         "1-2.4   interrupted  VRN-418 B2",
@@ -23,7 +23,7 @@ TEST(SlotBoard, OneLinePerPlaceInTheOrderReadersFirstCame) {
     EXPECT_EQ(board.Lines(), expected);
 
     // The next reader in that socket takes its line; the last outcome stood until then.
-    EXPECT_TRUE(board.Set("slot 2", SlotState::Waiting, "VRK-652 A7"));
+    EXPECT_TRUE(board.Set("slot 2", SocketState::Waiting, "VRK-652 A7"));
     EXPECT_EQ(board.Lines().front(), "slot 2  waiting      VRK-652 A7");
 }
 

@@ -112,7 +112,7 @@ void LineBoard::Began(const std::string& record) {
 void LineBoard::Step(const UnitRecord& named, UnitStep step) {
     Change([&] {
         LineTile& tile = TileOf(named);
-        if (tile.state >= TileState::Done) {
+        if (tile.state >= SocketState::Done) {
             // A reader plugged in again after its unit ended starts a new one on the same tile.
             tile.reason.clear();
             tile.action.clear();
@@ -122,7 +122,7 @@ void LineBoard::Step(const UnitRecord& named, UnitStep step) {
             firstStart_ = firstStart_.value_or(Clock::now());
         }
         tile.held.clear();
-        SetState(tile, StateOfStep(step));
+        SetState(tile, StateOf(step));
     });
 }
 
@@ -137,7 +137,7 @@ void LineBoard::PortFreed(const UnitRecord& named) {
 void LineBoard::Ended(const UnitRecord& unit, const UnitTally& tally, std::size_t spooled) {
     Change([&] {
         LineTile& tile = TileOf(unit);
-        SetState(tile, StateOfResult(unit.result));
+        SetState(tile, StateOf(unit.result));
         const TileAdvice advice = AdviceOf(unit);
         tile.reason = advice.reason;
         tile.action = advice.action;
@@ -204,7 +204,7 @@ LineTile& LineBoard::TileOf(const UnitRecord& named) {
     LineTile& tile = at->second;
     if (made) {
         tile.socket = socket;
-        SetState(tile, TileState::Waiting);
+        SetState(tile, SocketState::Waiting);
     }
     // A tile takes the reader now in its socket: another one plugged in there names itself.
     tile.model = named.model;
@@ -212,7 +212,7 @@ LineTile& LineBoard::TileOf(const UnitRecord& named) {
     return tile;
 }
 
-void LineBoard::SetState(LineTile& tile, TileState state) {
+void LineBoard::SetState(LineTile& tile, SocketState state) {
     const TileLook look = LookOf(state);
     tile.state = state;
     tile.stateWord = std::string(look.word);

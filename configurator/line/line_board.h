@@ -68,7 +68,7 @@ private:
 
     // The tile of the named unit, made as it arrives.
     LineTile& TileOf(const UnitRecord& named);
-    void SetState(LineTile& tile, TileState state);
+    void SetState(LineTile& tile, SocketState state);
     void UpdateRecordText();
     // Runs change under the lock, then tells the front end.
     void Change(const std::function<void()>& change);

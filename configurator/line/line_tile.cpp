@@ -51,36 +51,8 @@ constexpr std::array<ReasonWords, 12> Reasons{{
 
 } // namespace
 
-TileLook LookOf(TileState state) {
+TileLook LookOf(SocketState state) {
     return Looks[static_cast<std::size_t>(state)];
-}
-
-TileState StateOfStep(UnitStep step) {
-    switch (step) {
-    case UnitStep::Knocking:
-        return TileState::Knocking;
-    case UnitStep::Programming:
-        return TileState::Programming;
-    case UnitStep::Verifying:
-        return TileState::Verifying;
-    case UnitStep::Waiting:
-        break;
-    }
-    return TileState::Waiting;
-}
-
-TileState StateOfResult(UnitResult result) {
-    switch (result) {
-    case UnitResult::Done:
-        return TileState::Done;
-    case UnitResult::Interrupted:
-        return TileState::Interrupted;
-    case UnitResult::Skipped:
-        return TileState::Skipped;
-    default:
-        break;
-    }
-    return TileState::Failed;
 }
 
 TileAdvice AdviceOf(const UnitRecord& unit) {

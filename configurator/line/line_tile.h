@@ -2,7 +2,7 @@
 // and a failure's reason in a technician's words with what to do.
 #pragma once
 
-#include "station_events.h"
+#include "socket_state.h"
 #include "unit_record.h"
 
 #include <cstdint>
@@ -11,26 +11,12 @@
 
 namespace kardiv {
 
-// The states a unit ends in come after the steps of one at work.
-enum class TileState {
-    Waiting,
-    Knocking,
-    Programming,
-    Verifying,
-    Done,
-    Failed,
-    Interrupted,
-    Skipped
-};
-
 struct TileLook {
     std::string_view word; // "aguardando", "feito", ...
     std::uint32_t colour;  // 0xRRGGBB, the tile's background; its text is white
 };
 
-TileLook LookOf(TileState state);
-TileState StateOfStep(UnitStep step);
-TileState StateOfResult(UnitResult result);
+TileLook LookOf(SocketState state);
 
 // What a technician reads on the tile of a unit that ended badly: why, and what to do.
 struct TileAdvice {
@@ -41,7 +27,7 @@ TileAdvice AdviceOf(const UnitRecord& unit);
 
 struct LineTile {
     std::string socket; // its slot's label, else its USB location, else its port
-    TileState state = TileState::Waiting;
+    SocketState state = SocketState::Waiting;
     std::string stateWord;
     std::uint32_t colour = 0;
     std::string model;

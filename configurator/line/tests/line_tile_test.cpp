@@ -11,18 +11,18 @@ namespace {
 
 TEST(LineTile, EachStateHasItsPortugueseWordAndAColourOfItsOwn) {
     const struct {
-        TileState state;
+        SocketState state;
         const char* word;
         std::uint32_t colour;
     } cases[] = {
-        {TileState::Waiting, "aguardando", 0x607D8B},
-        {TileState::Knocking, "acordando", 0x0277BD},
-        {TileState::Programming, "programando", 0x1565C0},
-        {TileState::Verifying, "verificando", 0x6A1B9A},
-        {TileState::Done, "feito", 0x2E7D32},
-        {TileState::Failed, "falhou", 0xC62828},
-        {TileState::Interrupted, "interrompido", 0xEF6C00},
-        {TileState::Skipped, "pulado", 0x546E7A},
+        {SocketState::Waiting, "aguardando", 0x607D8B},
+        {SocketState::Knocking, "acordando", 0x0277BD},
+        {SocketState::Programming, "programando", 0x1565C0},
+        {SocketState::Verifying, "verificando", 0x6A1B9A},
+        {SocketState::Done, "feito", 0x2E7D32},
+        {SocketState::Failed, "falhou", 0xC62828},
+        {SocketState::Interrupted, "interrompido", 0xEF6C00},
+        {SocketState::Skipped, "pulado", 0x546E7A},
     };
     std::set<std::uint32_t> colours;
     for (const auto& c : cases) {
@@ -32,18 +32,6 @@ TEST(LineTile, EachStateHasItsPortugueseWordAndAColourOfItsOwn) {
         colours.insert(c.colour);
     }
     EXPECT_EQ(colours.size(), std::size(cases));
-}
-
-TEST(LineTile, StepsAndResultsGiveTheirStates) {
-    EXPECT_EQ(StateOfStep(UnitStep::Waiting), TileState::Waiting);
-    EXPECT_EQ(StateOfStep(UnitStep::Knocking), TileState::Knocking);
-    EXPECT_EQ(StateOfStep(UnitStep::Programming), TileState::Programming);
-    EXPECT_EQ(StateOfStep(UnitStep::Verifying), TileState::Verifying);
-    EXPECT_EQ(StateOfResult(UnitResult::Done), TileState::Done);
-    EXPECT_EQ(StateOfResult(UnitResult::Failed), TileState::Failed);
-    EXPECT_EQ(StateOfResult(UnitResult::Interrupted), TileState::Interrupted);
-    EXPECT_EQ(StateOfResult(UnitResult::Skipped), TileState::Skipped);
-    EXPECT_EQ(StateOfResult(UnitResult::Unknown), TileState::Failed);
 }
 
 TEST(LineTile, AFailureIsWordedForTheTechnicianWithWhatToDo) {

@@ -109,19 +109,19 @@ TEST_F(LineWindowModelTest, TilesTallyAndRecordOfALine) {
     const struct {
         const char* socket;
         const char* serial;
-        TileState state;
+        SocketState state;
         const char* word;
         std::uint32_t colour;
         const char* reason;
         const char* action;
     } tiles[] = {
-        {"Encaixe 1", "L01", TileState::Done, "feito", 0x2E7D32, "", ""},
-        {"Encaixe 2", "L02", TileState::Failed, "falhou", 0xC62828,
+        {"Encaixe 1", "L01", SocketState::Done, "feito", 0x2E7D32, "", ""},
+        {"Encaixe 2", "L02", SocketState::Failed, "falhou", 0xC62828,
          "O firmware do leitor não aceita as configurações do script.",
          "Separe o leitor para atualizar o firmware."},
-        {"Encaixe 3", "L03", TileState::Failed, "falhou", 0xC62828, "O leitor não responde.",
+        {"Encaixe 3", "L03", SocketState::Failed, "falhou", 0xC62828, "O leitor não responde.",
          "Desconecte o leitor e conecte-o de novo."},
-        {"Encaixe 10", "L04", TileState::Interrupted, "interrompido", 0xEF6C00,
+        {"Encaixe 10", "L04", SocketState::Interrupted, "interrompido", 0xEF6C00,
          "O leitor foi desconectado durante a gravação.",
          "Conecte-o de novo para gravá-lo outra vez."},
     };
@@ -193,7 +193,7 @@ TEST_F(LineWindowModelTest, StoppingLetsTheReaderAtWorkFinish) {
     ASSERT_TRUE(model.Start()) << model.Refusal();
     readers.Plug(silent, 3, "S01", 0x0150, "1-2.1");
     ASSERT_TRUE(WaitUntil([](const LineView& v) {
-        return !v.tiles.empty() && v.tiles[0].state == TileState::Knocking;
+        return !v.tiles.empty() && v.tiles[0].state == SocketState::Knocking;
     }));
     model.Stop();
     readers.Plug(later, 4, "S02", 0x0150, "1-2.2");
