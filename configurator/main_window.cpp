@@ -59,6 +59,7 @@ void TF_VRN418::WireHandlers() {
     controls_["MI_Load"].handler = [this] { MI_LoadClick(); };
     controls_["MI_Save"].handler = [this] { MI_SaveClick(); };
     controls_["MI_Sair"].handler = [this] { MI_SairClick(); };
+    controls_["MI_Linha"].handler = [this] { services_.ShowLineWindow(); };
     controls_["MI_Info"].handler = [this] { MI_InfoClick(); };
     controls_["MI_Manual"].handler = [this] { MI_ManualClick(); };
     controls_["MI_Espc"].handler = [this] { MI_EspcClick(); };

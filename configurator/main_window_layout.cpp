@@ -198,6 +198,7 @@ void AddMenus(ControlSet& set) {
     AddMenuItem(set, "MI_Save", "MenuItem1", "Salvar");
     AddMenuItem(set, "MI_Sair", "MenuItem1", "Sair");
     AddMenuItem(set, "MI_Ferramentas", "MainMenu1", "&Ferramentas");
+    AddMenuItem(set, "MI_Linha", "MI_Ferramentas", "Linha de &produção");
     AddMenuItem(set, "MI_Info", "MI_Ferramentas", "Informações do &Leitor");
     AddMenuItem(set, "MI_Opcoes", "MI_Ferramentas", "&Opções");
     AddMenuItem(set, "MI_Ingles", "MI_Opcoes", "Modo &Inglês");

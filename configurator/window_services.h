@@ -31,6 +31,9 @@ public:
     // The reader information window (F_Info) or the About window (F_Sobre), modally.
     virtual void ShowInfoWindow() = 0;
     virtual void ShowAboutWindow() = 0;
+    // The line window, beside the main window; a front end without one leaves the entry
+    // without effect.
+    virtual void ShowLineWindow() {}
     // The hourglass over the whole application while an exchange runs.
     virtual void SetBusyCursor(bool busy) = 0;
     // Draws what changed now, before a blocking exchange starts.

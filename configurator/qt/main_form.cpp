@@ -1,6 +1,7 @@
 #include "main_form.h"
 
 #include "lazy_picture.h"
+#include "line_window.h"
 #include "main_window_layout.h"
 #include "pictures.h"
 #include "qt_text.h"
@@ -36,6 +37,7 @@ MainForm::MainForm() : model_(services_) {
     setWindowIcon(Picture("icon"));
     setAcceptDrops(true);
     services_.Attach(this, &model_, [this] { Refresh(); });
+    services_.OnLineWindow([this] { ShowLineWindow(); });
     Build();
     qApp->installEventFilter(this);
     focusWatch_ = connect(qApp, &QApplication::focusChanged, this,
@@ -45,6 +47,8 @@ MainForm::MainForm() : model_(services_) {
 MainForm::~MainForm() {
     // The widgets' teardown moves the focus; the model must not hear of it any more.
     disconnect(focusWatch_);
+    // A line still running ends before the main window's model it tells goes.
+    line_.reset();
     qApp->removeEventFilter(this);
     model_.FormDestroy();
 }
@@ -313,6 +317,17 @@ void MainForm::RefreshTimer(const Control& control, QTimer* timer) {
     } else if (!control.enabled && timer->isActive()) {
         timer->stop();
     }
+}
+
+void MainForm::ShowLineWindow() {
+    if (!line_) {
+        line_ = std::make_unique<LineWindow>(
+            lockKeys_, [this](bool running) { Forward([&] { model_.SetLineRunning(running); }); });
+        line_->resize(1280, 700);
+    }
+    line_->show();
+    line_->raise();
+    line_->activateWindow();
 }
 
 } // namespace kardiv

@@ -19,6 +19,10 @@ class QSocketNotifier;
 class QTimer;
 
 namespace kardiv {
+class LineWindow;
+}
+
+namespace kardiv {
 
 class MainForm : public QMainWindow {
 public:
@@ -28,6 +32,8 @@ public:
     TF_VRN418& Model() { return model_; }
     QWidget* Widget(std::string_view name) const;
     QAction* Action(std::string_view name) const;
+    // The line window once its menu entry opened it; null before.
+    LineWindow* Line() const { return line_.get(); }
 
     // The set-up: lock keys for the knock, the device watch of this vendor id (none when
     // watchReaders is false), FormCreate, then the window centred on the desktop and shown.
@@ -72,6 +78,7 @@ private:
     void WatchPendingReaders();
     bool KeyPreview(QObject* watched, QEvent* event);
     void TrackFocus(QWidget* now);
+    void ShowLineWindow();
 
     QtWindowServices services_;
     TF_VRN418 model_;
@@ -83,6 +90,8 @@ private:
     std::unique_ptr<QSocketNotifier> deviceEvents_;
     QMetaObject::Connection focusWatch_;
     std::optional<std::uint16_t> watchOnceDrawn_;
+    LockKeys lockKeys_;
+    std::unique_ptr<LineWindow> line_;
 };
 
 } // namespace kardiv

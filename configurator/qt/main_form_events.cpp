@@ -20,6 +20,7 @@
 namespace kardiv {
 
 void MainForm::Start(LockKeys lockKeys, std::uint16_t readerVid, bool watchReaders) {
+    lockKeys_ = lockKeys;
     model_.SetLockKeys(std::move(lockKeys));
     if (watchReaders) {
         model_.SetDeviceWatch(readerVid,

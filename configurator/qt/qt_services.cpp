@@ -75,6 +75,12 @@ DocumentOpening QtWindowServices::OpenDocument(const std::string& path) {
     return kardiv::OpenDocument(path, nullptr);
 }
 
+void QtWindowServices::ShowLineWindow() {
+    if (showLine_) {
+        showLine_();
+    }
+}
+
 void QtWindowServices::ShowInfoWindow() {
     InfoWindow(window_, model_->F_Info()).exec();
 }

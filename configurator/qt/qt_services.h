@@ -25,6 +25,9 @@ public:
     DocumentOpening OpenDocument(const std::string& path) override;
     void ShowInfoWindow() override;
     void ShowAboutWindow() override;
+    void ShowLineWindow() override;
+    // What the line window's menu entry does.
+    void OnLineWindow(std::function<void()> show) { showLine_ = std::move(show); }
     void SetBusyCursor(bool busy) override;
     void RepaintNow() override;
     void Quit(int exitCode) override;
@@ -33,6 +36,7 @@ private:
     QWidget* window_ = nullptr;
     TF_VRN418* model_ = nullptr;
     std::function<void()> refresh_;
+    std::function<void()> showLine_;
 };
 
 // "Script tvk|*.tvk" as a Qt name filter: "Script tvk (*.tvk)".

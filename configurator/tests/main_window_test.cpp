@@ -109,8 +109,8 @@ TEST_F(MainWindowTest, CompareEntryFollowsTheReaderAndTheMonitor) {
             tools.push_back(c->name);
         }
     }
-    EXPECT_EQ(tools, (std::vector<std::string>{"MI_Info", "MI_Opcoes", "MI_Monitor", "MI_Comparar",
-                                               "MI_Layout"}));
+    EXPECT_EQ(tools, (std::vector<std::string>{"MI_Linha", "MI_Info", "MI_Opcoes", "MI_Monitor",
+                                               "MI_Comparar", "MI_Layout"}));
     EXPECT_EQ(C("MI_Comparar").caption, "Comparar com o leitor");
     EXPECT_FALSE(window.Usable("MI_Comparar"));
 
@@ -137,6 +137,9 @@ TEST_F(MainWindowTest, ALineRunningHoldsTheReaderControls) {
     const std::string_view readerControls[] = {"SB_Prog", "SB_Read",    "MI_Info",
                                                "MI_Espc", "MI_Monitor", "MI_Comparar"};
     Attach(VRK652Pid);
+    EXPECT_EQ(C("MI_Linha").caption, "Linha de &produção");
+    EXPECT_TRUE(window.Click("MI_Linha"));
+    EXPECT_EQ(services.lineShown, 1);
     window.SetLineRunning(true);
     EXPECT_TRUE(window.LineRunning());
     const std::function<void()> enablers[] = {

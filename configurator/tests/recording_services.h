@@ -18,6 +18,7 @@ public:
     std::string documentLookedAt; // the window's own path when empty
     std::string openedDocument;
     int infoShown = 0;
+    int lineShown = 0;
     bool busy = false;
     std::string layoutName = "br"; // this computer's keyboard layout, by name
 
@@ -34,6 +35,7 @@ public:
     }
     void ShowInfoWindow() override { ++infoShown; }
     void ShowAboutWindow() override {}
+    void ShowLineWindow() override { ++lineShown; }
     void SetBusyCursor(bool on) override { busy = on; }
     void RepaintNow() override {}
     void Quit(int) override {}
