@@ -1,6 +1,6 @@
 // The readers the device watch lists, handed to the line's station on its own thread. The watch
-// is pumped on the window's thread (the main window's socket notifier); the window copies its
-// list in here as it changes, and the station's loop waits on that copy.
+// is pumped on the window's thread (by the main window's device events); the window copies its
+// list in here, and the station's loop waits on that copy.
 #pragma once
 
 #include "station_engine.h"
