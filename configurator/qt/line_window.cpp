@@ -98,13 +98,6 @@ QLabel* StatusLabel(QWidget* parent, const char* name, int points) {
 
 } // namespace
 
-std::string TallyText(const LineTally& tally) {
-    return "Feitos: " + std::to_string(tally.done) + "   Falhas: " + std::to_string(tally.failed) +
-           "   Interrompidos: " + std::to_string(tally.interrupted) +
-           "   Pulados: " + std::to_string(tally.skipped) +
-           "   Unidades/h: " + std::to_string(std::lround(tally.unitsPerHour));
-}
-
 LineWindow::LineWindow(LockKeys keys, std::function<void(bool)> runningChanged, QWidget* parent)
     : QWidget(parent, Qt::Window),
       model_(

@@ -3,6 +3,7 @@
 // changed call comes on the station's threads; the window redraws on its own thread.
 #pragma once
 
+#include "line_tally_text.h"
 #include "line_window_model.h"
 #include "watched_readers.h"
 
@@ -71,8 +72,5 @@ private:
     QLabel* notice_ = nullptr;
     std::vector<QWidget*> formFields_;
 };
-
-// "Feitos: 3   Falhas: 1   Interrompidos: 0   Pulados: 0   Unidades/h: 42", the tally line.
-std::string TallyText(const LineTally& tally);
 
 } // namespace kardiv

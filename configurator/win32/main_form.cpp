@@ -69,9 +69,21 @@ HFONT ControlsFont(int dpi) {
 
 } // namespace
 
-MainForm::MainForm() : model_(services_) {}
+MainForm::MainForm() : model_(services_) {
+    services_.OnLineWindow([this] {
+        if (!line_) {
+            line_ = std::make_unique<LineWindow>(services_, lockKeys_, [this](bool running) {
+                model_.SetLineRunning(running);
+                Refresh();
+            });
+        }
+        line_->Show(window_);
+    });
+}
 
 MainForm::~MainForm() {
+    // A line still running ends before the main window's model it tells goes.
+    line_.reset();
     if (window_ != nullptr) {
         DestroyWindow(window_);
     }
@@ -123,6 +135,7 @@ bool MainForm::Start(LockKeys lockKeys, std::uint16_t readerVid, int show,
     Build();
     services_.Attach(window_, &model_, [this] { Refresh(); });
     services_.SetLabelFont(FontOf(model_.Controls()["L_L1Read"]), dpi_);
+    lockKeys_ = lockKeys;
     model_.SetLockKeys(std::move(lockKeys));
     model_.SetDeviceWatch(readerVid,
                           [this](const T_Watch_Config& config) { StartDeviceWatch(config); });

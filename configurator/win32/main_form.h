@@ -5,6 +5,7 @@
 #pragma once
 
 #include "U_Kardiv.h"
+#include "line_window.h"
 #include "lost_focus.h"
 #include "watch_faults.h"
 #include "win32_services.h"
@@ -12,6 +13,7 @@
 #include <functional>
 #include <list>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,6 +55,8 @@ public:
 
     // Draws every control as the model holds it now.
     void Refresh();
+    // The line window once its menu entry opened it; null before.
+    LineWindow* Line() const { return line_.get(); }
 
     // How the window learns what the device watch could not set up (CheckDeviceWatch unless
     // replaced before Start).
@@ -155,6 +159,8 @@ private:
     std::string watchFaults_; // said once, then cleared
     bool watchChecked_ = false;
     std::optional<T_Watch_Config> pendingWatch_; // asked for, not yet started
+    LockKeys lockKeys_;
+    std::unique_ptr<LineWindow> line_;
 };
 
 } // namespace kardiv

@@ -118,6 +118,12 @@ void Win32WindowServices::ShowInfoWindow() {
     ShowInfoWindowModal(window_, model_->F_Info());
 }
 
+void Win32WindowServices::ShowLineWindow() {
+    if (showLine_) {
+        showLine_();
+    }
+}
+
 void Win32WindowServices::ShowAboutWindow() {
     ShowAboutWindowModal(window_, model_->F_Sobre());
 }

@@ -29,6 +29,9 @@ public:
     DocumentOpening OpenDocument(const std::string& path) override;
     void ShowInfoWindow() override;
     void ShowAboutWindow() override;
+    void ShowLineWindow() override;
+    // What the line window's menu entry does.
+    void OnLineWindow(std::function<void()> show) { showLine_ = std::move(show); }
     void SetBusyCursor(bool busy) override;
     void RepaintNow() override;
     void Quit(int exitCode) override;
@@ -43,6 +46,7 @@ private:
     HFONT labelFont_ = nullptr;
     int labelDpi_ = DesignDpi;
     std::function<void()> refresh_;
+    std::function<void()> showLine_;
     bool busy_ = false;
 };
 

@@ -165,7 +165,10 @@ std::string Differences(const ScreenImage& shown, const ScreenImage& drawn, Main
 } // namespace
 
 void Screenshot(MainForm& form, const std::string& name) {
-    HWND window = form.Handle();
+    Screenshot(form, form.Handle(), name);
+}
+
+void Screenshot(MainForm& form, HWND window, const std::string& name) {
     SetForegroundWindow(window);
     RedrawWindow(window, nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);

@@ -20,6 +20,8 @@ std::string ScreenshotFolder();
 // Writes what the screen shows of the window into the screenshot folder as name.png, the window
 // drawn again whole first.
 void Screenshot(MainForm& form, const std::string& name);
+// The same of another window of the program (the line window), the main window's loop pumped.
+void Screenshot(MainForm& form, HWND window, const std::string& name);
 // How long a test waits for an event of the window, or of a program it started, before it gives
 // up. A wait ends as soon as the event comes; a loaded machine (Wine programs side by side) can
 // delay one by many seconds.
