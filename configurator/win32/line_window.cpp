@@ -313,24 +313,34 @@ void LineWindow::Paint(HDC dc) {
     const RECT board = Board();
     const int gap = Scale(6);
     const int boardWidth = static_cast<int>(board.right - board.left);
-    const int columns = std::max(1, (boardWidth + gap) / (Scale(TileMinWidth) + gap));
+    // The longest state word fits whole: a clipped one would read as another.
+    HGDIOBJ oldFont = SelectObject(dc, stateFont_);
+    SIZE longest{};
+    GetTextExtentPoint32W(dc, L"interrompido", 12, &longest);
+    const int tileMin = std::max(Scale(TileMinWidth), static_cast<int>(longest.cx) + Scale(24));
+    const int columns = std::max(1, (boardWidth + gap) / (tileMin + gap));
     const int tileWidth = (boardWidth - (columns - 1) * gap) / columns;
+    // Every row on the board: lower tiles, their text cut at their edge, before any hidden.
+    const int rows = std::max(1, (static_cast<int>(view.tiles.size()) + columns - 1) / columns);
+    const int tileHeight = std::min(
+        Scale(TileHeight), (static_cast<int>(board.bottom - board.top) - (rows - 1) * gap) / rows);
     SetBkMode(dc, TRANSPARENT);
-    HGDIOBJ oldFont = SelectObject(dc, detailFont_);
     SetTextColor(dc, RGB(255, 255, 255));
     for (std::size_t i = 0; i < view.tiles.size(); ++i) {
         const LineTile& tile = view.tiles[i];
         const int column = static_cast<int>(i) % columns;
         const int row = static_cast<int>(i) / columns;
         const RECT box{board.left + column * (tileWidth + gap),
-                       board.top + row * (Scale(TileHeight) + gap),
+                       board.top + row * (tileHeight + gap),
                        board.left + column * (tileWidth + gap) + tileWidth,
-                       board.top + row * (Scale(TileHeight) + gap) + Scale(TileHeight)};
+                       board.top + row * (tileHeight + gap) + tileHeight};
         HBRUSH fill = CreateSolidBrush(
             RGB((tile.colour >> 16) & 0xFF, (tile.colour >> 8) & 0xFF, tile.colour & 0xFF));
         FillRect(dc, &box, fill);
         DeleteObject(fill);
         const RECT inner{box.left + Scale(6), box.top, box.right - Scale(6), box.bottom};
+        const int saved = SaveDC(dc);
+        IntersectClipRect(dc, box.left, box.top, box.right, box.bottom);
         int y = box.top + Scale(6);
         y = Centred(dc, socketFont_, tile.socket, inner, y);
         y = Centred(dc, stateFont_, tile.stateWord, inner, y);
@@ -338,6 +348,7 @@ void LineWindow::Paint(HDC dc) {
         y = Centred(dc, reasonFont_, tile.reason.empty() ? tile.held : tile.reason, inner, y);
         y = Centred(dc, detailFont_, tile.action, inner, y);
         Centred(dc, detailFont_, tile.time, inner, y);
+        RestoreDC(dc, saved);
     }
     RECT client{};
     GetClientRect(window_, &client);

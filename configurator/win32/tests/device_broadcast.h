@@ -5,10 +5,11 @@
 
 #include <cstddef>
 #include <cstring>
-#include <dbt.h>
 #include <string>
 #include <vector>
 #include <windows.h>
+// After windows.h, which it builds on.
+#include <dbt.h>
 
 namespace kardiv {
 

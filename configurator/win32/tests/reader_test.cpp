@@ -5,6 +5,7 @@
 #include "device_broadcast.h"
 #include "main_window_layout.h"
 #include "modal_answers.h"
+#include "unix_programs.h"
 #include "wide_text.h"
 #include "window_fixture.h"
 
@@ -25,41 +26,11 @@ void Broadcast(WPARAM event) {
     BroadcastDeviceInterface(ReaderPath, event);
 }
 
-// Starts a Unix program through bash (Wine starts Unix programs too), none of it holding the
-// test's output open. Wine gives no process handle to wait on for it: the test waits for what it
-// does.
-bool StartUnix(const std::string& command) {
-    std::wstring line = Wide("bash -c \"exec </dev/null >/dev/null 2>&1; " + command + "\"");
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(L"Z:\\bin\\bash", line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &process)) {
-        return false;
-    }
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return true;
-}
-
 // Where the test's commands to kardiv-readersim go: a FIFO in the Wine prefix, beside its
 // dosdevices folder.
 std::string SimulatorCommands() {
     const std::filesystem::path link = std::getenv("KARDIV_COM7_LINK");
     return (link.parent_path().parent_path() / "readersim-commands").generic_string();
-}
-
-// Whether the port opens as the window opens it. Wine opens a COM port only a moment after its
-// dosdevices link is made (half a second on a loaded machine), and the window, finding no port,
-// refuses the reader for good.
-bool PortOpens(const wchar_t* name) {
-    HANDLE port =
-        CreateFileW(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (port == INVALID_HANDLE_VALUE) {
-        return false;
-    }
-    CloseHandle(port);
-    return true;
 }
 
 // kardiv-readersim behind COM7, taking its commands ("swipe", "quit") from the FIFO; should the

@@ -45,10 +45,20 @@ if [ -x "$readersim" ]; then
         /f >/dev/null
     mkdir -p "$prefix/dosdevices"
     rm -f "$prefix/dosdevices/com7"
+    # The line window's test: eight VRK-652 on COM11 to COM18, each port linked by its stand-in.
+    for i in 1 2 3 4 5 6 7 8; do
+        key="HKLM\SYSTEM\CurrentControlSet\Enum\USB\VID_F0CA&PID_0652\KDVLN0$i"
+        "$wine_run" reg add "$key" /v HardwareID /t REG_MULTI_SZ \
+            /d 'USB\VID_F0CA&PID_0652&REV_0150\0USB\VID_F0CA&PID_0652' /f >/dev/null
+        "$wine_run" reg add "$key" /v FriendlyName /t REG_SZ /d "USB Serial Device (COM1$i)" \
+            /f >/dev/null
+        rm -f "$prefix/dosdevices/com1$i"
+    done
     # The reader test starts the simulator itself, timed to its steps. Its leaks are the native
     # tests' to find: ended here by a signal at any moment, the sanitizer's leak check at exit
     # was seen to stall under its own ptrace tracer, spinning on after the test had gone.
     export KARDIV_READERSIM=$readersim KARDIV_COM7_LINK=$prefix/dosdevices/com7
+    export KARDIV_LINE_PORTS=$prefix/dosdevices
     export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 else
     echo "no kardiv-readersim at $readersim: the reader tests skip"
